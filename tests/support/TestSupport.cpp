@@ -1,0 +1,38 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> gSandbox;
+
+void SetEnv(const char *name, const QString &value) { ::setenv(name, QFile::encodeName(value).constData(), 1); }
+} // namespace
+
+namespace TestSupport {
+
+QString SandboxRoot() { return gSandbox ? gSandbox->path() : QString(); }
+
+void EnterSandbox() {
+  gSandbox = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/vantoro-test-XXXXXX");
+  const QString root = gSandbox->path();
+  for (const char *sub : {"home", "data", "config", "cache", "shared", "tmp"})
+    QDir(root).mkpath(sub);
+  SetEnv("HOME", root + "/home");
+  SetEnv("XDG_DATA_HOME", root + "/data");
+  SetEnv("XDG_CONFIG_HOME", root + "/config");
+  SetEnv("XDG_CACHE_HOME", root + "/cache");
+  SetEnv("XDG_DATA_DIRS", root + "/shared");
+  SetEnv("TMPDIR", root + "/tmp");
+  if (!std::getenv("QT_QPA_PLATFORM"))
+    SetEnv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString TestDataPath(const QString &relative) { return QStringLiteral(VANTORO_TESTS_DIR) + "/" + relative; }
+
+QString BinDir() { return QStringLiteral(VANTORO_BIN_DIR); }
+
+} // namespace TestSupport

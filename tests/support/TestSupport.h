@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Test helpers shared by every test binary.
+namespace TestSupport {
+
+// The temporary folder that this test process uses as its home; HOME, XDG_DATA_HOME,
+// XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_DIRS and TMPDIR all point inside it.
+QString SandboxRoot();
+
+// Points the process at a fresh sandbox. Called by the test mains before Qt starts.
+void EnterSandbox();
+
+// A path below tests/ in the source tree (test data lives beside the tests).
+QString TestDataPath(const QString &relative);
+
+// The folder of the built executables and the data files copied beside them.
+QString BinDir();
+
+} // namespace TestSupport
