@@ -52,3 +52,9 @@ QDateTime DateTimeToQDateTime(TDateTime value) {
   const QDateTime wall = Epoch1899().addMSecs(msecs);
   return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
 }
+
+QString GuidToText(const QUuid &guid) { return guid.toString(QUuid::WithBraces).toUpper(); }
+
+QUuid TextToGuid(const QString &text) { return QUuid::fromString(text.trimmed()); }
+
+QUuid NewGuid() { return QUuid::createUuid(); }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <cstdint>
 #include <vector>
@@ -127,6 +128,15 @@ struct THMSF {
 THMF DecToHMF(double value);
 THMSF DecToHMSF(double value);
 QString DecToHMSStringF(double value, THMFFormat style, TFloatFormat format, int precision, int digits);
+
+// ---- GUID text ------------------------------------------------------------------------------------
+
+// The 38-character text of a GUID: braces, upper-case hexadecimal digits in groups 8-4-4-4-12.
+QString GuidToText(const QUuid &guid);
+// Parses a GUID text (braces optional, any letter case); a malformed text gives the null GUID.
+QUuid TextToGuid(const QString &text);
+// A newly generated random GUID.
+QUuid NewGuid();
 
 // ---- File names -------------------------------------------------------------------------------
 
