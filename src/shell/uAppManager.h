@@ -1,0 +1,103 @@
+#pragma once
+
+// The application manager: start-up, the registry of open record windows (one per record, shown
+// as a row of tabs in each of them), moving the focus between them, what happens when the last one
+// closes, and help requests.
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TShootRecord;
+class THelpWindow;
+
+// What the manager needs of a record window. The record window implements it.
+class ITargetWindow {
+public:
+  virtual ~ITargetWindow() = default;
+  virtual QWidget *Widget() = 0;
+  // Loads the record with this GUID; `index` is the window's position in the registry.
+  virtual void Load(const QUuid &guid, int index) = 0;
+  virtual QUuid RecordGuid() const = 0;
+  virtual TShootRecord *Record() const = 0;
+  // Selects tab `index` without raising the tab-change event.
+  virtual void SetActiveTab(int index) = 0;
+  virtual void NotifyActivationChange() = 0;
+  virtual void RebuildTabs() = 0;
+  // Re-reads the display settings after a view option changed in any record window.
+  virtual void SettingsChange() = 0;
+};
+
+// Help context numbers are carried by widgets as a dynamic property.
+void SetHelpContext(QWidget *widget, int context);
+int HelpContextOf(const QWidget *widget);
+
+class TAppManager : public QObject {
+  Q_OBJECT
+public:
+  static TAppManager &GetInstance();
+  static void FreeInstance();
+
+  // Runs the start-up sequence once: database structure check, the conversion hook, database
+  // initialisation and the database window. A second call returns at once.
+  void Startup();
+  bool Started() const { return FStarted; }
+
+  // Record windows.
+  using TTargetFactory = std::function<ITargetWindow *()>;
+  void SetTargetFactory(TTargetFactory factory) { FTargetFactory = std::move(factory); }
+  bool CanLoadTargets() const { return bool(FTargetFactory); }
+  int FindTarget(const QUuid &guid) const;
+  void LoadTarget(const QUuid &guid);
+  void UnloadTarget(ITargetWindow *window);
+  void TargetActivate(int index);
+  void TargetActivateNext();
+  void TargetActivatePrev();
+  void RebuildTargetTabs();
+  void TargetsSettingChange();
+  void CloseAllTargets();
+  int TargetCount() const { return int(FTargets.size()); }
+  bool IsTargets() const { return !FTargets.empty(); }
+  ITargetWindow *Targets(int index) const { return FTargets.at(index); }
+  TShootRecord *TargetRecords(int index) const { return FTargets.at(index)->Record(); }
+
+  // The database window.
+  using TCylindraFactory = std::function<QWidget *()>;
+  void SetCylindraFactory(TCylindraFactory factory) { FCylindraFactory = std::move(factory); }
+  QWidget *Cylindra() const { return FCylindra; }
+  void LaunchCylindra();
+  void LoadCylindra();
+  // Whether closing the last record window while the database window is hidden ends the program
+  // (the ExitWithLastTarget setting); tests replace the source.
+  void SetExitWithLastTargetSource(std::function<bool()> source) { FExitWithLastTarget = std::move(source); }
+
+  // Help: the folder of the help pages (with a trailing separator), the help button handler and the
+  // request for one context number.
+  void SetHelpFolder(const QString &folder) { FHelpFolder = folder; }
+  void DoHelp(QWidget *sender);
+  void ShowHelp(int context);
+  THelpWindow *HelpWindow() const;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  TAppManager();
+  ~TAppManager() override;
+  void ApplicationActivate();
+  int ActiveTargetIndex() const;
+
+  std::vector<ITargetWindow *> FTargets;
+  TTargetFactory FTargetFactory;
+  TCylindraFactory FCylindraFactory;
+  QPointer<QWidget> FCylindra;
+  std::function<bool()> FExitWithLastTarget = [] { return true; };
+  QString FHelpFolder;
+  std::unique_ptr<THelpWindow> FHelpWindow;
+  bool FStarted = false;
+};

@@ -1,0 +1,134 @@
+#include "shell/uAppManager.h"
+#include "shell/uHelpWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A record window stand-in: a plain widget that registers and unregisters like the real one.
+class FakeTarget : public QWidget, public ITargetWindow {
+public:
+  QWidget *Widget() override { return this; }
+  void Load(const QUuid &guid, int) override { FGuid = guid; }
+  QUuid RecordGuid() const override { return FGuid; }
+  TShootRecord *Record() const override { return nullptr; }
+  void SetActiveTab(int index) override { ActiveTab = index; }
+  void NotifyActivationChange() override {}
+  void RebuildTabs() override { ++Rebuilds; }
+  void SettingsChange() override { ++SettingChanges; }
+  int ActiveTab = -1;
+  int Rebuilds = 0;
+  int SettingChanges = 0;
+
+protected:
+  void closeEvent(QCloseEvent *event) override {
+    TAppManager::GetInstance().UnloadTarget(this);
+    event->accept();
+    deleteLater();
+  }
+
+private:
+  QUuid FGuid;
+};
+
+class AppManagerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TAppManager::GetInstance().SetTargetFactory([this] {
+      auto *target = new FakeTarget;
+      Created.push_back(target);
+      return target;
+    });
+  }
+  void TearDown() override {
+    TAppManager::GetInstance().CloseAllTargets();
+    QApplication::processEvents();
+    TAppManager::FreeInstance();
+  }
+  TAppManager &Manager() { return TAppManager::GetInstance(); }
+  std::vector<FakeTarget *> Created;
+};
+
+} // namespace
+
+TEST_F(AppManagerTest, OpeningAnOpenRecordActivatesItsWindow) {
+  const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+  Manager().LoadTarget(a);
+  Manager().LoadTarget(b);
+  Manager().LoadTarget(a);
+  EXPECT_EQ(Manager().TargetCount(), 2);
+  EXPECT_EQ(Created.size(), 2u);
+  EXPECT_EQ(Manager().FindTarget(b), 1);
+  // Every window's tab row follows the activated window.
+  EXPECT_EQ(Created[0]->ActiveTab, 0);
+  EXPECT_EQ(Created[1]->ActiveTab, 0);
+}
+
+TEST_F(AppManagerTest, ClosingAWindowActivatesThePreviousOne) {
+  for (int i = 0; i < 3; ++i)
+    Manager().LoadTarget(QUuid::createUuid());
+  Created[0]->close();
+  EXPECT_EQ(Manager().TargetCount(), 2);
+  EXPECT_EQ(Created[1]->ActiveTab, 0); // the new first window
+  Created[2]->close();
+  EXPECT_EQ(Manager().TargetCount(), 1);
+  EXPECT_EQ(Created[1]->ActiveTab, 0);
+  EXPECT_GE(Created[1]->Rebuilds, 3);
+}
+
+TEST_F(AppManagerTest, LastWindowClosedShowsOrClosesTheHiddenDatabaseWindow) {
+  for (bool exitWithLast : {true, false}) {
+    auto *cylindra = new QWidget;
+    cylindra->setAttribute(Qt::WA_DeleteOnClose, false);
+    Manager().SetCylindraFactory([cylindra] { return cylindra; });
+    Manager().SetExitWithLastTargetSource([exitWithLast] { return exitWithLast; });
+    Manager().LaunchCylindra();
+    cylindra->hide();
+    Manager().LoadTarget(QUuid::createUuid());
+    Created.back()->close();
+    EXPECT_EQ(cylindra->isVisible(), !exitWithLast);
+    delete cylindra;
+  }
+}
+
+TEST_F(AppManagerTest, SettingChangeReachesEveryWindow) {
+  Manager().LoadTarget(QUuid::createUuid());
+  Manager().LoadTarget(QUuid::createUuid());
+  Manager().TargetsSettingChange();
+  EXPECT_EQ(Created[0]->SettingChanges, 1);
+  EXPECT_EQ(Created[1]->SettingChanges, 1);
+}
+
+TEST_F(AppManagerTest, HelpWalksUpToTheNearestContextAndShowsMissingPagesPlainly) {
+  QTemporaryDir helpDir;
+  const QString folder = helpDir.path() + "/";
+  QFile page(folder + "stats_definitions.htm");
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html><body><h1>Definitions</h1><a name=\"MHD\">MHD</a></body></html>");
+  page.close();
+  Manager().SetHelpFolder(folder);
+
+  QWidget window;
+  SetHelpContext(&window, 1000);
+  auto *panel = new QWidget(&window); // context 0: the window's topic applies
+  auto *label = new QWidget(panel);
+  SetHelpContext(label, 7040);
+
+  Manager().DoHelp(label);
+  EXPECT_EQ(Manager().HelpWindow()->CurrentPage(), folder + "stats_definitions.htm");
+  EXPECT_TRUE(Manager().HelpWindow()->Browser()->toPlainText().contains("Definitions"));
+
+  Manager().DoHelp(panel);
+  EXPECT_EQ(Manager().HelpWindow()->CurrentPage(), folder + "dboverview.htm");
+  EXPECT_TRUE(Manager().HelpWindow()->Browser()->toPlainText().contains("help page not found"));
+}
