@@ -1,3 +1,5 @@
+#include "foundation/uSettings.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -11,6 +13,23 @@ bool DisplayAvailable() {
     return true;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
+
+// The constants and the settings live for the whole run: built before the GUI starts (so the first
+// run creates the user's folders and seeds the settings and database from their templates) and
+// freed in reverse order on every way out; freeing the settings writes them once more.
+class TFoundationScope {
+public:
+  TFoundationScope() {
+    CreateProgramConstants();
+    CreateProgramSettings();
+  }
+  ~TFoundationScope() {
+    FreeProgramSettings();
+    FreeProgramConstants();
+  }
+  TFoundationScope(const TFoundationScope &) = delete;
+  TFoundationScope &operator=(const TFoundationScope &) = delete;
+};
 } // namespace
 
 int main(int argc, char **argv) {
@@ -20,10 +39,11 @@ int main(int argc, char **argv) {
                          "Start it from a desktop session, or use vantoro-cli for work without a display.\n");
     return 2;
   }
+  const TFoundationScope foundation;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantoro"));
   QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Vantoro: Rifle Shooting Database (v3.1)"));
+  window.setWindowTitle(ProgramConstants().ApplicationName());
   window.resize(900, 600);
   window.show();
   return app.exec();

@@ -3,6 +3,8 @@
 // Shared value types and conversions of the whole program: points, minutes of angle, distances,
 // wind and fraction texts, database date texts, file names, natural order, colours and clocks.
 
+#include <QChar>
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -52,20 +54,36 @@ enum TFloatFormat : int { ffGeneral, ffExponent, ffFixed, ffNumber };
 // Styles of DecToHMSStringF.
 enum THMFFormat : int { hfHMS, hfHM, hfM, hfMNR };
 
+// The angle marks used when formatting and parsing angles: degree, minute and second.
+namespace FormatChars {
+inline constexpr QChar Degree{char16_t(0x00B0)};
+inline constexpr QChar Minute{char16_t(0x0027)};
+inline constexpr QChar Second{char16_t(0x0022)};
+} // namespace FormatChars
+
 // ---- Rounding and number text ---------------------------------------------------------------
 
-// Nearest integer, halves to even.
+// Nearest integer, halves to even. NaN gives 0; values beyond the 64-bit range are clamped to it.
 std::int64_t RoundHalfEven(double value);
 
 // Number formatting and parsing with the decimal separator of the current default QLocale
-// (QLocale::setDefault), never with a thousands separator.
+// (QLocale::setDefault), never with a thousands separator. Digits, sign and exponent are always
+// the plain ASCII ones, so the texts read back on any machine that uses the same separator.
+//
+// ffGeneral: at most `precision` significant digits, no trailing zeros, scientific notation when
+// the exponent is below -4 or at least `precision`. ffExponent: scientific with `precision`
+// significant digits. ffFixed and ffNumber: `digits` decimals (ffNumber would group thousands,
+// which the program never writes, so it is the same as ffFixed). Exact halves of the last digit
+// round away from zero. A result that rounds to zero carries no minus sign.
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 // Shortest general text (at most 15 significant digits), as shown for distances and sights.
 QString FloatToStr(double value);
 // Parses a decimal number written with the locale's decimal separator. Surrounding blanks are
-// ignored. Returns false and leaves `value` alone when the text is not a number.
+// ignored. Returns false and leaves `value` alone when the text is not a finite number.
 bool TryStrToFloat(const QString &text, double &value);
 double StrToFloatDef(const QString &text, double def);
+// Parses an integer: decimal, or hexadecimal after "$" or "0x" (as the settings file writes
+// colours), with an optional sign. Surrounding blanks are ignored; overflow is a failure.
 bool TryStrToInt(const QString &text, std::int64_t &value);
 std::int64_t StrToIntDef(const QString &text, std::int64_t def);
 
@@ -88,11 +106,20 @@ double MinutesToMillimetres(TMoAMode convention, double minutes, double distance
 
 // ---- Texts ------------------------------------------------------------------------------------
 
+// Wind values are negative to the left: the absolute value followed by "L", "R" or nothing for 0.
 QString WindFloatToStr(double value, TFloatFormat format, int precision, int digits);
+// Reads a wind text with an optional "L" or "R" suffix (upper case only); `def` itself, unsigned,
+// when the number does not parse.
 double StrToWindFloatDef(const QString &text, double def);
+// Reads a sight setting typed as a whole number, a fraction, a mixed number ("-2 1/8") or a
+// decimal; `def` when it is none of these. A zero denominator drops the fraction.
 double FractionToFloatDef(const QString &text, double def);
+// Reads an elevation that may end in a degree mark; 0 when it does not parse.
 double ElevationStrToFloat(const QString &text);
+// Reads a date-time text of the earlier file database, trying the user's locale, then English
+// (Australia), English (United States) and German (Germany); the current time when none fits.
 TDateTime RecordStrToDateTime(const QString &text);
+// "x, y", and back (each part 0 when it is not an integer).
 QString PointToStr(const TPoint &point);
 TPoint StrToPoints(const QString &text);
 TRealPoint RealPoint(double x, double y);
@@ -103,7 +130,12 @@ TRealPoint PointToRealPoint(const TPoint &point);
 
 TDateTime QDateTimeToDateTime(const QDateTime &value);
 QDateTime DateTimeToQDateTime(TDateTime value);
+// Splits a date-time value into its calendar date and wall-clock time (to the millisecond)
+// without any time-zone rule, so that a time inside a daylight-saving gap is kept as it is.
+void DecodeDateTime(TDateTime value, QDate &date, QTime &time);
+// Raises EVantoroError when the parts do not make a valid date and time.
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec, TDateTime &value);
 // Whole seconds since 1970-01-01 00:00:00 of local wall-clock time, as stored in the database.
 std::int64_t DateTimeToUnixSeconds(TDateTime value);
 TDateTime UnixSecondsToDateTime(std::int64_t seconds);
@@ -111,7 +143,8 @@ TDateTime UnixSecondsToDateTime(std::int64_t seconds);
 QString DateToSQLStr(TDateTime value);
 QString TimeToSQLStr(TDateTime value);
 QString DateTimeToSqlStr(TDateTime value);
-// Raises EVantoroError for an impossible date or time.
+// Reads "yyyy-mm-dd hh:nn:ss" by fixed positions (a part that is not a number counts as 0).
+// Raises EVantoroError, naming the text, for an impossible date or time.
 TDateTime SqlStrToDateTime(const QString &text);
 
 // ---- Degrees, minutes and seconds -------------------------------------------------------------
@@ -140,13 +173,22 @@ QUuid NewGuid();
 
 // ---- File names -------------------------------------------------------------------------------
 
+// True when the name holds none of / \ > < * ? " | :
 bool ValidateFileName(const QString &name);
+// Replaces < > \ by "_", / : | by ".", drops * and ?, and turns a double quote into "'".
 QString MakeValidFileName(const QString &name);
 
 // ---- Colours and clocks -------------------------------------------------------------------------
 
+// A random colour with every component in 50..254, not all three above 225 (too close to white),
+// and not within 7 of any existing colour in all three components.
 TColor GenerateRandomColour(const std::vector<TColor> &existing);
-// Microseconds on a monotonic clock, offset so that the value reads as a wall-clock count.
+// Microseconds on a monotonic clock, offset once so that the value reads as microseconds of
+// local wall-clock time since 30 December 1899. Every call returns more than the one before, so
+// the value serves as an increasing identifier.
 std::int64_t MicroTime();
+// Creates a new, empty file with a unique name and the prefix "VT~" in the temporary folder and
+// returns its path. Raises EVantoroError when no file can be created there.
 QString GetTemporaryFilename();
+// The user's pictures folder, with a trailing "/".
 QString GetMyPicturesFolder();
