@@ -1,0 +1,259 @@
+#include "model/uDataTypesShots.h"
+
+#include <QChar>
+
+QString SighterLetter(int number) { return QString(QChar(64 + number)); }
+
+// ---- TShotNumber ------------------------------------------------------------------------------
+
+TShotNumber::TShotNumber(TRawShot *owner) : FOwner(owner) {}
+
+void TShotNumber::Changed() {
+  if (FOwner)
+    FOwner->Changed();
+}
+
+void TShotNumber::SetIsSighter(bool value) {
+  if (FIsSighter == value)
+    return;
+  FIsSighter = value;
+  Changed();
+}
+
+void TShotNumber::SetNumber(int value) {
+  if (FNumber == value)
+    return;
+  FNumber = value;
+  Changed();
+}
+
+void TShotNumber::SetDisplay(const QString &value) {
+  if (FDisplay == value)
+    return;
+  FDisplay = value;
+  Changed();
+}
+
+void TShotNumber::SetIsConvertedSighter(bool value) {
+  if (FIsConvertedSighter == value)
+    return;
+  FIsConvertedSighter = value;
+  Changed();
+}
+
+void TShotNumber::Assign(const TShotNumber &other) {
+  SetIsSighter(other.FIsSighter);
+  SetNumber(other.FNumber);
+  SetDisplay(other.FDisplay);
+  SetIsConvertedSighter(other.FIsConvertedSighter);
+}
+
+bool TShotNumber::ContentsEqual(const TShotNumber &other) const {
+  return FIsSighter == other.FIsSighter && FNumber == other.FNumber && FDisplay == other.FDisplay &&
+         FIsConvertedSighter == other.FIsConvertedSighter;
+}
+
+// ---- TRawShot ---------------------------------------------------------------------------------
+
+TRawShot::TRawShot() : FNumber(this) {}
+
+TRawShot::~TRawShot() = default;
+
+void TRawShot::Changed() {
+  if (FCollection)
+    FCollection->Update(this);
+}
+
+void TRawShot::SetPosition(const TPoint &value) {
+  if (FPosition == value)
+    return;
+  FPosition = value;
+  Changed();
+}
+
+void TRawShot::SetSights(const TRealPoint &value) {
+  if (FSights == value)
+    return;
+  FSights = value;
+  Changed();
+}
+
+void TRawShot::SetCallString(const QString &value) {
+  if (FCallString == value)
+    return;
+  FCallString = value;
+  Changed();
+}
+
+void TRawShot::SetIsMiss(bool value) {
+  if (FIsMiss == value)
+    return;
+  FIsMiss = value;
+  Changed();
+}
+
+void TRawShot::Assign(const TRawShot &other) {
+  if (&other == this)
+    return;
+  // One batch, so that the collection hears of the copy once, as a change of all its shots, and
+  // not once for every field of the number as well.
+  TRawShots *collection = FCollection;
+  if (collection)
+    collection->BeginUpdate();
+  FNumber.Assign(other.FNumber);
+  FPosition = other.FPosition;
+  FCallString = other.FCallString;
+  FSights = other.FSights;
+  FIsMiss = other.FIsMiss;
+  if (collection)
+    collection->EndUpdate();
+}
+
+bool TRawShot::ContentsEqual(const TRawShot &other) const {
+  return FNumber.ContentsEqual(other.FNumber) && FPosition == other.FPosition && FCallString == other.FCallString &&
+         FSights.X == other.FSights.X && FSights.Y == other.FSights.Y && FIsMiss == other.FIsMiss;
+}
+
+// ---- TRawShots --------------------------------------------------------------------------------
+
+TRawShots::TRawShots() = default;
+
+TRawShots::~TRawShots() = default;
+
+std::unique_ptr<TRawShot> TRawShots::CreateItem() const { return std::make_unique<TRawShot>(); }
+
+TRawShot *TRawShots::AppendItem() {
+  BeginUpdate();
+  std::unique_ptr<TRawShot> item = CreateItem();
+  item->FCollection = this;
+  TRawShot *result = item.get();
+  FItems.push_back(std::move(item));
+  EndUpdate();
+  return result;
+}
+
+TRawShot *TRawShots::Add() { return AppendItem(); }
+
+TRawShot *TRawShots::AddShot() {
+  BeginUpdate();
+  // The next numbers are only kept up to date outside batches; work them out afresh so that
+  // several shots added in one batch are numbered on.
+  RecomputeNextNumbers();
+  const int number = FNextShotNum;
+  TRawShot *shot = Add();
+  shot->ShotNumber().SetIsSighter(false);
+  shot->ShotNumber().SetNumber(number);
+  shot->ShotNumber().SetDisplay(QString::number(number));
+  EndUpdate();
+  return shot;
+}
+
+TRawShot *TRawShots::AddSighter() {
+  BeginUpdate();
+  RecomputeNextNumbers();
+  const int number = FNextSighterNum;
+  TRawShot *shot = Add();
+  shot->ShotNumber().SetIsSighter(true);
+  shot->ShotNumber().SetNumber(number);
+  shot->ShotNumber().SetDisplay(SighterLetter(number));
+  EndUpdate();
+  return shot;
+}
+
+void TRawShots::Delete(int index) {
+  (void)FItems.at(static_cast<std::size_t>(index)); // throws for an index out of range
+  FItems.erase(FItems.begin() + index);
+  Update(nullptr);
+}
+
+void TRawShots::Clear() {
+  FItems.clear();
+  Update(nullptr);
+}
+
+void TRawShots::BeginUpdate() { ++FUpdateCount; }
+
+void TRawShots::EndUpdate() {
+  if (FUpdateCount == 0)
+    return;
+  if (--FUpdateCount == 0)
+    Update(nullptr);
+}
+
+void TRawShots::SetSightersDone(bool value) {
+  if (FSightersDone == value)
+    return;
+  FSightersDone = value;
+  Update(nullptr);
+}
+
+int TRawShots::SighterCount() const {
+  int count = 0;
+  for (const auto &shot : FItems)
+    if (shot->ShotNumber().IsSighter())
+      ++count;
+  return count;
+}
+
+void TRawShots::Assign(const TRawShots &other) {
+  if (&other == this)
+    return;
+  FSightersDone = other.FSightersDone;
+  FNextShotNum = other.FNextShotNum;
+  FNextSighterNum = other.FNextSighterNum;
+  BeginUpdate();
+  FItems.clear();
+  for (const auto &shot : other.FItems)
+    Add()->Assign(*shot);
+  EndUpdate();
+}
+
+bool TRawShots::ContentsEqual(const TRawShots &other) const {
+  if (Count() != other.Count())
+    return false;
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (!FItems[i]->ContentsEqual(*other.FItems[i]))
+      return false;
+  return true;
+}
+
+TRealPoints TRawShots::ToRealPoints(bool includeSighters, bool includeScored) const {
+  TRealPoints points;
+  if (!includeSighters && !includeScored)
+    return points;
+  points.reserve(FItems.size());
+  for (const auto &shot : FItems) {
+    const bool sighter = shot->ShotNumber().IsSighter();
+    if ((sighter && includeSighters) || (!sighter && includeScored))
+      points.push_back(shot->ToRealPoint());
+  }
+  return points;
+}
+
+void TRawShots::RecomputeNextNumbers() {
+  // One above the highest number of each kind present: a gap left by a removed shot stays.
+  int nextShot = 1;
+  int nextSighter = 1;
+  for (const auto &shot : FItems) {
+    int &counter = shot->ShotNumber().IsSighter() ? nextSighter : nextShot;
+    if (shot->ShotNumber().Number() >= counter)
+      counter = shot->ShotNumber().Number() + 1;
+  }
+  FNextShotNum = nextShot;
+  FNextSighterNum = nextSighter;
+}
+
+void TRawShots::Update(TRawShot *shot) {
+  // The handlers are called through copies: a handler may replace itself while it runs.
+  if (FOnUpdating) {
+    const TShotEvent handler = FOnUpdating;
+    handler(shot);
+  }
+  if (FUpdateCount > 0)
+    return;
+  RecomputeNextNumbers();
+  if (FOnUpdated) {
+    const TShotEvent handler = FOnUpdated;
+    handler(shot);
+  }
+}
