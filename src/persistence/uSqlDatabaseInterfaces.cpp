@@ -1,0 +1,715 @@
+#include "persistence/uSqlDatabaseInterfaces.h"
+
+#include "foundation/uClock.h"
+#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uGlobal.h"
+#include "foundation/uSettings.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uSqlDatabase.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Reads a column that rows stored before the structure upgrade may lack: a missing column or a
+// NULL reads as 0 or empty.
+struct TOptionalColumn {
+  int Index = -1;
+  TOptionalColumn(const TSqliteStatement &rows, const QString &name) : Index(rows.ColumnIndex(name)) {}
+  int Int(const TSqliteStatement &rows) const { return Index < 0 ? 0 : rows.ColumnInt(Index); }
+  double Double(const TSqliteStatement &rows) const { return Index < 0 ? 0.0 : rows.ColumnDouble(Index); }
+  QString Text(const TSqliteStatement &rows) const { return Index < 0 ? QString() : rows.ColumnText(Index); }
+};
+
+// Keeps update batches open on the shots of the cards being loaded and closes every one of them,
+// also when loading fails.
+class TShotBatches {
+public:
+  explicit TShotBatches(std::size_t expected) { FOpen.reserve(expected); }
+  ~TShotBatches() { CloseAll(); }
+  void Open(TRawShots &shots) {
+    shots.BeginUpdate();
+    FOpen.push_back(&shots);
+  }
+  void CloseAll() {
+    for (TRawShots *shots : FOpen)
+      shots->EndUpdate();
+    FOpen.clear();
+  }
+
+private:
+  std::vector<TRawShots *> FOpen;
+};
+
+// Hands out one shared QString for each distinct short text of a column (shot labels, calls, the
+// GUID keys of a card's shooter, range and form), so that loading thousands of cards does not
+// allocate the same few texts over and over.
+class TTextCache {
+public:
+  QString Text(const TSqliteStatement &rows, int column) {
+    const std::string_view bytes = rows.ColumnBytes(column);
+    if (bytes.size() > 64)
+      return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    auto found = FTexts.find(bytes);
+    if (found != FTexts.end())
+      return found->second;
+    if (FTexts.size() > 4096)
+      FTexts.clear();
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    FTexts.emplace(std::string(bytes), text);
+    return text;
+  }
+
+private:
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, QString, THash, std::equal_to<>> FTexts;
+};
+
+} // namespace
+
+// ---- TSqlDataInterface --------------------------------------------------------------------------
+
+TSqlDataInterface::TSqlDataInterface(TSqliteConnection &database) : FDatabase(database) {}
+
+TSqlDataInterface::~TSqlDataInterface() {
+  // Collections outlive their interface only as plain collections: they must not call back.
+  const std::vector<TProviderBase *> collections = std::move(FRecordsets);
+  FRecordsets.clear();
+  for (TProviderBase *collection : collections)
+    collection->OverrideReader(nullptr);
+}
+
+QString TSqlDataInterface::GetTableName(const QString &table) const { return QualifiedTableName(FDatabaseName, table); }
+
+QString TSqlDataInterface::SelectAllSql(const QString &where) const {
+  return QStringLiteral("SELECT * FROM ") + GetTableName() + QStringLiteral(" WHERE ") + where;
+}
+
+void TSqlDataInterface::Adopt(TProviderBase &collection) {
+  collection.OverrideReader(this);
+  if (std::find(FRecordsets.begin(), FRecordsets.end(), &collection) == FRecordsets.end())
+    FRecordsets.push_back(&collection);
+  FRecordset = &collection;
+}
+
+std::unique_ptr<TProviderBase> TSqlDataInterface::GetRecordSetBase(const QString &where) {
+  std::unique_ptr<TProviderBase> collection = CreateNewRecordset();
+  TableToObject(where, *collection);
+  collection->StoreQueryWhereClause(where);
+  Adopt(*collection);
+  return collection;
+}
+
+std::unique_ptr<TProviderBase> TSqlDataInterface::NewRecordsetBase() {
+  std::unique_ptr<TProviderBase> collection = CreateNewRecordset();
+  Adopt(*collection);
+  return collection;
+}
+
+void TSqlDataInterface::Read(TProviderBase &provider) {
+  TableToObject(QStringLiteral("1 = 1"), provider);
+  provider.StoreQueryWhereClause(QStringLiteral("1 = 1"));
+}
+
+void TSqlDataInterface::Update(TProviderBase &provider) { CommitRecordset(provider); }
+
+void TSqlDataInterface::Update() {
+  if (!FRecordsets.empty())
+    CommitRecordset(*FRecordsets.back());
+}
+
+void TSqlDataInterface::ProviderReleased(TProviderBase &provider) {
+  FRecordsets.erase(std::remove(FRecordsets.begin(), FRecordsets.end(), &provider), FRecordsets.end());
+  if (FRecordset == &provider)
+    FRecordset = nullptr;
+}
+
+void TSqlDataInterface::CommitRecordset(TProviderBase &collection) {
+  FRecordset = &collection;
+  bool pending = false;
+  for (int i = 0; i < collection.Count() && !pending; ++i)
+    pending = collection.ItemAt(i)->GetStatus() != isNormal;
+  if (!pending)
+    return;
+
+  TSqliteTransaction transaction(FDatabase);
+  try {
+    // From the highest index down, so that removing a deleted item shifts none still to be visited.
+    for (int i = collection.Count() - 1; i >= 0; --i) {
+      TProviderItem *item = collection.ItemAt(i);
+      const TItemStatus status = item->GetStatus();
+      if (status == isNormal)
+        continue;
+      // An item is written whole or not at all: a record whose shots were deleted and whose row then
+      // failed to update must not lose its shots.
+      TSqliteSavepoint savepoint(FDatabase, QStringLiteral("vantoro_item"));
+      switch (status) {
+      case isNew:
+        AddNewRecord(collection, i);
+        savepoint.Release();
+        item->SetStatus(isNormal);
+        break;
+      case isEdited:
+        UpdateRecord(collection, i);
+        savepoint.Release();
+        item->SetStatus(isNormal);
+        break;
+      case isDeleted:
+        DeleteRecord(collection, i);
+        savepoint.Release();
+        collection.Remove(i);
+        break;
+      case isNormal:
+        break;
+      }
+    }
+  } catch (...) {
+    // What was written before the failure stays written (those items are already marked normal or
+    // removed); the error goes to the caller.
+    try {
+      transaction.Commit();
+    } catch (...) {
+    }
+    throw;
+  }
+  transaction.Commit();
+}
+
+void TSqlDataInterface::ExecSQL(const QString &sql) {
+  QString statement = sql;
+  statement.replace(QStringLiteral("%%"), GetTableName());
+  FDatabase.Exec(statement);
+}
+
+void TSqlDataInterface::ExecWithGuid(const QString &sql, const QString &guidText) {
+  TSqliteStatement statement(FDatabase, sql);
+  statement.BindText(1, guidText);
+  statement.Execute();
+}
+
+// ---- Shooters -----------------------------------------------------------------------------------
+
+QString TSqlShooterInterface::OwnTable() const { return SqlTables::Shooters; }
+
+std::unique_ptr<TProviderBase> TSqlShooterInterface::CreateNewRecordset() {
+  auto collection = std::make_unique<TProviderShooter>();
+  collection->Reserve(100);
+  return collection;
+}
+
+std::unique_ptr<TProviderShooter> TSqlShooterInterface::GetRecordset(const QString &where) {
+  return std::unique_ptr<TProviderShooter>(static_cast<TProviderShooter *>(GetRecordSetBase(where).release()));
+}
+
+std::unique_ptr<TProviderShooter> TSqlShooterInterface::NewRecordset() {
+  return std::unique_ptr<TProviderShooter>(static_cast<TProviderShooter *>(NewRecordsetBase().release()));
+}
+
+void TSqlShooterInterface::TableToObject(const QString &where, TProviderBase &target) {
+  auto &shooters = static_cast<TProviderShooter &>(target);
+  TSqliteStatement rows(Database(), SelectAllSql(where));
+  const int id = rows.FieldIndex(QStringLiteral("id"));
+  const int guid = rows.FieldIndex(QStringLiteral("guid"));
+  const int name = rows.FieldIndex(QStringLiteral("name"));
+  while (rows.Step()) {
+    TShooter *shooter = shooters.Add()->Data();
+    shooter->SetId(rows.ColumnInt(id));
+    shooter->SetGuid(TextToGuid(rows.ColumnText(guid)));
+    shooter->SetName(rows.ColumnText(name));
+  }
+}
+
+void TSqlShooterInterface::AddNewRecord(TProviderBase &collection, int index) {
+  TShooter *shooter = static_cast<TProviderShooter &>(collection).Data(index);
+  TSqliteStatement insert(Database(),
+                          QStringLiteral("INSERT INTO ") + GetTableName() + QStringLiteral(" VALUES (NULL, ?, ?)"));
+  insert.BindText(1, shooter->PrimaryKey());
+  insert.BindText(2, shooter->Name());
+  insert.Execute();
+  shooter->SetId(static_cast<std::int32_t>(Database().LastInsertRowId()));
+}
+
+void TSqlShooterInterface::UpdateRecord(TProviderBase &collection, int index) {
+  const TShooter *shooter = static_cast<TProviderShooter &>(collection).Data(index);
+  TSqliteStatement update(Database(),
+                          QStringLiteral("UPDATE ") + GetTableName() + QStringLiteral(" SET name = ? WHERE guid = ?"));
+  update.BindText(1, shooter->Name());
+  update.BindText(2, shooter->PrimaryKey());
+  update.Execute();
+}
+
+void TSqlShooterInterface::DeleteRecord(TProviderBase &collection, int index) {
+  ExecWithGuid(QStringLiteral("DELETE FROM ") + GetTableName() + QStringLiteral(" WHERE guid = ?"),
+               static_cast<TProviderShooter &>(collection).Data(index)->PrimaryKey());
+}
+
+// ---- Forms --------------------------------------------------------------------------------------
+
+QString TSqlFormInterface::OwnTable() const { return SqlTables::Forms; }
+
+std::unique_ptr<TProviderBase> TSqlFormInterface::CreateNewRecordset() {
+  auto collection = std::make_unique<TProviderForm>();
+  collection->Reserve(100);
+  return collection;
+}
+
+std::unique_ptr<TProviderForm> TSqlFormInterface::GetRecordset(const QString &where) {
+  return std::unique_ptr<TProviderForm>(static_cast<TProviderForm *>(GetRecordSetBase(where).release()));
+}
+
+std::unique_ptr<TProviderForm> TSqlFormInterface::NewRecordset() {
+  return std::unique_ptr<TProviderForm>(static_cast<TProviderForm *>(NewRecordsetBase().release()));
+}
+
+void TSqlFormInterface::TableToObject(const QString &where, TProviderBase &target) {
+  auto &forms = static_cast<TProviderForm &>(target);
+  TSqliteStatement rows(Database(), SelectAllSql(where));
+  const int id = rows.FieldIndex(QStringLiteral("id"));
+  const int guid = rows.FieldIndex(QStringLiteral("guid"));
+  const int name = rows.FieldIndex(QStringLiteral("name"));
+  const int sighters = rows.FieldIndex(QStringLiteral("sighters"));
+  const int shots = rows.FieldIndex(QStringLiteral("shots"));
+  while (rows.Step()) {
+    TShootForm *form = forms.Add()->Data();
+    form->SetId(rows.ColumnInt(id));
+    form->SetGuid(TextToGuid(rows.ColumnText(guid)));
+    form->SetName(rows.ColumnText(name));
+    form->SetSighters(rows.ColumnInt(sighters));
+    form->SetShots(rows.ColumnInt(shots));
+  }
+}
+
+void TSqlFormInterface::AddNewRecord(TProviderBase &collection, int index) {
+  TShootForm *form = static_cast<TProviderForm &>(collection).Data(index);
+  TSqliteStatement insert(Database(), QStringLiteral("INSERT INTO ") + GetTableName() +
+                                          QStringLiteral(" VALUES (NULL, ?, ?, ?, ?)"));
+  insert.BindText(1, form->PrimaryKey());
+  insert.BindText(2, form->Name());
+  insert.BindInt(3, form->Sighters());
+  insert.BindInt(4, form->Shots());
+  insert.Execute();
+  form->SetId(static_cast<std::int32_t>(Database().LastInsertRowId()));
+}
+
+void TSqlFormInterface::UpdateRecord(TProviderBase &collection, int index) {
+  const TShootForm *form = static_cast<TProviderForm &>(collection).Data(index);
+  TSqliteStatement update(Database(), QStringLiteral("UPDATE ") + GetTableName() +
+                                          QStringLiteral(" SET name = ?, shots = ?, sighters = ? WHERE guid = ?"));
+  update.BindText(1, form->Name());
+  update.BindInt(2, form->Shots());
+  update.BindInt(3, form->Sighters());
+  update.BindText(4, form->PrimaryKey());
+  update.Execute();
+}
+
+void TSqlFormInterface::DeleteRecord(TProviderBase &collection, int index) {
+  ExecWithGuid(QStringLiteral("DELETE FROM ") + GetTableName() + QStringLiteral(" WHERE guid = ?"),
+               static_cast<TProviderForm &>(collection).Data(index)->PrimaryKey());
+}
+
+// ---- Ranges -------------------------------------------------------------------------------------
+
+QString TSqlRangeInterface::OwnTable() const { return SqlTables::Ranges; }
+
+std::unique_ptr<TProviderBase> TSqlRangeInterface::CreateNewRecordset() {
+  auto collection = std::make_unique<TProviderRange>();
+  collection->Reserve(100);
+  return collection;
+}
+
+std::unique_ptr<TProviderRange> TSqlRangeInterface::GetRecordset(const QString &where) {
+  return std::unique_ptr<TProviderRange>(static_cast<TProviderRange *>(GetRecordSetBase(where).release()));
+}
+
+std::unique_ptr<TProviderRange> TSqlRangeInterface::NewRecordset() {
+  return std::unique_ptr<TProviderRange>(static_cast<TProviderRange *>(NewRecordsetBase().release()));
+}
+
+TSqlRangeInterface::TRangeGroupLookup TSqlRangeInterface::RangeGroupLookup() const {
+  if (FRangeGroupLookup)
+    return FRangeGroupLookup;
+  if (!ProgramConstantsExist())
+    return [](const QString &) { return QString(); };
+  const TConversionPersistRangeGroup *map = &TConversionPersistRangeGroup::GetInstance();
+  return [map](const QString &guidText) { return map->GetGroup(guidText); };
+}
+
+void TSqlRangeInterface::TableToObject(const QString &where, TProviderBase &target) {
+  auto &ranges = static_cast<TProviderRange &>(target);
+  const TRangeGroupLookup groupOf = RangeGroupLookup();
+  QHash<std::int64_t, TRange *> byId;
+  {
+    TSqliteStatement rows(Database(), SelectAllSql(where));
+    const int id = rows.FieldIndex(QStringLiteral("id"));
+    const int guid = rows.FieldIndex(QStringLiteral("guid"));
+    const int name = rows.FieldIndex(QStringLiteral("name"));
+    const int measurement = rows.FieldIndex(QStringLiteral("measurement"));
+    const int distance = rows.FieldIndex(QStringLiteral("distance"));
+    const int width = rows.FieldIndex(QStringLiteral("width"));
+    const int height = rows.FieldIndex(QStringLiteral("height"));
+    const TOptionalColumn majorVal(rows, QStringLiteral("defScoreMajorVal"));
+    const TOptionalColumn minorVal(rows, QStringLiteral("defScoreMinorVal"));
+    const TOptionalColumn display(rows, QStringLiteral("defScoreDisplay"));
+    const TOptionalColumn rangeGroup(rows, QStringLiteral("rangeGroup"));
+    const TOptionalColumn isHidden(rows, QStringLiteral("isHidden"));
+    while (rows.Step()) {
+      TProviderRangeItem *item = ranges.Add();
+      TRange *range = item->Data();
+      range->SetId(rows.ColumnInt(id));
+      byId.insert(rows.ColumnInt64(id), range);
+      const QString guidText = rows.ColumnText(guid);
+      range->SetGuid(TextToGuid(guidText));
+      range->SetName(rows.ColumnText(name));
+      // The measurement first: the distance text is in its unit.
+      range->SetMeasurement(rows.ColumnText(measurement));
+      range->SetDistance(DistanceToFloat(rows.ColumnText(distance), range->Measurement()));
+      range->SetWidth(rows.ColumnInt(width));
+      range->SetHeight(rows.ColumnInt(height));
+      range->DefaultScore().SetMajorVal(majorVal.Double(rows));
+      range->DefaultScore().SetMinorVal(minorVal.Double(rows));
+      range->DefaultScore().SetDisplay(display.Text(rows));
+      range->SetGroup(rangeGroup.Text(rows));
+      if (range->Group().isEmpty()) {
+        // Ranges stored before groups existed take theirs from the range-group map; the next commit
+        // stores it. A range the map does not know stays ungrouped and unchanged.
+        const QString group = groupOf(range->PrimaryKey());
+        if (!group.isEmpty()) {
+          range->SetGroup(group);
+          item->SetStatus(isEdited);
+        }
+      }
+      range->SetIsHidden(isHidden.Int(rows) != 0);
+    }
+  }
+  if (byId.isEmpty())
+    return;
+
+  // The rings of all loaded ranges in one query, each range's in the order the engine stores them.
+  TSqliteStatement rings(Database(), QStringLiteral("SELECT * FROM ") + GetTableName(SqlTables::RangesRings) +
+                                         QStringLiteral(" WHERE rangeId IN (SELECT id FROM ") + GetTableName() +
+                                         QStringLiteral(" WHERE ") + where +
+                                         QStringLiteral(") ORDER BY rangeId, rowid"));
+  const int rangeId = rings.FieldIndex(QStringLiteral("rangeId"));
+  const int radius = rings.FieldIndex(QStringLiteral("radius"));
+  const int colourRing = rings.FieldIndex(QStringLiteral("colourRing"));
+  const int colourBorder = rings.FieldIndex(QStringLiteral("colourBorder"));
+  const int scoreDisplay = rings.FieldIndex(QStringLiteral("scoreDisplay"));
+  const int scoreMajorVal = rings.FieldIndex(QStringLiteral("scoreMajorVal"));
+  const int scoreMinorVal = rings.FieldIndex(QStringLiteral("scoreMinorVal"));
+  while (rings.Step()) {
+    TRange *range = byId.value(rings.ColumnInt64(rangeId), nullptr);
+    if (!range)
+      continue;
+    TRangeRing *ring = range->Rings().Add();
+    ring->SetRadius(rings.ColumnDouble(radius));
+    ring->SetRingColour(static_cast<TColor>(rings.ColumnInt64(colourRing)));
+    ring->SetBorderColour(static_cast<TColor>(rings.ColumnInt64(colourBorder)));
+    ring->Score().SetDisplay(rings.ColumnText(scoreDisplay));
+    ring->Score().SetMajorVal(rings.ColumnDouble(scoreMajorVal));
+    ring->Score().SetMinorVal(rings.ColumnDouble(scoreMinorVal));
+  }
+}
+
+void TSqlRangeInterface::AddNewRecord(TProviderBase &collection, int index) {
+  TRange *range = static_cast<TProviderRange &>(collection).Data(index);
+  TSqliteStatement insert(Database(), QStringLiteral("INSERT INTO ") + GetTableName() +
+                                          QStringLiteral(" VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  insert.BindText(1, range->PrimaryKey());
+  insert.BindText(2, range->Name());
+  insert.BindText(3, FloatToDistance(range->Measurement(), range->Distance()));
+  insert.BindText(4, range->Measurement());
+  insert.BindInt(5, range->Width());
+  insert.BindInt(6, range->Height());
+  insert.BindDouble(7, range->DefaultScore().MajorVal());
+  insert.BindDouble(8, range->DefaultScore().MinorVal());
+  insert.BindText(9, range->DefaultScore().Display());
+  insert.BindText(10, range->Group());
+  insert.BindBool(11, range->IsHidden());
+  try {
+    insert.Execute();
+  } catch (const EDatabaseError &error) {
+    if (!error.IsConstraint())
+      throw;
+    // The range is stored already (same GUID): it becomes that row, which takes this range's
+    // contents and rings. The rings of any other range are never touched.
+    TSqliteStatement existing(Database(),
+                              QStringLiteral("SELECT id FROM ") + GetTableName() + QStringLiteral(" WHERE guid = ?"));
+    existing.BindText(1, range->PrimaryKey());
+    if (!existing.Step())
+      throw;
+    range->SetId(existing.ColumnInt(0));
+    DeleteRings(*range);
+    UpdateRange(*range);
+    AddNewRings(*range);
+    return;
+  }
+  range->SetId(static_cast<std::int32_t>(Database().LastInsertRowId()));
+  AddNewRings(*range);
+}
+
+void TSqlRangeInterface::AddNewRings(const TRange &range) {
+  if (range.Rings().Count() == 0)
+    return;
+  TSqliteStatement insert(Database(), QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::RangesRings) +
+                                          QStringLiteral(" VALUES(NULL, ?, ?, ?, ?, ?, ?, ?)"));
+  for (int i = 0; i < range.Rings().Count(); ++i) {
+    const TRangeRing *ring = range.Rings().Items(i);
+    insert.Reset();
+    insert.BindInt(1, range.Id());
+    insert.BindDouble(2, ring->Radius());
+    insert.BindText(3, ring->Score().Display());
+    insert.BindDouble(4, ring->Score().MajorVal());
+    insert.BindDouble(5, ring->Score().MinorVal());
+    insert.BindInt64(6, ring->RingColour());
+    insert.BindInt64(7, ring->BorderColour());
+    insert.Execute();
+  }
+}
+
+void TSqlRangeInterface::DeleteRings(const TRange &range) {
+  Database().Exec(QStringLiteral("DELETE FROM ") + GetTableName(SqlTables::RangesRings) +
+                  QStringLiteral(" WHERE rangeId = ") + QString::number(range.Id()));
+}
+
+void TSqlRangeInterface::UpdateRange(const TRange &range) {
+  TSqliteStatement update(Database(),
+                          QStringLiteral("UPDATE ") + GetTableName() +
+                              QStringLiteral(" SET name = ?, distance = ?, measurement = ?, width = ?, height = ?, "
+                                             "defScoreMajorVal = ?, defScoreMinorVal = ?, defScoreDisplay = ?, "
+                                             "rangeGroup = ?, isHidden = ? WHERE guid = ?"));
+  update.BindText(1, range.Name());
+  update.BindText(2, FloatToDistance(range.Measurement(), range.Distance()));
+  update.BindText(3, range.Measurement());
+  update.BindInt(4, range.Width());
+  update.BindInt(5, range.Height());
+  update.BindDouble(6, range.DefaultScore().MajorVal());
+  update.BindDouble(7, range.DefaultScore().MinorVal());
+  update.BindText(8, range.DefaultScore().Display());
+  update.BindText(9, range.Group());
+  update.BindBool(10, range.IsHidden());
+  update.BindText(11, range.PrimaryKey());
+  update.Execute();
+}
+
+void TSqlRangeInterface::UpdateRecord(TProviderBase &collection, int index) {
+  const TRange *range = static_cast<TProviderRange &>(collection).Data(index);
+  DeleteRings(*range);
+  UpdateRange(*range);
+  AddNewRings(*range);
+}
+
+void TSqlRangeInterface::DeleteRecord(TProviderBase &collection, int index) {
+  const TRange *range = static_cast<TProviderRange &>(collection).Data(index);
+  DeleteRings(*range);
+  ExecWithGuid(QStringLiteral("DELETE FROM ") + GetTableName() + QStringLiteral(" WHERE guid = ?"),
+               range->PrimaryKey());
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+TSqlDetailsInterface::TSqlDetailsInterface(TSqliteConnection &database, TShootSqlDatabase *owner)
+    : TSqlDataInterface(database), FOwner(owner) {}
+
+QString TSqlDetailsInterface::OwnTable() const { return SqlTables::Records; }
+
+std::unique_ptr<TProviderBase> TSqlDetailsInterface::CreateNewRecordset() {
+  return std::make_unique<TProviderDetailsSql>(FOwner);
+}
+
+std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::GetRecordset(const QString &where) {
+  return std::unique_ptr<TProviderDetailsSql>(static_cast<TProviderDetailsSql *>(GetRecordSetBase(where).release()));
+}
+
+std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::NewRecordset() {
+  return std::unique_ptr<TProviderDetailsSql>(static_cast<TProviderDetailsSql *>(NewRecordsetBase().release()));
+}
+
+void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &target) {
+  auto &records = static_cast<TProviderDetails &>(target);
+  int expected = 0;
+  {
+    TSqliteStatement count(Database(), QStringLiteral("SELECT count(*) FROM ") + GetTableName() +
+                                           QStringLiteral(" WHERE ") + where);
+    if (count.Step())
+      expected = count.ColumnInt(0);
+  }
+  records.Reserve(records.Count() + expected);
+
+  // The cards' shots stay in one update batch each until all of them are read, so every card is
+  // told once that its shots changed.
+  TShotBatches batches(static_cast<std::size_t>(expected));
+  QHash<std::int64_t, TRawShots *> shotsById;
+  shotsById.reserve(expected);
+  TTextCache keyTexts;
+  {
+    TSqliteStatement rows(Database(), SelectAllSql(where));
+    const int id = rows.FieldIndex(QStringLiteral("id"));
+    const int guid = rows.FieldIndex(QStringLiteral("guid"));
+    const int date = rows.FieldIndex(QStringLiteral("date"));
+    const int comment = rows.FieldIndex(QStringLiteral("comment"));
+    const int elevation = rows.FieldIndex(QStringLiteral("elevation"));
+    const int foresight = rows.FieldIndex(QStringLiteral("foresight"));
+    const int windage = rows.FieldIndex(QStringLiteral("windage"));
+    const int sightersDone = rows.FieldIndex(QStringLiteral("sightersDone"));
+    const int shooterGuid = rows.FieldIndex(QStringLiteral("shooterGuid"));
+    const int rangeGuid = rows.FieldIndex(QStringLiteral("rangeGuid"));
+    const int formGuid = rows.FieldIndex(QStringLiteral("formGuid"));
+    const int updateStamp = rows.FieldIndex(QStringLiteral("updateStamp"));
+    while (rows.Step()) {
+      TShootDetails *details = records.Add()->Data();
+      const std::int64_t rowId = rows.ColumnInt64(id);
+      details->SetId(static_cast<std::int32_t>(rowId));
+      batches.Open(details->Shots());
+      shotsById.insert(rowId, &details->Shots());
+      details->SetGuid(TextToGuid(rows.ColumnText(guid)));
+      details->SetDate(UnixSecondsToDateTime(rows.ColumnInt64(date)));
+      details->SetComment(rows.ColumnText(comment));
+      details->SetElevation(rows.ColumnDouble(elevation));
+      details->SetForesight(rows.ColumnDouble(foresight));
+      details->SetWindage(rows.ColumnDouble(windage));
+      details->Shots().SetSightersDone(rows.ColumnInt(sightersDone) != 0);
+      // In the database the keys carry the GUID texts of shooter, range and form.
+      details->Keys().SetShooterName(keyTexts.Text(rows, shooterGuid));
+      details->Keys().SetRangeName(keyTexts.Text(rows, rangeGuid));
+      details->Keys().SetFormName(keyTexts.Text(rows, formGuid));
+      details->SetUpdateStamp(rows.ColumnInt64(updateStamp));
+    }
+  }
+
+  if (!shotsById.isEmpty()) {
+    // All shots of the loaded cards in one query: by card, and within a card in the order the
+    // engine stores them (the order a query of that card alone returns).
+    TSqliteStatement rows(Database(), QStringLiteral("SELECT * FROM ") + GetTableName(SqlTables::RecordsShots) +
+                                          QStringLiteral(" WHERE recordId IN (SELECT id FROM ") + GetTableName() +
+                                          QStringLiteral(" WHERE ") + where +
+                                          QStringLiteral(") ORDER BY recordId, rowid"));
+    const int recordId = rows.FieldIndex(QStringLiteral("recordId"));
+    const int number = rows.FieldIndex(QStringLiteral("number"));
+    const int display = rows.FieldIndex(QStringLiteral("display"));
+    const int isSighter = rows.FieldIndex(QStringLiteral("isSighter"));
+    const int positionX = rows.FieldIndex(QStringLiteral("positionX"));
+    const int positionY = rows.FieldIndex(QStringLiteral("positionY"));
+    const int call = rows.FieldIndex(QStringLiteral("call"));
+    const int sightX = rows.FieldIndex(QStringLiteral("sightX"));
+    const int sightY = rows.FieldIndex(QStringLiteral("sightY"));
+    const TOptionalColumn isMiss(rows, QStringLiteral("isMiss"));
+    TTextCache shotTexts;
+    std::int64_t currentId = 0;
+    TRawShots *current = nullptr;
+    while (rows.Step()) {
+      const std::int64_t owner = rows.ColumnInt64(recordId);
+      if (!current || owner != currentId) {
+        currentId = owner;
+        current = shotsById.value(owner, nullptr);
+      }
+      if (!current)
+        continue;
+      TRawShot *shot = current->Add();
+      shot->SetPosition(TPoint{rows.ColumnInt(positionX), rows.ColumnInt(positionY)});
+      shot->Number().SetNumber(rows.ColumnInt(number));
+      shot->Number().SetDisplay(shotTexts.Text(rows, display));
+      shot->Number().SetIsSighter(rows.ColumnInt(isSighter) != 0);
+      shot->SetCallString(shotTexts.Text(rows, call));
+      shot->SetSights(TRealPoint{rows.ColumnDouble(sightX), rows.ColumnDouble(sightY)});
+      shot->SetIsMiss(isMiss.Int(rows) != 0);
+    }
+  }
+  batches.CloseAll();
+}
+
+void TSqlDetailsInterface::AddNewRecord(TProviderBase &collection, int index) {
+  TShootDetails *details = static_cast<TProviderDetails &>(collection).Data(index);
+  TSqliteStatement insert(Database(),
+                          QStringLiteral("INSERT INTO ") + GetTableName() +
+                              QStringLiteral(" (guid, shooterGuid, rangeGuid, formGuid, date, comment, elevation, "
+                                             "windage, foresight, sightersdone, updateStamp) "
+                                             "  VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  insert.BindText(1, details->PrimaryKey());
+  insert.BindText(2, details->Keys().ShooterName());
+  insert.BindText(3, details->Keys().RangeName());
+  insert.BindText(4, details->Keys().FormName());
+  insert.BindInt64(5, DateTimeToUnixSeconds(details->Date()));
+  insert.BindText(6, details->Comment());
+  insert.BindDouble(7, details->Elevation());
+  insert.BindDouble(8, details->Windage());
+  insert.BindDouble(9, details->Foresight());
+  insert.BindBool(10, details->Shots().SightersDone());
+  insert.BindInt64(11, details->UpdateStamp());
+  insert.Execute();
+  details->SetId(static_cast<std::int32_t>(Database().LastInsertRowId()));
+  AddNewShots(*details);
+}
+
+void TSqlDetailsInterface::AddNewShots(const TShootDetails &details) {
+  const TRawShots &shots = details.Shots();
+  if (shots.Count() == 0)
+    return;
+  TSqliteStatement insert(Database(),
+                          QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::RecordsShots) +
+                              QStringLiteral(" (recordId, number, display, isSighter, positionX, positionY, call, "
+                                             "sightX, sightY, isMiss) "
+                                             "  VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  for (int i = 0; i < shots.Count(); ++i) {
+    const TRawShot *shot = shots.Items(i);
+    insert.Reset();
+    insert.BindInt(1, details.Id());
+    insert.BindInt(2, shot->Number().Number());
+    insert.BindText(3, shot->Number().Display());
+    insert.BindBool(4, shot->Number().IsSighter());
+    insert.BindInt(5, shot->Position().X);
+    insert.BindInt(6, shot->Position().Y);
+    insert.BindText(7, shot->CallString());
+    insert.BindDouble(8, shot->Sights().X);
+    insert.BindDouble(9, shot->Sights().Y);
+    insert.BindBool(10, shot->IsMiss());
+    insert.Execute();
+  }
+}
+
+void TSqlDetailsInterface::DeleteShots(const TShootDetails &details) {
+  Database().Exec(QStringLiteral("DELETE FROM ") + GetTableName(SqlTables::RecordsShots) +
+                  QStringLiteral(" WHERE recordId = ") + QString::number(details.Id()));
+}
+
+void TSqlDetailsInterface::UpdateDetails(const TShootDetails &details) {
+  TSqliteStatement update(
+      Database(), QStringLiteral("UPDATE ") + GetTableName() +
+                      QStringLiteral(" SET shooterGuid = ?, rangeGuid = ?, formGuid = ?, date = ?, comment = ?, "
+                                     "  elevation = ?, windage = ?, foresight = ?, sightersdone = ?, "
+                                     "updateStamp = ? WHERE guid = ?"));
+  update.BindText(1, details.Keys().ShooterName());
+  update.BindText(2, details.Keys().RangeName());
+  update.BindText(3, details.Keys().FormName());
+  update.BindInt64(4, DateTimeToUnixSeconds(details.Date()));
+  update.BindText(5, details.Comment());
+  update.BindDouble(6, details.Elevation());
+  update.BindDouble(7, details.Windage());
+  update.BindDouble(8, details.Foresight());
+  update.BindBool(9, details.Shots().SightersDone());
+  // The stored stamp records the last update; the one in memory stays as it was.
+  update.BindInt64(10, DateTimeToUnixSeconds(TClock::Now()));
+  update.BindText(11, details.PrimaryKey());
+  update.Execute();
+}
+
+void TSqlDetailsInterface::UpdateRecord(TProviderBase &collection, int index) {
+  const TShootDetails *details = static_cast<TProviderDetails &>(collection).Data(index);
+  DeleteShots(*details);
+  UpdateDetails(*details);
+  AddNewShots(*details);
+}
+
+void TSqlDetailsInterface::DeleteRecord(TProviderBase &collection, int index) {
+  const TShootDetails *details = static_cast<TProviderDetails &>(collection).Data(index);
+  DeleteShots(*details);
+  ExecWithGuid(QStringLiteral("DELETE FROM ") + GetTableName() + QStringLiteral(" WHERE guid = ?"),
+               details->PrimaryKey());
+}

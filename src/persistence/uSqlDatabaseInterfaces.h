@@ -1,0 +1,165 @@
+#pragma once
+
+// The table interfaces: one object per table group turns rows into a provider of entities and the
+// provider's new, edited and deleted items back into statements, all of a commit in one
+// transaction. Shooters, forms, ranges with their rings, and records (details) with their shots.
+
+#include "persistence/uProviderBase.h"
+#include "persistence/uSqlite.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TShootSqlDatabase;
+class TProviderDetailsSql;
+
+class TSqlDataInterface : public TReaderBase {
+public:
+  explicit TSqlDataInterface(TSqliteConnection &database);
+  ~TSqlDataInterface() override;
+
+  TSqliteConnection &Database() const { return FDatabase; }
+
+  // The schema alias (empty for the program's own database).
+  const QString &DatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(const QString &alias) { FDatabaseName = alias; }
+  // This interface's own table, qualified; and any table, qualified.
+  QString GetTableName() const { return GetTableName(OwnTable()); }
+  QString GetTableName(const QString &table) const;
+
+  // The rows of the own table that meet the condition (SQL text, such as "formGuid = '{...}'"), as
+  // a new collection owned by the caller. This interface becomes its reader.
+  std::unique_ptr<TProviderBase> GetRecordSetBase(const QString &where);
+  // An empty collection of the right kind, owned by the caller, with this interface as its reader.
+  std::unique_ptr<TProviderBase> NewRecordsetBase();
+  // Inserts the new items, updates the edited ones and deletes the deleted ones (removing them from
+  // the collection), from the highest index down, in one transaction. A statement that fails stops
+  // the walk: the item it belonged to is left unwritten and keeps its status, what was written
+  // before is committed, and the error propagates. Committing while another transaction is open
+  // fails and writes nothing.
+  void CommitRecordset(TProviderBase &collection);
+  // The collection last loaded, created or committed (null when it has gone).
+  TProviderBase *Recordset() const { return FRecordset; }
+
+  // Replaces every "%%" by the own table (qualified) and runs the statement.
+  void ExecSQL(const QString &sql);
+
+  // TReaderBase: fills the collection with every row, and stores its changes.
+  void Read(TProviderBase &provider) override;
+  void Update(TProviderBase &provider) override;
+  // Commits the collection created last by this interface.
+  void Update();
+  void ProviderReleased(TProviderBase &provider) override;
+
+protected:
+  virtual QString OwnTable() const = 0;
+  virtual std::unique_ptr<TProviderBase> CreateNewRecordset() = 0;
+  // Fills `target` from the rows of the own table that meet the condition.
+  virtual void TableToObject(const QString &where, TProviderBase &target) = 0;
+  virtual void AddNewRecord(TProviderBase &collection, int index) = 0;
+  virtual void UpdateRecord(TProviderBase &collection, int index) = 0;
+  virtual void DeleteRecord(TProviderBase &collection, int index) = 0;
+
+  // Runs a statement with a single text bind (a GUID in the WHERE clause).
+  void ExecWithGuid(const QString &sql, const QString &guidText);
+  // "SELECT * FROM own WHERE where".
+  QString SelectAllSql(const QString &where) const;
+
+private:
+  void Adopt(TProviderBase &collection);
+
+  TSqliteConnection &FDatabase;
+  QString FDatabaseName;
+  std::vector<TProviderBase *> FRecordsets;
+  TProviderBase *FRecordset = nullptr;
+};
+
+class TSqlShooterInterface : public TSqlDataInterface {
+public:
+  using TSqlDataInterface::TSqlDataInterface;
+
+  std::unique_ptr<TProviderShooter> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
+  std::unique_ptr<TProviderShooter> NewRecordset();
+
+protected:
+  QString OwnTable() const override;
+  std::unique_ptr<TProviderBase> CreateNewRecordset() override;
+  void TableToObject(const QString &where, TProviderBase &target) override;
+  void AddNewRecord(TProviderBase &collection, int index) override;
+  void UpdateRecord(TProviderBase &collection, int index) override;
+  void DeleteRecord(TProviderBase &collection, int index) override;
+};
+
+class TSqlFormInterface : public TSqlDataInterface {
+public:
+  using TSqlDataInterface::TSqlDataInterface;
+
+  std::unique_ptr<TProviderForm> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
+  std::unique_ptr<TProviderForm> NewRecordset();
+
+protected:
+  QString OwnTable() const override;
+  std::unique_ptr<TProviderBase> CreateNewRecordset() override;
+  void TableToObject(const QString &where, TProviderBase &target) override;
+  void AddNewRecord(TProviderBase &collection, int index) override;
+  void UpdateRecord(TProviderBase &collection, int index) override;
+  void DeleteRecord(TProviderBase &collection, int index) override;
+};
+
+class TSqlRangeInterface : public TSqlDataInterface {
+public:
+  // The group of a built-in range by its GUID text (the range-group map).
+  using TRangeGroupLookup = std::function<QString(const QString &guidText)>;
+
+  using TSqlDataInterface::TSqlDataInterface;
+
+  std::unique_ptr<TProviderRange> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
+  std::unique_ptr<TProviderRange> NewRecordset();
+
+  // Where ranges stored without a group find theirs; by default the process-wide range-group map.
+  void SetRangeGroupLookup(TRangeGroupLookup lookup) { FRangeGroupLookup = std::move(lookup); }
+
+protected:
+  QString OwnTable() const override;
+  std::unique_ptr<TProviderBase> CreateNewRecordset() override;
+  void TableToObject(const QString &where, TProviderBase &target) override;
+  void AddNewRecord(TProviderBase &collection, int index) override;
+  void UpdateRecord(TProviderBase &collection, int index) override;
+  void DeleteRecord(TProviderBase &collection, int index) override;
+
+private:
+  void AddNewRings(const TRange &range);
+  void DeleteRings(const TRange &range);
+  void UpdateRange(const TRange &range);
+  TRangeGroupLookup RangeGroupLookup() const;
+
+  TRangeGroupLookup FRangeGroupLookup;
+};
+
+class TSqlDetailsInterface : public TSqlDataInterface {
+public:
+  TSqlDetailsInterface(TSqliteConnection &database, TShootSqlDatabase *owner);
+
+  TShootSqlDatabase *Owner() const { return FOwner; }
+
+  std::unique_ptr<TProviderDetailsSql> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
+  std::unique_ptr<TProviderDetailsSql> NewRecordset();
+
+protected:
+  QString OwnTable() const override;
+  std::unique_ptr<TProviderBase> CreateNewRecordset() override;
+  void TableToObject(const QString &where, TProviderBase &target) override;
+  void AddNewRecord(TProviderBase &collection, int index) override;
+  void UpdateRecord(TProviderBase &collection, int index) override;
+  void DeleteRecord(TProviderBase &collection, int index) override;
+
+private:
+  void AddNewShots(const TShootDetails &details);
+  void DeleteShots(const TShootDetails &details);
+  void UpdateDetails(const TShootDetails &details);
+
+  TShootSqlDatabase *FOwner;
+};

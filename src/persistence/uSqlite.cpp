@@ -1,0 +1,315 @@
+#include "persistence/uSqlite.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+QString SqlQuote(const QString &text) {
+  QString result = text;
+  result.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + result + QLatin1Char('\'');
+}
+
+QString SqlLikeEscape(const QString &text) {
+  QString result;
+  result.reserve(text.size() + 4);
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+      result += QLatin1Char('\\');
+    result += c;
+  }
+  return result;
+}
+
+// ---- TSqliteConnection --------------------------------------------------------------------------
+
+TSqliteConnection::TSqliteConnection(const QString &fileName, TSqliteOpenMode mode) : FFileName(fileName), FMode(mode) {
+  Open();
+}
+
+TSqliteConnection::~TSqliteConnection() { Close(); }
+
+void TSqliteConnection::Open() {
+  if (FDb)
+    return;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (FMode == somReadWrite)
+    flags = SQLITE_OPEN_READWRITE;
+  else if (FMode == somReadOnly)
+    flags = SQLITE_OPEN_READONLY;
+  sqlite3 *db = nullptr;
+  const QByteArray name = FFileName.toUtf8();
+  const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(db);
+    throw EDatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(FFileName, engine), rc);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  // A double-quoted text is an identifier and never a string literal: otherwise a literal such as
+  // "name" silently turns into the column of that name.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_busy_timeout(db, 2000);
+  FDb = db;
+
+  // The engine opens lazily: read the schema now, so that a file that is not a database is named at
+  // once instead of failing on the first statement somewhere else.
+  const int check = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (check != SQLITE_OK) {
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(FDb));
+    sqlite3_close(FDb);
+    FDb = nullptr;
+    throw EDatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(FFileName, engine), check);
+  }
+  // The engine falls back to reading only when the file cannot be written; the program would then
+  // fail on its first change, far from the cause.
+  if (FMode != somReadOnly && sqlite3_db_readonly(FDb, "main") == 1) {
+    sqlite3_close(FDb);
+    FDb = nullptr;
+    throw EDatabaseError(QStringLiteral("Cannot open the database \"%1\": the file is read-only").arg(FFileName),
+                         SQLITE_READONLY);
+  }
+  if (FOnTrace)
+    sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TSqliteConnection::TraceCallback, this);
+}
+
+void TSqliteConnection::Close() {
+  if (!FDb)
+    return;
+  // Statements still prepared keep the handle alive until they are finalised (close_v2).
+  sqlite3_close_v2(FDb);
+  FDb = nullptr;
+}
+
+void TSqliteConnection::RaiseError(int resultCode, const QString &context) const {
+  QString engine = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+  if (engine.isEmpty() || engine == QLatin1String("not an error"))
+    engine = QString::fromUtf8(sqlite3_errstr(resultCode));
+  QString message = QStringLiteral("Database error in \"%1\": %2").arg(FFileName, engine);
+  if (!context.isEmpty())
+    message += QStringLiteral(" (%1)").arg(context);
+  throw EDatabaseError(message, resultCode);
+}
+
+void TSqliteConnection::Exec(const QString &sql) {
+  if (!FDb)
+    throw EDatabaseError(QStringLiteral("Database error in \"%1\": the database is closed").arg(FFileName),
+                         SQLITE_MISUSE);
+  const QByteArray text = sql.toUtf8();
+  const int rc = sqlite3_exec(FDb, text.constData(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK)
+    RaiseError(sqlite3_extended_errcode(FDb), sql);
+}
+
+TSqliteStatement TSqliteConnection::Prepare(const QString &sql) { return TSqliteStatement(*this, sql); }
+
+std::int64_t TSqliteConnection::LastInsertRowId() const { return FDb ? sqlite3_last_insert_rowid(FDb) : 0; }
+
+int TSqliteConnection::Changes() const { return FDb ? sqlite3_changes(FDb) : 0; }
+
+bool TSqliteConnection::InTransaction() const { return FDb && sqlite3_get_autocommit(FDb) == 0; }
+
+bool TSqliteConnection::IsReadOnly() const { return FDb && sqlite3_db_readonly(FDb, "main") == 1; }
+
+void TSqliteConnection::SetOnTrace(std::function<void(const QString &)> handler) {
+  FOnTrace = std::move(handler);
+  if (FDb) {
+    if (FOnTrace)
+      sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TSqliteConnection::TraceCallback, this);
+    else
+      sqlite3_trace_v2(FDb, 0, nullptr, nullptr);
+  }
+}
+
+int TSqliteConnection::TraceCallback(unsigned type, void *context, void *p, void *) {
+  auto *self = static_cast<TSqliteConnection *>(context);
+  if (type != SQLITE_TRACE_STMT || !self->FOnTrace)
+    return 0;
+  auto *stmt = static_cast<sqlite3_stmt *>(p);
+  char *expanded = sqlite3_expanded_sql(stmt);
+  const QString text = expanded ? QString::fromUtf8(expanded) : QString::fromUtf8(sqlite3_sql(stmt));
+  sqlite3_free(expanded);
+  self->FOnTrace(text);
+  return 0;
+}
+
+// ---- TSqliteStatement ---------------------------------------------------------------------------
+
+TSqliteStatement::TSqliteStatement(TSqliteConnection &connection, const QString &sql) : FConnection(&connection) {
+  if (!connection.Handle())
+    throw EDatabaseError(QStringLiteral("Database error in \"%1\": the database is closed").arg(connection.FileName()),
+                         SQLITE_MISUSE);
+  const QByteArray text = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(connection.Handle(), text.constData(), int(text.size()), &FStmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(FStmt);
+    FStmt = nullptr;
+    connection.RaiseError(sqlite3_extended_errcode(connection.Handle()), sql);
+  }
+}
+
+TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(FStmt); }
+
+TSqliteStatement::TSqliteStatement(TSqliteStatement &&other) noexcept
+    : FConnection(other.FConnection), FStmt(std::exchange(other.FStmt, nullptr)),
+      FColumnIndex(std::move(other.FColumnIndex)), FColumnIndexBuilt(std::exchange(other.FColumnIndexBuilt, false)) {}
+
+TSqliteStatement &TSqliteStatement::operator=(TSqliteStatement &&other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(FStmt);
+    FConnection = other.FConnection;
+    FStmt = std::exchange(other.FStmt, nullptr);
+    FColumnIndex = std::move(other.FColumnIndex);
+    FColumnIndexBuilt = std::exchange(other.FColumnIndexBuilt, false);
+  }
+  return *this;
+}
+
+void TSqliteStatement::Check(int resultCode) const {
+  if (resultCode != SQLITE_OK)
+    FConnection->RaiseError(resultCode, QString::fromUtf8(sqlite3_sql(FStmt)));
+}
+
+void TSqliteStatement::BindInt(int index, int value) { Check(sqlite3_bind_int(FStmt, index, value)); }
+
+void TSqliteStatement::BindInt64(int index, std::int64_t value) {
+  Check(sqlite3_bind_int64(FStmt, index, sqlite3_int64(value)));
+}
+
+void TSqliteStatement::BindDouble(int index, double value) { Check(sqlite3_bind_double(FStmt, index, value)); }
+
+void TSqliteStatement::BindText(int index, const QString &value) {
+  const QByteArray text = value.toUtf8();
+  Check(sqlite3_bind_text(FStmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+}
+
+void TSqliteStatement::BindNull(int index) { Check(sqlite3_bind_null(FStmt, index)); }
+
+bool TSqliteStatement::Step() {
+  const int rc = sqlite3_step(FStmt);
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
+  FConnection->RaiseError(sqlite3_extended_errcode(FConnection->Handle()), QString::fromUtf8(sqlite3_sql(FStmt)));
+}
+
+void TSqliteStatement::Execute() {
+  while (Step()) {
+  }
+}
+
+void TSqliteStatement::Reset() {
+  sqlite3_reset(FStmt);
+  sqlite3_clear_bindings(FStmt);
+}
+
+int TSqliteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); }
+
+QString TSqliteStatement::ColumnName(int column) const { return QString::fromUtf8(sqlite3_column_name(FStmt, column)); }
+
+int TSqliteStatement::ColumnIndex(const QString &name) const {
+  if (!FColumnIndexBuilt) {
+    const int count = ColumnCount();
+    FColumnIndex.reserve(count);
+    for (int i = 0; i < count; ++i) {
+      const QString key = ColumnName(i).toLower();
+      if (!FColumnIndex.contains(key))
+        FColumnIndex.insert(key, i);
+    }
+    FColumnIndexBuilt = true;
+  }
+  return FColumnIndex.value(name.toLower(), -1);
+}
+
+int TSqliteStatement::FieldIndex(const QString &name) const {
+  const int index = ColumnIndex(name);
+  if (index < 0)
+    throw EDatabaseError(QStringLiteral("Database error in \"%1\": no column \"%2\" in the result of %3")
+                             .arg(FConnection->FileName(), name, QString::fromUtf8(sqlite3_sql(FStmt))),
+                         SQLITE_ERROR);
+  return index;
+}
+
+bool TSqliteStatement::IsNull(int column) const { return sqlite3_column_type(FStmt, column) == SQLITE_NULL; }
+
+int TSqliteStatement::ColumnInt(int column) const { return sqlite3_column_int(FStmt, column); }
+
+std::int64_t TSqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(FStmt, column); }
+
+double TSqliteStatement::ColumnDouble(int column) const { return sqlite3_column_double(FStmt, column); }
+
+QString TSqliteStatement::ColumnText(int column) const {
+  const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, column));
+  if (!text)
+    return QString();
+  return QString::fromUtf8(text, sqlite3_column_bytes(FStmt, column));
+}
+
+std::string_view TSqliteStatement::ColumnBytes(int column) const {
+  const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, column));
+  if (!text)
+    return std::string_view();
+  return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(FStmt, column)));
+}
+
+// ---- TSqliteTransaction -------------------------------------------------------------------------
+
+TSqliteTransaction::TSqliteTransaction(TSqliteConnection &connection) : FConnection(connection) {
+  FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+  FActive = true;
+}
+
+TSqliteTransaction::~TSqliteTransaction() {
+  if (FActive) {
+    try {
+      Rollback();
+    } catch (...) {
+      // Nothing sensible to do while unwinding; the engine rolls back on close anyway.
+    }
+  }
+}
+
+void TSqliteTransaction::Commit() {
+  if (!FActive)
+    return;
+  FConnection.Exec(QStringLiteral("COMMIT TRANSACTION"));
+  FActive = false;
+}
+
+void TSqliteTransaction::Rollback() {
+  if (!FActive)
+    return;
+  FActive = false;
+  if (FConnection.InTransaction())
+    FConnection.Exec(QStringLiteral("ROLLBACK TRANSACTION"));
+}
+
+// ---- TSqliteSavepoint ---------------------------------------------------------------------------
+
+TSqliteSavepoint::TSqliteSavepoint(TSqliteConnection &connection, const QString &name)
+    : FConnection(connection), FName(name) {
+  FConnection.Exec(QStringLiteral("SAVEPOINT ") + FName);
+  FActive = true;
+}
+
+TSqliteSavepoint::~TSqliteSavepoint() {
+  if (!FActive)
+    return;
+  try {
+    FConnection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FName);
+    FConnection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + FName);
+  } catch (...) {
+  }
+}
+
+void TSqliteSavepoint::Release() {
+  if (!FActive)
+    return;
+  FConnection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + FName);
+  FActive = false;
+}

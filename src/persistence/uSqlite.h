@@ -1,0 +1,179 @@
+#pragma once
+
+// A small RAII layer over the SQLite C API: one connection, prepared statements with typed binds and
+// reads by column name, and a transaction guard that rolls back unless committed. Every failure is
+// raised as EDatabaseError, which names the database file and keeps the engine's result code.
+
+#include "foundation/uErrors.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A database error: the engine's message with the file name, and the engine's result code so that
+// callers can tell a constraint violation (SQLITE_CONSTRAINT, 19) from other failures.
+class EDatabaseError : public EVantoroError {
+public:
+  EDatabaseError(const QString &message, int resultCode) : EVantoroError(message), FResultCode(resultCode) {}
+  // The extended result code as the engine reported it.
+  int ExtendedResultCode() const noexcept { return FResultCode; }
+  // The primary result code (the low byte of the extended code).
+  int ResultCode() const noexcept { return FResultCode & 0xFF; }
+  bool IsConstraint() const noexcept { return ResultCode() == SqliteConstraint; }
+
+  static constexpr int SqliteConstraint = 19;
+
+private:
+  int FResultCode;
+};
+
+// Quotes a text as an SQL string literal: single quotes around it, single quotes inside doubled.
+// For the few places that build SQL text for others to extend (record filter conditions); every
+// other piece of user text is bound as a parameter.
+QString SqlQuote(const QString &text);
+
+// Escapes the LIKE wildcards % and _ and the escape character itself with a backslash, for a LIKE
+// pattern used with ESCAPE '\'.
+QString SqlLikeEscape(const QString &text);
+
+class TSqliteStatement;
+
+class TSqliteConnection {
+public:
+  enum TSqliteOpenMode : int { somReadWriteCreate, somReadWrite, somReadOnly };
+
+  // Opens the file; raises EDatabaseError naming the file when it cannot be opened.
+  explicit TSqliteConnection(const QString &fileName, TSqliteOpenMode mode = somReadWriteCreate);
+  ~TSqliteConnection();
+  TSqliteConnection(const TSqliteConnection &) = delete;
+  TSqliteConnection &operator=(const TSqliteConnection &) = delete;
+
+  const QString &FileName() const { return FFileName; }
+  bool IsOpen() const { return FDb != nullptr; }
+  void Open();
+  void Close();
+  sqlite3 *Handle() const { return FDb; }
+
+  // Runs one or more statements without results.
+  void Exec(const QString &sql);
+  TSqliteStatement Prepare(const QString &sql);
+
+  std::int64_t LastInsertRowId() const;
+  int Changes() const;
+  // True while a transaction is open on the connection.
+  bool InTransaction() const;
+  // True when the main database of the connection can only be read.
+  bool IsReadOnly() const;
+
+  // Told with the text of every statement the engine starts (bound values expanded). For tests and
+  // diagnostics; empty by default.
+  void SetOnTrace(std::function<void(const QString &sql)> handler);
+
+  // Raises EDatabaseError for the result code with the engine's current message.
+  [[noreturn]] void RaiseError(int resultCode, const QString &context = QString()) const;
+
+private:
+  QString FFileName;
+  TSqliteOpenMode FMode;
+  sqlite3 *FDb = nullptr;
+  std::function<void(const QString &)> FOnTrace;
+
+  static int TraceCallback(unsigned type, void *context, void *p, void *x);
+};
+
+class TSqliteStatement {
+public:
+  TSqliteStatement(TSqliteConnection &connection, const QString &sql);
+  ~TSqliteStatement();
+  TSqliteStatement(TSqliteStatement &&other) noexcept;
+  TSqliteStatement &operator=(TSqliteStatement &&other) noexcept;
+  TSqliteStatement(const TSqliteStatement &) = delete;
+  TSqliteStatement &operator=(const TSqliteStatement &) = delete;
+
+  // Parameters are numbered from 1, as the engine counts them.
+  void BindInt(int index, int value);
+  void BindInt64(int index, std::int64_t value);
+  void BindDouble(int index, double value);
+  void BindBool(int index, bool value) { BindInt(index, value ? 1 : 0); }
+  void BindText(int index, const QString &value);
+  void BindNull(int index);
+
+  // Advances to the next row: true while a row is available, false when the statement is done.
+  bool Step();
+  // Runs the statement to its end (for statements without results).
+  void Execute();
+  // Makes the statement ready to run again with new binds.
+  void Reset();
+
+  int ColumnCount() const;
+  QString ColumnName(int column) const;
+  // The index of a result column by name without regard to letter case; -1 when absent.
+  int ColumnIndex(const QString &name) const;
+  // As ColumnIndex, but a missing column raises EDatabaseError.
+  int FieldIndex(const QString &name) const;
+
+  // Reads of the current row by column index (from 0). NULL reads as 0 or as empty text.
+  bool IsNull(int column) const;
+  int ColumnInt(int column) const;
+  std::int64_t ColumnInt64(int column) const;
+  double ColumnDouble(int column) const;
+  QString ColumnText(int column) const;
+  // The column's UTF-8 bytes, valid until the next step or read of the same column.
+  std::string_view ColumnBytes(int column) const;
+
+  // The same reads by column name (without regard to case).
+  bool IsNull(const QString &name) const { return IsNull(FieldIndex(name)); }
+  int ColumnInt(const QString &name) const { return ColumnInt(FieldIndex(name)); }
+  std::int64_t ColumnInt64(const QString &name) const { return ColumnInt64(FieldIndex(name)); }
+  double ColumnDouble(const QString &name) const { return ColumnDouble(FieldIndex(name)); }
+  QString ColumnText(const QString &name) const { return ColumnText(FieldIndex(name)); }
+
+private:
+  TSqliteConnection *FConnection = nullptr;
+  sqlite3_stmt *FStmt = nullptr;
+  mutable QHash<QString, int> FColumnIndex;
+  mutable bool FColumnIndexBuilt = false;
+
+  void Check(int resultCode) const;
+};
+
+// Begins a transaction on construction and rolls it back on destruction unless it was committed.
+// Beginning while another transaction is open raises EDatabaseError.
+class TSqliteTransaction {
+public:
+  explicit TSqliteTransaction(TSqliteConnection &connection);
+  ~TSqliteTransaction();
+  TSqliteTransaction(const TSqliteTransaction &) = delete;
+  TSqliteTransaction &operator=(const TSqliteTransaction &) = delete;
+
+  void Commit();
+  void Rollback();
+  bool Active() const { return FActive; }
+
+private:
+  TSqliteConnection &FConnection;
+  bool FActive = false;
+};
+
+// A named savepoint inside a transaction: Release keeps its changes, destruction without Release
+// rolls back to it (undoing only what was done since it was set) and releases it.
+class TSqliteSavepoint {
+public:
+  TSqliteSavepoint(TSqliteConnection &connection, const QString &name);
+  ~TSqliteSavepoint();
+  TSqliteSavepoint(const TSqliteSavepoint &) = delete;
+  TSqliteSavepoint &operator=(const TSqliteSavepoint &) = delete;
+
+  void Release();
+
+private:
+  TSqliteConnection &FConnection;
+  QString FName;
+  bool FActive = false;
+};

@@ -1,0 +1,188 @@
+#include "persistence/uTags.h"
+
+#include "model/uDataTypes.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlite.h"
+
+QString MakeTagLine(const QString &tag, const QString &value) { return tag + TagValueSeparator + value; }
+
+QString TagLineName(const QString &line) {
+  const qsizetype at = line.indexOf(TagValueSeparator);
+  return at < 0 ? line : line.left(at);
+}
+
+QString TagLineValue(const QString &line) {
+  const qsizetype at = line.indexOf(TagValueSeparator);
+  return at < 0 ? QString() : line.mid(at + 1);
+}
+
+TSqlTagsInterface::TSqlTagsInterface(TSqliteConnection &connection) : FConnection(connection) {}
+
+QString TSqlTagsInterface::GetTableName(const QString &table) const { return QualifiedTableName(FDatabaseName, table); }
+
+std::int64_t TSqlTagsInterface::AddTag(const QString &tag, const QString &value) {
+  // LIKE ignores the letter case of ASCII letters, so "colour"/"red" reuses "Colour"/"Red"; the
+  // wildcards are escaped so that "50%" never matches "500".
+  std::int64_t id = 0;
+  {
+    TSqliteStatement query(FConnection,
+                           QStringLiteral("SELECT id FROM ") + GetTableName(SqlTables::Tags) +
+                               QStringLiteral(" WHERE tag LIKE ? ESCAPE '\\' AND value LIKE ? ESCAPE '\\'"));
+    query.BindText(1, SqlLikeEscape(tag));
+    query.BindText(2, SqlLikeEscape(value));
+    if (query.Step())
+      id = query.ColumnInt64(0);
+  }
+  if (id == 0) {
+    TSqliteStatement insert(FConnection, QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::Tags) +
+                                             QStringLiteral(" (tag, value) VALUES (?, ?)"));
+    insert.BindText(1, tag);
+    insert.BindText(2, value);
+    insert.Execute();
+    id = FConnection.LastInsertRowId();
+  }
+  return id;
+}
+
+void TSqlTagsInterface::RecordAssignTag(const QString &recordGuid, std::int64_t tagId) {
+  TSqliteStatement insert(FConnection, QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::RecordsTags) +
+                                           QStringLiteral(" (recordGuid, tagId) VALUES (?, ?)"));
+  insert.BindText(1, recordGuid);
+  insert.BindInt64(2, tagId);
+  try {
+    insert.Execute();
+  } catch (const EDatabaseError &error) {
+    // The unique index refuses a pair the record already has: that is the expected case. Any other
+    // failure (a full disk, a read-only file) is a real one.
+    if (!error.IsConstraint())
+      throw;
+  }
+}
+
+void TSqlTagsInterface::RecordAssignTag(const TShootDetails &details, std::int64_t tagId) {
+  RecordAssignTag(details.PrimaryKey(), tagId);
+}
+
+void TSqlTagsInterface::AddRecordTag(const QString &recordGuid, const QString &tag, const QString &value) {
+  const std::int64_t id = AddTag(tag, value);
+  if (id > 0)
+    RecordAssignTag(recordGuid, id);
+}
+
+void TSqlTagsInterface::AddRecordTag(const TShootDetails &details, const QString &tag, const QString &value) {
+  AddRecordTag(details.PrimaryKey(), tag, value);
+}
+
+void TSqlTagsInterface::RecordDeassignAll(const QString &recordGuid) {
+  TSqliteStatement remove(FConnection, QStringLiteral("DELETE FROM ") + GetTableName(SqlTables::RecordsTags) +
+                                           QStringLiteral(" WHERE recordGuid = ?"));
+  remove.BindText(1, recordGuid);
+  remove.Execute();
+}
+
+void TSqlTagsInterface::RecordDeassignAll(const TShootDetails &details) { RecordDeassignAll(details.PrimaryKey()); }
+
+void TSqlTagsInterface::TagsRationalise() {
+  if (FLockCount != 0)
+    return;
+  FConnection.Exec(QStringLiteral("DELETE FROM ") + GetTableName(SqlTables::Tags) +
+                   QStringLiteral(" WHERE id NOT IN (SELECT tagId FROM ") + GetTableName(SqlTables::RecordsTags) +
+                   QStringLiteral(")"));
+}
+
+void TSqlTagsInterface::DeleteRecordTags(const QString &recordGuid) {
+  RecordDeassignAll(recordGuid);
+  TagsRationalise();
+}
+
+void TSqlTagsInterface::DeleteRecordTags(const TShootDetails &details) { DeleteRecordTags(details.PrimaryKey()); }
+
+void TSqlTagsInterface::BeginUpdate() {
+  if (FLockCount == 0)
+    FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+  ++FLockCount;
+}
+
+void TSqlTagsInterface::EndUpdate(bool commit) {
+  if (FLockCount == 0)
+    return;
+  if (--FLockCount != 0)
+    return;
+  // The transaction is closed whatever the rationalisation does.
+  try {
+    TagsRationalise();
+  } catch (...) {
+    if (FConnection.InTransaction())
+      FConnection.Exec(commit ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+    throw;
+  }
+  if (FConnection.InTransaction())
+    FConnection.Exec(commit ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+}
+
+void TSqlTagsInterface::ReplaceRecordTags(const QString &recordGuid, const QStringList &tags) {
+  BeginUpdate();
+  bool ok = false;
+  try {
+    DeleteRecordTags(recordGuid);
+    for (const QString &line : tags)
+      AddRecordTag(recordGuid, TagLineName(line), TagLineValue(line));
+    ok = true;
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(ok);
+}
+
+QStringList TSqlTagsInterface::GetRecordTags(const QString &recordGuid) const {
+  TSqliteStatement query(FConnection, QStringLiteral("SELECT tag, value FROM ") +
+                                          GetTableName(SqlTables::RecordTagValuesView) +
+                                          QStringLiteral(" WHERE guid = ?"));
+  query.BindText(1, recordGuid);
+  QStringList result;
+  while (query.Step())
+    result.append(MakeTagLine(query.ColumnText(0), query.ColumnText(1)));
+  return result;
+}
+
+QStringList TSqlTagsInterface::GetRecordTags(const TShootDetails &details) const {
+  return GetRecordTags(details.PrimaryKey());
+}
+
+QStringList TSqlTagsInterface::FirstColumn(const QString &sql, const QStringList &binds) const {
+  TSqliteStatement query(FConnection, sql);
+  for (int i = 0; i < binds.size(); ++i)
+    query.BindText(i + 1, binds[i]);
+  QStringList result;
+  while (query.Step())
+    result.append(query.ColumnText(0));
+  return result;
+}
+
+QString TSqlTagsInterface::FindFirstTag(const QString &prefix) const {
+  const QStringList found = FirstColumn(QStringLiteral("SELECT tag FROM ") + GetTableName(SqlTables::Tags) +
+                                            QStringLiteral(" WHERE tag LIKE ? ESCAPE '\\' ORDER BY tag LIMIT 1"),
+                                        {SqlLikeEscape(prefix) + QLatin1Char('%')});
+  return found.isEmpty() ? QString() : found.first();
+}
+
+QString TSqlTagsInterface::FindFirstValue(const QString &tag, const QString &prefix) const {
+  const QStringList found =
+      FirstColumn(QStringLiteral("SELECT [value] FROM ") + GetTableName(SqlTables::Tags) +
+                      QStringLiteral(" WHERE tag = ? AND [value] LIKE ? ESCAPE '\\' ORDER BY tag, [value] LIMIT 1"),
+                  {tag, SqlLikeEscape(prefix) + QLatin1Char('%')});
+  return found.isEmpty() ? QString() : found.first();
+}
+
+QStringList TSqlTagsInterface::FindTags(const QString &prefix) const {
+  return FirstColumn(QStringLiteral("SELECT DISTINCT tag FROM ") + GetTableName(SqlTables::Tags) +
+                         QStringLiteral(" WHERE tag LIKE ? ESCAPE '\\' ORDER BY tag"),
+                     {SqlLikeEscape(prefix) + QLatin1Char('%')});
+}
+
+QStringList TSqlTagsInterface::FindValues(const QString &tag, const QString &prefix) const {
+  return FirstColumn(QStringLiteral("SELECT [value] FROM ") + GetTableName(SqlTables::Tags) +
+                         QStringLiteral(" WHERE tag = ? AND [value] LIKE ? ESCAPE '\\' ORDER BY tag, [value]"),
+                     {tag, SqlLikeEscape(prefix) + QLatin1Char('%')});
+}

@@ -1,0 +1,307 @@
+#include "PersistenceTestUtil.h"
+
+#include "persistence/uSqlDatabaseSchema.h"
+#include "persistence/uSqlite.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <unistd.h>
+
+using namespace PersistenceTest;
+
+namespace {
+
+// The schema of a database as the engine stores it: every object's type, name and statement.
+QStringList SchemaOf(TSqliteConnection &connection) {
+  return QueryColumn(connection, QStringLiteral("SELECT type || ' ' || name || ': ' || sql FROM sqlite_master "
+                                                "ORDER BY type, name"));
+}
+
+// A database of structure version 2: no isMiss, no range defaults, group or hidden flag, no views.
+void CreateVersion2(const QString &path, bool withVersionRow = true, bool withSettingsTable = true) {
+  TSqliteConnection connection(path);
+  if (withSettingsTable)
+    connection.Exec(QStringLiteral("CREATE TABLE vantoro (setting TEXT, value TEXT)"));
+  if (withSettingsTable && withVersionRow)
+    connection.Exec(QStringLiteral("INSERT INTO vantoro VALUES ('version', '2')"));
+  connection.Exec(QStringLiteral(
+      "CREATE TABLE tblShooters (id INTEGER PRIMARY KEY, guid TEXT, name TEXT);"
+      "CREATE TABLE tblForms (id INTEGER PRIMARY KEY, guid TEXT, name TEXT, sighters INTEGER, shots INTEGER);"
+      "CREATE TABLE tblRanges (id INTEGER PRIMARY KEY, guid TEXT, name TEXT, distance TEXT, measurement TEXT,"
+      " width INTEGER, height INTEGER);"
+      "CREATE TABLE tblRangesRings (id INTEGER PRIMARY KEY, rangeId INTEGER, radius REAL, scoreDisplay TEXT,"
+      " scoreMajorVal REAL, scoreMinorVal REAL, colourRing INTEGER, colourBorder INTEGER);"
+      "CREATE TABLE tblRecords (id INTEGER PRIMARY KEY, guid TEXT, shooterGuid TEXT, rangeGuid TEXT, formGuid TEXT,"
+      " date INTEGER, comment TEXT, elevation REAL, windage REAL, foresight REAL, sightersDone INTEGER,"
+      " updateStamp INTEGER);"
+      "CREATE TABLE tblRecordsShots (recordId INTEGER, number INTEGER, display TEXT, isSighter INTEGER,"
+      " positionX INTEGER, positionY INTEGER, call TEXT, sightX REAL, sightY REAL);"
+      "CREATE TABLE tblTags (id INTEGER PRIMARY KEY, tag TEXT, value TEXT);"
+      "CREATE TABLE tblRecordsTags (recordGuid TEXT, tagId INTEGER);"));
+}
+
+const QStringList Version3Ranges = {"id INTEGER",
+                                    "guid TEXT",
+                                    "name TEXT",
+                                    "distance TEXT",
+                                    "measurement TEXT",
+                                    "width INTEGER",
+                                    "height INTEGER",
+                                    "defScoreMajorVal REAL",
+                                    "defScoreMinorVal REAL",
+                                    "defScoreDisplay TEXT",
+                                    "rangeGroup TEXT",
+                                    "isHidden INTEGER"};
+
+} // namespace
+
+TEST(SqlDatabaseSchema, FreshDatabaseHasEveryTableColumnIndexAndView) {
+  TFreshDatabase fresh;
+  TSqliteConnection &db = fresh.Connection();
+  EXPECT_EQ(fresh.Db().GetVersion(), 3);
+
+  const struct {
+    const char *table;
+    QStringList columns;
+  } tables[] = {
+      {"vantoro", {"setting TEXT", "value TEXT"}},
+      {"tblShooters", {"id INTEGER", "guid TEXT", "name TEXT"}},
+      {"tblForms", {"id INTEGER", "guid TEXT", "name TEXT", "sighters INTEGER", "shots INTEGER"}},
+      {"tblRanges", Version3Ranges},
+      {"tblRangesRings",
+       {"id INTEGER", "rangeId INTEGER", "radius REAL", "scoreDisplay TEXT", "scoreMajorVal REAL", "scoreMinorVal REAL",
+        "colourRing INTEGER", "colourBorder INTEGER"}},
+      {"tblRecords",
+       {"id INTEGER", "guid TEXT", "shooterGuid TEXT", "rangeGuid TEXT", "formGuid TEXT", "date INTEGER",
+        "comment TEXT", "elevation REAL", "windage REAL", "foresight REAL", "sightersDone INTEGER",
+        "updateStamp INTEGER"}},
+      {"tblRecordsShots",
+       {"recordId INTEGER", "number INTEGER", "display TEXT", "isSighter INTEGER", "positionX INTEGER",
+        "positionY INTEGER", "call TEXT", "sightX REAL", "sightY REAL", "isMiss INTEGER"}},
+      {"tblTags", {"id INTEGER", "tag TEXT", "value TEXT"}},
+      {"tblRecordsTags", {"recordGuid TEXT", "tagId INTEGER"}},
+  };
+  for (const auto &t : tables) {
+    EXPECT_TRUE(fresh.Db().TableExists(QString::fromLatin1(t.table))) << t.table;
+    EXPECT_EQ(TableColumns(db, QString::fromLatin1(t.table)), t.columns) << t.table;
+  }
+
+  const QStringList indexes = QueryColumn(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                             "AND name LIKE 'IDX%' ORDER BY name"));
+  EXPECT_EQ(indexes, (QStringList{"IDX_tblRangesGroup", "IDX_tblRangesHidden", "IDX_tblRecordsShooter",
+                                  "IDX_tblRecordsShotsNumber", "IDX_tblRecordsShotsRecord", "IDX_tblRecordsTagId",
+                                  "IDX_tblRecordsTagsRecord", "IDX_tblRecordsTagsRecordTagId", "IDX_tblTagsTag",
+                                  "IDX_tblTagsTagValue", "IDX_tblTagsValue"}));
+  EXPECT_EQ(QueryColumn(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name")),
+            (QStringList{"vwRangeGroups", "vwRecordTagValues"}));
+}
+
+TEST(SqlDatabaseSchema, BuiltTemplateEqualsTheProgramsOwnEmptyDatabase) {
+  const QString templatePath = TestSupport::BinDir() + QStringLiteral("/Vantoro.db");
+  ASSERT_TRUE(QFileInfo::exists(templatePath)) << "the build makes " << templatePath.toStdString();
+  TSqliteConnection built(templatePath, TSqliteConnection::somReadOnly);
+  TFreshDatabase fresh;
+  EXPECT_EQ(SchemaOf(built), SchemaOf(fresh.Connection()));
+  EXPECT_EQ(QueryColumn(built, QStringLiteral("SELECT setting || '=' || value FROM vantoro")),
+            QStringList{QStringLiteral("version=3")});
+}
+
+TEST(SqlDatabaseSchema, EmptyFileGetsTheStructure) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("empty.db"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  TShootSqlDatabase database(path);
+  EXPECT_EQ(database.GetVersion(), 3);
+  EXPECT_TRUE(database.TableExists(QStringLiteral("TBLRECORDS")));
+}
+
+TEST(SqlDatabaseErrors, BrokenFilesGiveAnErrorNamingTheFile) {
+  QTemporaryDir dir;
+  const QString notADatabase = dir.filePath(QStringLiteral("notes.db"));
+  {
+    QFile file(notADatabase);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("These are my shooting notes, not a database.\n").repeated(200));
+  }
+  const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/Vantoro.db"));
+
+  for (const QString &path : {notADatabase, missingFolder}) {
+    try {
+      TShootSqlDatabase database(path);
+      ADD_FAILURE() << "opened " << path.toStdString();
+    } catch (const EDatabaseError &error) {
+      EXPECT_TRUE(error.Message().contains(path)) << error.Message().toStdString();
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(missingFolder));
+}
+
+TEST(SqlDatabaseErrors, ReadOnlyFileGivesAnErrorNamingTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Vantoro.db"));
+  { TShootSqlDatabase created(path); }
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  bool immutable = false;
+  if (access(QFile::encodeName(path).constData(), W_OK) == 0) {
+    // The super-user writes any file whatever its permissions; an immutable file it cannot write.
+    immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    if (!immutable)
+      GTEST_SKIP() << "cannot make a file read-only for this user";
+  }
+  try {
+    TShootSqlDatabase database(path);
+    ADD_FAILURE() << "opened a read-only file for writing";
+  } catch (const EDatabaseError &error) {
+    EXPECT_TRUE(error.Message().contains(path)) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("read-only"))) << error.Message().toStdString();
+  }
+  if (immutable)
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+}
+
+TEST(SqlDatabaseErrors, StatementErrorsCarryTheResultCode) {
+  TFreshDatabase fresh;
+  TSqliteConnection &db = fresh.Connection();
+  db.Exec(QStringLiteral("INSERT INTO tblTags (tag, value) VALUES ('Rifle', 'A')"));
+  try {
+    db.Exec(QStringLiteral("INSERT INTO tblTags (tag, value) VALUES ('Rifle', 'A')"));
+    ADD_FAILURE() << "duplicate pair accepted";
+  } catch (const EDatabaseError &error) {
+    EXPECT_EQ(error.ResultCode(), 19);
+    EXPECT_TRUE(error.IsConstraint());
+    EXPECT_TRUE(error.Message().contains(fresh.Path()));
+  }
+  // A double-quoted text is never a string literal.
+  EXPECT_THROW(db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES (\"x\", \"y\")")), EDatabaseError);
+  EXPECT_THROW(TSqliteStatement bad(db, QStringLiteral("SELECT * FROM tblNothing")), EDatabaseError);
+  TSqliteStatement query(db, QStringLiteral("SELECT tag AS Tag FROM tblTags"));
+  ASSERT_TRUE(query.Step());
+  EXPECT_EQ(query.ColumnText(QStringLiteral("TAG")), QStringLiteral("Rifle"));
+  EXPECT_THROW(query.ColumnText(QStringLiteral("value")), EDatabaseError);
+}
+
+TEST(SqlDatabaseErrors, TransactionGuardRollsBackUnlessCommitted) {
+  TFreshDatabase fresh;
+  TSqliteConnection &db = fresh.Connection();
+  {
+    TSqliteTransaction transaction(db);
+    db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g1', 'Kept out')"));
+    EXPECT_THROW(TSqliteTransaction nested(db), EDatabaseError);
+  }
+  EXPECT_FALSE(db.InTransaction());
+  {
+    TSqliteTransaction transaction(db);
+    db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g2', 'Kept')"));
+    transaction.Commit();
+  }
+  EXPECT_EQ(QueryColumn(db, QStringLiteral("SELECT name FROM tblShooters")), QStringList{QStringLiteral("Kept")});
+}
+
+TEST(SqlDatabaseUpgrade, Version2IsUpgradedOnceAndThenLeftAlone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("old.db"));
+  CreateVersion2(path);
+  TShootSqlDatabase database(path);
+  EXPECT_EQ(database.GetVersion(), 2);
+  database.StructureCheck();
+
+  TSqliteConnection &db = database.Connection();
+  EXPECT_EQ(database.GetVersion(), 3);
+  EXPECT_EQ(TableColumns(db, QStringLiteral("tblRanges")), Version3Ranges);
+  EXPECT_EQ(TableColumns(db, QStringLiteral("tblRecordsShots")).last(), QStringLiteral("isMiss INTEGER"));
+  EXPECT_EQ(QueryColumn(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('view', 'index') "
+                                           "AND name NOT LIKE 'sqlite%' ORDER BY name")),
+            (QStringList{"IDX_tblRangesGroup", "IDX_tblRangesHidden", "vwRangeGroups", "vwRecordTagValues"}));
+
+  TStatementLog log(db);
+  database.StructureCheck();
+  EXPECT_EQ(log.Statements().size(), 1) << log.Statements().join('\n').toStdString(); // the version query
+}
+
+TEST(SqlDatabaseUpgrade, MissingVersionRowOrSettingsTable) {
+  QTemporaryDir dir;
+  {
+    const QString path = dir.filePath(QStringLiteral("norow.db"));
+    CreateVersion2(path, false);
+    TShootSqlDatabase database(path);
+    EXPECT_EQ(database.GetVersion(), 0);
+    database.StructureCheck();
+    database.StructureCheck(); // the statements fail harmlessly the second time
+    EXPECT_EQ(database.GetVersion(), 0);
+    EXPECT_EQ(QueryInt(database.Connection(), QStringLiteral("SELECT count(*) FROM vantoro")), 0);
+    EXPECT_EQ(TableColumns(database.Connection(), QStringLiteral("tblRanges")), Version3Ranges);
+  }
+  {
+    const QString path = dir.filePath(QStringLiteral("nosettings.db"));
+    CreateVersion2(path, false, false);
+    TShootSqlDatabase database(path);
+    EXPECT_EQ(database.GetVersion(), INT_MAX);
+    database.StructureCheck();
+    EXPECT_EQ(TableColumns(database.Connection(), QStringLiteral("tblRanges")).size(), 7);
+  }
+}
+
+TEST(SqlDatabaseUpgrade, AttachedDatabaseIsUpgradedAndStaysReadableOnItsOwn) {
+  TFreshDatabase fresh;
+  const QString other = fresh.Path(QStringLiteral("import.db"));
+  CreateVersion2(other);
+  fresh.Db().AttachDatabase(other, QStringLiteral("import"));
+  std::unique_ptr<TShootSqlDatabase> attached = fresh.Db().CreateShared();
+  EXPECT_FALSE(attached->OwnsConnection());
+  attached->SetName(QStringLiteral("import"));
+  EXPECT_EQ(attached->GetTableName(QStringLiteral("tblForms")), QStringLiteral("import.tblForms"));
+  EXPECT_EQ(attached->GetVersion(), 2);
+  EXPECT_FALSE(attached->TableExists(QStringLiteral("tblExtra")));
+  attached->Connection().Exec(QStringLiteral("CREATE TABLE import.tblExtra (x)"));
+  EXPECT_TRUE(attached->TableExists(QStringLiteral("tblExtra")));
+  EXPECT_FALSE(fresh.Db().TableExists(QStringLiteral("tblExtra")));
+
+  attached->StructureCheck();
+  EXPECT_EQ(attached->GetVersion(), 3);
+  EXPECT_EQ(fresh.Db().GetVersion(), 3);
+  attached.reset();
+  fresh.Db().DetachDatabase(QStringLiteral("import"));
+
+  // The views name their tables without the alias, so the file still opens by itself.
+  TShootSqlDatabase alone(other);
+  EXPECT_EQ(QueryInt(alone.Connection(), QStringLiteral("SELECT count(*) FROM vwRecordTagValues")), 0);
+  EXPECT_EQ(QueryInt(alone.Connection(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                                        "AND name LIKE 'IDX_tblRanges%'")),
+            2);
+}
+
+TEST(SqlDatabaseCore, EscapeString) {
+  const struct {
+    QString text;
+    TEscapeOptions options;
+    QString expected;
+  } cases[] = {
+      {"Bob \"the gun\"", escDoubleQuote, "Bob \"\"the gun\"\""},
+      {"Bob \"the gun\"", {}, "Bob \"the gun\""},
+      {"it's 50%", escSingleQuote | escPercent, "it''s 50\\%"},
+      {"it's \"50%\"", escDoubleQuote | escSingleQuote | escPercent, "it''s \"\"50\\%\"\""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TShootSqlDatabase::EscapeString(c.text, c.options), c.expected) << c.text.toStdString();
+  EXPECT_EQ(SqlQuote(QStringLiteral("O'Hara")), QStringLiteral("'O''Hara'"));
+  EXPECT_EQ(SqlLikeEscape(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));
+}
+
+TEST(SqlDatabaseCore, CloseAndReopen) {
+  TFreshDatabase fresh;
+  fresh.Connection().Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g', 'Ann')"));
+  fresh.Db().Close();
+  EXPECT_FALSE(fresh.Connection().IsOpen());
+  EXPECT_THROW(fresh.Connection().Exec(QStringLiteral("SELECT 1")), EDatabaseError);
+  fresh.Db().Reopen();
+  EXPECT_EQ(QueryColumn(fresh.Connection(), QStringLiteral("SELECT name FROM tblShooters")),
+            QStringList{QStringLiteral("Ann")});
+}
