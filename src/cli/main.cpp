@@ -1,9 +1,107 @@
+// vantoro-cli: the command-line tool over the same core as the program, for scripts and for
+// checking the data from outside. Output uses the C locale's full stop; errors go to standard error
+// with a non-zero exit code.
+
+#include "cli/uCliCommon.h"
+
+#include "foundation/uErrors.h"
+#include "foundation/uSettings.h"
+
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void PrintUsage(QTextStream &stream) {
+  stream << "usage: vantoro-cli [--database PATH] COMMAND [ARGS]\n\ncommands:\n";
+  for (const TCliCommand &command : CliCommands())
+    stream << "  " << command.Usage << "\n      " << command.Summary << "\n";
+}
+
+// The constants and settings for the run; like the program, the first run creates the user's
+// folders and copies the templates. Freed (and the settings written) on the way out.
+struct TFoundationScope {
+  TFoundationScope() {
+    CreateProgramConstants();
+    CreateProgramSettings();
+  }
+  ~TFoundationScope() {
+    FreeProgramSettings();
+    FreeProgramConstants();
+  }
+};
+
+// The offscreen platform complains about a missing runtime folder it does not need; keep the
+// tool's standard error for its own messages.
+void MessageFilter(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+  if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR")))
+    return;
+  qt_message_output(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
+  // Drawing pictures needs fonts, which need a GUI application; the offscreen platform makes one
+  // without a display.
+  if (!std::getenv("QT_QPA_PLATFORM"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qInstallMessageHandler(MessageFilter);
+  QGuiApplication app(argc, argv);
+  QLocale::setDefault(QLocale::c());
+
+  QTextStream out(stdout);
   QTextStream err(stderr);
-  err << "usage: vantoro-cli [--database PATH] COMMAND [ARGS]\n";
-  return 1;
+  QStringList args = QCoreApplication::arguments().mid(1);
+
+  QString databasePath;
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == QStringLiteral("--database") && i + 1 < args.size()) {
+      databasePath = args[i + 1];
+      args.remove(i, 2);
+      break;
+    }
+    if (args[i].startsWith(QStringLiteral("--database="))) {
+      databasePath = args[i].mid(11);
+      args.remove(i);
+      break;
+    }
+  }
+  if (args.isEmpty() || args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("help")) {
+    PrintUsage(args.isEmpty() ? err : out);
+    return args.isEmpty() ? 1 : 0;
+  }
+
+  const QString name = args.takeFirst();
+  const auto &commands = CliCommands();
+  const auto it = std::find_if(commands.begin(), commands.end(), [&](const auto &c) { return c.Name == name; });
+  if (it == commands.end()) {
+    err << "vantoro-cli: unknown command " << name << "\n";
+    PrintUsage(err);
+    return 1;
+  }
+
+  try {
+    TFoundationScope foundation;
+    TCliContext context(databasePath, args, out, err);
+    const int result = it->Run(context);
+    out.flush();
+    return result;
+  } catch (const ECliUsage &e) {
+    err << "vantoro-cli " << name << ": " << e.Message << "\nusage: vantoro-cli " << it->Usage << "\n";
+    return 1;
+  } catch (const EVantoroError &e) {
+    out.flush();
+    err << "vantoro-cli " << name << ": " << e.Message() << "\n";
+    return 2;
+  } catch (const std::exception &e) {
+    out.flush();
+    err << "vantoro-cli " << name << ": " << e.what() << "\n";
+    return 2;
+  }
 }

@@ -19,14 +19,16 @@ QString SandboxRoot() { return gSandbox ? gSandbox->path() : QString(); }
 void EnterSandbox() {
   gSandbox = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/vantoro-test-XXXXXX");
   const QString root = gSandbox->path();
-  for (const char *sub : {"home", "data", "config", "cache", "shared", "tmp"})
+  for (const char *sub : {"home", "data", "config", "cache", "shared", "tmp", "runtime"})
     QDir(root).mkpath(sub);
+  QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   SetEnv("HOME", root + "/home");
   SetEnv("XDG_DATA_HOME", root + "/data");
   SetEnv("XDG_CONFIG_HOME", root + "/config");
   SetEnv("XDG_CACHE_HOME", root + "/cache");
   SetEnv("XDG_DATA_DIRS", root + "/shared");
   SetEnv("TMPDIR", root + "/tmp");
+  SetEnv("XDG_RUNTIME_DIR", root + "/runtime");
   if (!std::getenv("QT_QPA_PLATFORM"))
     SetEnv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -1,0 +1,53 @@
+// vantoro-cli generate: fills the database with realistic synthetic data.
+
+#include "cli/uCliCommon.h"
+
+#include "persistence/uSqlDatabase.h"
+#include "sampledata/uSampleData.h"
+
+namespace {
+
+int ParseCount(const std::optional<QString> &text, const QString &option, int fallback) {
+  if (!text)
+    return fallback;
+  bool ok = false;
+  const int value = text->toInt(&ok);
+  if (!ok || value < 0)
+    throw ECliUsage(QStringLiteral("%1 must be a whole number of 0 or more").arg(option));
+  return value;
+}
+
+int RunGenerate(TCliContext &context) {
+  TSampleDataOptions options;
+  options.Shooters = ParseCount(context.TakeValue("shooters"), "--shooters", 5);
+  options.Records = ParseCount(context.TakeValue("records"), "--records", 100);
+  options.ShotsPerRecord = ParseCount(context.TakeValue("shots-per-record"), "--shots-per-record", 0);
+  const auto seed = context.TakeValue("seed");
+  if (seed) {
+    bool ok = false;
+    options.Seed = seed->toUInt(&ok);
+    if (!ok)
+      throw ECliUsage(QStringLiteral("--seed must be a whole number"));
+  }
+  context.Positionals(0, 0);
+  if (options.Records > 0 && options.Shooters == 0)
+    throw ECliUsage(QStringLiteral("records need at least one shooter"));
+
+  QTextStream &err = context.Err();
+  options.Progress = [&err](int done, int total) { err << "\r" << done << " of " << total << " records" << Qt::flush; };
+  const TSampleDataSummary summary = GenerateSampleData(context.Database(), options);
+  if (summary.Records > 0)
+    err << "\n";
+  context.Out() << "ranges\t" << summary.Ranges << "\nforms\t" << summary.Forms << "\nshooters\t" << summary.Shooters
+                << "\nrecords\t" << summary.Records << "\nshots\t" << summary.Shots << "\nattributes\t"
+                << summary.Attributes << "\n";
+  return 0;
+}
+
+const TCliRegistrar registrar({QStringLiteral("generate"),
+                               QStringLiteral("generate --shooters N --records N --seed S [--shots-per-record N]"),
+                               QStringLiteral("fill the database with realistic synthetic data (the same seed gives "
+                                              "the same data)"),
+                               RunGenerate});
+
+} // namespace
