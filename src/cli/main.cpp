@@ -23,19 +23,6 @@ void PrintUsage(QTextStream &stream) {
     stream << "  " << command.Usage << "\n      " << command.Summary << "\n";
 }
 
-// The constants and settings for the run; like the program, the first run creates the user's
-// folders and copies the templates. Freed (and the settings written) on the way out.
-struct TFoundationScope {
-  TFoundationScope() {
-    CreateProgramConstants();
-    CreateProgramSettings();
-  }
-  ~TFoundationScope() {
-    FreeProgramSettings();
-    FreeProgramConstants();
-  }
-};
-
 // The offscreen platform complains about a missing runtime folder it does not need; keep the
 // tool's standard error for its own messages.
 void MessageFilter(QtMsgType type, const QMessageLogContext &context, const QString &message) {
@@ -87,7 +74,8 @@ int main(int argc, char **argv) {
   }
 
   try {
-    TFoundationScope foundation;
+    // Like the program, the first run creates the user's folders and copies the templates.
+    const TProgramFoundationScope foundation;
     TCliContext context(databasePath, args, out, err);
     const int result = it->Run(context);
     out.flush();

@@ -261,3 +261,19 @@ TProgramSettings &CreateProgramSettings(int defaultHintPause = 500);
 void FreeProgramSettings();
 TProgramSettings &ProgramSettings();
 bool ProgramSettingsExist();
+
+// Creates the constants and the settings for a program's whole run and frees them (writing the
+// settings once more) on every way out, in reverse order.
+class TProgramFoundationScope {
+public:
+  explicit TProgramFoundationScope(TProgramEnvironment environment = {}, int defaultHintPause = 500) {
+    CreateProgramConstants(std::move(environment));
+    CreateProgramSettings(defaultHintPause);
+  }
+  ~TProgramFoundationScope() {
+    FreeProgramSettings();
+    FreeProgramConstants();
+  }
+  TProgramFoundationScope(const TProgramFoundationScope &) = delete;
+  TProgramFoundationScope &operator=(const TProgramFoundationScope &) = delete;
+};

@@ -1,4 +1,5 @@
 #include "foundation/uGlobal.h"
+#include "support/TestSupport.h"
 
 #include "foundation/uClock.h"
 #include "foundation/uErrors.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,17 +18,7 @@
 
 namespace {
 
-// Sets the default locale for the lifetime of the object and restores the previous one after.
-class TDefaultLocale {
-public:
-  explicit TDefaultLocale(const QLocale &locale) : FSaved(QLocale()) { QLocale::setDefault(locale); }
-  ~TDefaultLocale() { QLocale::setDefault(FSaved); }
-  TDefaultLocale(const TDefaultLocale &) = delete;
-  TDefaultLocale &operator=(const TDefaultLocale &) = delete;
-
-private:
-  QLocale FSaved;
-};
+using TestSupport::TDefaultLocale;
 
 const QLocale English(QLocale::English, QLocale::Australia);
 const QLocale German(QLocale::German, QLocale::Germany);

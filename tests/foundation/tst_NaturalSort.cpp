@@ -1,7 +1,9 @@
 #include "foundation/NaturalSort.h"
+#include "support/TestSupport.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
+
 
 #include <gtest/gtest.h>
 
@@ -11,17 +13,7 @@ namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-// Pins the default locale (and so the collation) for the lifetime of the object.
-class TDefaultLocale {
-public:
-  explicit TDefaultLocale(const QLocale &locale) : FSaved(QLocale()) { QLocale::setDefault(locale); }
-  ~TDefaultLocale() { QLocale::setDefault(FSaved); }
-  TDefaultLocale(const TDefaultLocale &) = delete;
-  TDefaultLocale &operator=(const TDefaultLocale &) = delete;
-
-private:
-  QLocale FSaved;
-};
+using TestSupport::TDefaultLocale;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // Test helpers shared by every test binary.
@@ -17,5 +18,18 @@ QString TestDataPath(const QString &relative);
 
 // The folder of the built executables and the data files copied beside them.
 QString BinDir();
+
+// Sets the default locale (and so the decimal separator and the collation) for the lifetime of the
+// object and restores the previous one after.
+class TDefaultLocale {
+public:
+  explicit TDefaultLocale(const QLocale &locale) : FSaved(QLocale()) { QLocale::setDefault(locale); }
+  ~TDefaultLocale() { QLocale::setDefault(FSaved); }
+  TDefaultLocale(const TDefaultLocale &) = delete;
+  TDefaultLocale &operator=(const TDefaultLocale &) = delete;
+
+private:
+  QLocale FSaved;
+};
 
 } // namespace TestSupport
