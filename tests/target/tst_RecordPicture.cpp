@@ -1,0 +1,251 @@
+#include "target/uRecordPicture.h"
+
+#include "support/TestSupport.h"
+
+#include "foundation/uErrors.h"
+#include "model/uDataTypes.h"
+#include "model/uDataTypesScoring.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uProviderRecords.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QColor cPictureBackground(238, 238, 238);
+
+std::unique_ptr<TRange> MakeRange(const QString &name, int width, int height) {
+  auto range = std::make_unique<TRange>();
+  range->SetName(name);
+  range->SetWidth(width);
+  range->SetHeight(height);
+  range->SetDistance(91440.183);
+  TRangeRing *ring = range->Rings().Add();
+  ring->SetRadius(std::min(width, height) / 4.0);
+  ring->SetRingColour(RGBToColor(255, 255, 255));
+  return range;
+}
+
+// A record joined from entities the test owns.
+struct TRecordFixture {
+  TShooter Shooter;
+  TShootForm Form;
+  std::unique_ptr<TRange> Range = MakeRange(QStringLiteral("300 yards"), 1000, 1100);
+  TShootDetails Details;
+  TShootRecord Record;
+
+  TRecordFixture() {
+    Shooter.SetName(QStringLiteral("Ann"));
+    Details.SetDate(EncodeDateTime(2024, 5, 1, 10, 30));
+    Details.Shots().AddShot()->SetPosition({100, 100});
+    Record.SetShooter(&Shooter);
+    Record.SetForm(&Form);
+    Record.SetRange(Range.get());
+    Record.SetDetails(&Details);
+  }
+};
+
+QString ShortDateTime(TDateTime value) {
+  return MakeValidFileName(QLocale().toString(DateTimeToQDateTime(value), QLocale::ShortFormat));
+}
+
+} // namespace
+
+TEST(RecordPicture, SizeFollowsTheCard) {
+  struct TCase {
+    int CardWidth, CardHeight, Width;
+    QSize Expected;
+  };
+  const TCase cases[] = {
+      {1000, 1000, 800, {800, 800}},
+      {1000, 1100, 800, {800, 880}},
+      {1000, 1234, 800, {800, 987}},
+      {1200, 600, 800, {800, 400}},
+      {1000, 1100, 400, {400, 440}},
+      {-1, -1, 800, {800, 800}},
+      // A card without a size is drawn square rather than divided by zero.
+      {0, 500, 800, {800, 800}},
+  };
+  for (const TCase &c : cases) {
+    const auto range = MakeRange(QString(), c.CardWidth, c.CardHeight);
+    EXPECT_EQ(RecordPictureSize(range.get(), c.Width), c.Expected) << c.CardWidth << "x" << c.CardHeight;
+  }
+  EXPECT_EQ(RecordPictureSize(nullptr), QSize(800, 800));
+}
+
+TEST(RecordPicture, FileNameIsMadeOfShooterRangeAndDate) {
+  TRecordFixture fixture;
+  const QString dateText = ShortDateTime(fixture.Details.Date());
+  EXPECT_EQ(RecordPictureFileName(QStringLiteral("/out"), fixture.Record),
+            "/out/VTPlot - Ann, 300 yards (" + dateText + ").png");
+
+  // Characters a file name cannot hold are replaced; a name holding a token stays as it is.
+  fixture.Shooter.SetName(QStringLiteral("A<n>n %RANGE%"));
+  fixture.Range->SetName(QStringLiteral("300: \"Bisley\" 1/2"));
+  EXPECT_EQ(RecordPictureFileName(QStringLiteral("/out"), fixture.Record),
+            "/out/VTPlot - A_n_n %RANGE%, 300. 'Bisley' 1.2 (" + dateText + ").png");
+
+  // Missing entities leave their parts empty.
+  fixture.Record.SetShooter(nullptr);
+  fixture.Record.SetRange(nullptr);
+  EXPECT_EQ(RecordPictureFileName(QStringLiteral("/out"), fixture.Record), "/out/VTPlot - ,  (" + dateText + ").png");
+}
+
+TEST(RecordPicture, RenderDrawsTheCardWithLettersOnGrey) {
+  TRecordFixture fixture;
+  const QImage image = RenderRecordPicture(fixture.Record, mmTrueMinutes);
+  ASSERT_EQ(image.size(), QSize(800, 880));
+  // 0.8 px/mm: the shot (100, 100) is at pixel (480, 360).
+  EXPECT_EQ(image.pixelColor(795, 5), cPictureBackground);
+  bool label = false;
+  for (int y = 350; y < 370; ++y)
+    for (int x = 470; x < 490; ++x)
+      label = label || image.pixelColor(x, y) == QColor(192, 0, 0);
+  EXPECT_TRUE(label);
+  // The crosshair runs down the middle.
+  EXPECT_EQ(image.pixelColor(400, 100), QColor(0, 143, 0));
+
+  EXPECT_EQ(RenderRecordPicture(fixture.Record, mmTrueMinutes, 200).size(), QSize(200, 220));
+  EXPECT_THROW(RenderRecordPicture(fixture.Record, mmTrueMinutes, 0), EVantoroError);
+  // Without a range the shots are drawn round the centre of an empty card.
+  fixture.Record.SetRange(nullptr);
+  EXPECT_EQ(RenderRecordPicture(fixture.Record, mmTrueMinutes).size(), QSize(800, 800));
+}
+
+// ---- Pictures of the records of a database -------------------------------------------------------
+
+namespace {
+
+class RecordPictureDatabase : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // A short date format without seconds, so that two records of one minute share a name.
+    FLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(FDir.isValid());
+    ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("out")));
+    auto db = std::make_unique<TShootSqlDatabase>(DatabasePath());
+    db->Initialise();
+    TShooter *shooter = db->Shooters()->AddNew()->Data();
+    shooter->SetName(QStringLiteral("Ann"));
+    TShootForm *form = db->Forms()->AddNew()->Data();
+    form->SetName(QStringLiteral("2 + 10"));
+    form->SetSighters(2);
+    form->SetShots(10);
+    TRange *range = db->Ranges()->AddNew()->Data();
+    range->AssignContents(*MakeRange(QStringLiteral("300 yards"), 1000, 1200));
+    db->Commit();
+
+    auto records = db->DetailsInterface().NewRecordset();
+    // The first two share shooter, range and minute, so their names clash.
+    for (const TDateTime date : {EncodeDateTime(2024, 5, 1, 10, 30), EncodeDateTime(2024, 5, 1, 10, 30, 20),
+                                 EncodeDateTime(2024, 6, 2, 14, 0)}) {
+      TProviderDetailsItem *item = records->AddNew();
+      TShootDetails &card = *item->Data();
+      card.Keys().SetShooterName(shooter->PrimaryKey());
+      card.Keys().SetFormName(form->PrimaryKey());
+      card.Keys().SetRangeName(db->Ranges()->Data(0)->PrimaryKey());
+      card.SetDate(date);
+      card.Shots().AddSighter()->SetPosition({-50, 60});
+      card.Shots().AddShot()->SetPosition({10, -20});
+      FGuids << card.PrimaryKey();
+    }
+    db->DetailsInterface().CommitRecordset(*records);
+  }
+
+  void TearDown() override { QLocale::setDefault(FLocale); }
+
+  QString DatabasePath() const { return FDir.filePath(QStringLiteral("Vantoro.db")); }
+  QString OutPath(const QString &name = {}) const { return FDir.filePath(QStringLiteral("out/") + name); }
+
+  QLocale FLocale;
+  QTemporaryDir FDir;
+  QStringList FGuids;
+};
+
+struct TCliRun {
+  int ExitCode = -1;
+  QString Out;
+  QString Err;
+};
+
+TCliRun RunCli(const QStringList &args) {
+  QProcess process;
+  process.start(TestSupport::BinDir() + QStringLiteral("/vantoro-cli"), args);
+  process.waitForFinished(120000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST_F(RecordPictureDatabase, OnePicturePerRecordWithoutLosingNamesakes) {
+  TShootSqlDatabase db(DatabasePath());
+  db.Initialise();
+  auto records = db.DetailsInterface().GetRecordset();
+  ASSERT_EQ(records->Count(), 3);
+  // The two records of 1 May 10:30 share a name.
+  QString shared;
+  for (int i = 0; i < records->Count(); ++i)
+    if (records->FullRecord(i)->Data()->Details()->Date() == EncodeDateTime(2024, 5, 1, 10, 30))
+      shared = RecordPictureFileName(OutPath(), *records->FullRecord(i)->Data());
+  ASSERT_FALSE(shared.isEmpty());
+  // An existing picture of that name is replaced.
+  {
+    QFile stale(shared);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("not a picture");
+  }
+
+  const QStringList written = WriteRecordPictures(*records, OutPath(), mmTrueMinutes);
+  ASSERT_EQ(written.size(), 3);
+  EXPECT_TRUE(written.contains(shared));
+  EXPECT_TRUE(written.contains(shared.chopped(4) + " (2).png")) << written.join('\n').toStdString();
+  for (const QString &file : written) {
+    const QImage image(file);
+    EXPECT_EQ(image.size(), QSize(800, 960)) << file.toStdString();
+  }
+  EXPECT_EQ(QDir(OutPath()).entryList(QDir::Files).size(), 3);
+
+  EXPECT_THROW(WriteRecordPictures(*records, OutPath(QStringLiteral("missing")), mmTrueMinutes), EVantoroError);
+}
+
+TEST_F(RecordPictureDatabase, CommandLinePlotsOneOrAll) {
+  const QString one = OutPath(QStringLiteral("one.png"));
+  const TCliRun single = RunCli({"--database", DatabasePath(), "plot", FGuids[2], one, "--size", "400"});
+  ASSERT_EQ(single.ExitCode, 0) << single.Err.toStdString();
+  EXPECT_EQ(QImage(one).size(), QSize(400, 480));
+  // Any spelling of the GUID will do.
+  EXPECT_EQ(RunCli({"--database", DatabasePath(), "plot", FGuids[2].toLower(), one}).ExitCode, 0);
+  EXPECT_EQ(QImage(one).size(), QSize(800, 960));
+
+  const QString folder = OutPath(QStringLiteral("all/new"));
+  const TCliRun all = RunCli({"--database", DatabasePath(), "plot", "--all", folder});
+  ASSERT_EQ(all.ExitCode, 0) << all.Err.toStdString();
+  EXPECT_EQ(all.Out.split('\n', Qt::SkipEmptyParts).size(), 3);
+  EXPECT_EQ(QDir(folder).entryList({"VTPlot - Ann, 300 yards (*).png"}, QDir::Files).size(), 3);
+
+  // Usage errors exit with 1, failures with 2; neither leaves a picture behind.
+  const QString none = OutPath(QStringLiteral("none.png"));
+  for (const QStringList &args :
+       {QStringList{"plot", "not-a-guid", none}, QStringList{"plot", FGuids[0], none, "--size", "0"},
+        QStringList{"plot", FGuids[0], none, "--size", "ten"}, QStringList{"plot", FGuids[0]},
+        QStringList{"plot", "--all"}})
+    EXPECT_EQ(RunCli(QStringList{"--database", DatabasePath()} + args).ExitCode, 1) << args.join(' ').toStdString();
+  const TCliRun unknown =
+      RunCli({"--database", DatabasePath(), "plot", "{00000000-0000-0000-0000-000000000001}", none});
+  EXPECT_EQ(unknown.ExitCode, 2);
+  EXPECT_TRUE(unknown.Err.contains("No record")) << unknown.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(none));
+}
