@@ -76,6 +76,11 @@ TProviderRecordItem *TProviderDetailsSql::FullRecord(int index) {
   return FFullRecords[static_cast<std::size_t>(index)].get();
 }
 
+void TProviderDetailsSql::ReleaseFullRecord(int index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < FFullRecords.size())
+    FFullRecords[static_cast<std::size_t>(index)].reset();
+}
+
 TProviderRecordItem *TProviderDetailsSql::FullRecordByGuid(const QString &guidText) {
   TProviderItem *item = ByGuid(guidText);
   return item ? FullRecord(item->Index()) : nullptr;

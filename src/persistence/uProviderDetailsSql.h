@@ -26,6 +26,9 @@ public:
   // next request for the same index or until the item is removed.
   TProviderRecordItem *FullRecord(int index);
   TProviderRecordItem *FullRecordByGuid(const QString &guidText);
+  // Frees the cached whole record of item `index`. Callers that walk a large recordset once (the
+  // summaries, the record list) release each record when done so that memory stays flat.
+  void ReleaseFullRecord(int index);
   // The record's attributes (MakeTagLine lines), read anew on every call.
   const QStringList &RecordTags(int index);
   const QStringList *RecordTagsByGuid(const QString &guidText);

@@ -9,6 +9,23 @@
 
 namespace {
 
+// One record of a recordset walked once: built on entry, freed from the recordset's cache on exit,
+// so that a summary over many thousands of records does not keep them all in memory.
+class TFullRecordScope {
+public:
+  TFullRecordScope(TProviderDetailsSql &records, int index)
+      : FRecords(records), FIndex(index), FItem(records.FullRecord(index)) {}
+  ~TFullRecordScope() { FRecords.ReleaseFullRecord(FIndex); }
+  TFullRecordScope(const TFullRecordScope &) = delete;
+  TFullRecordScope &operator=(const TFullRecordScope &) = delete;
+  const TProviderRecordItem &Item() const { return *FItem; }
+
+private:
+  TProviderDetailsSql &FRecords;
+  int FIndex;
+  const TProviderRecordItem *FItem;
+};
+
 const QString ShooterColumn = QStringLiteral("shooterGuid");
 const QString RangeColumn = QStringLiteral("rangeGuid");
 const QString FormColumn = QStringLiteral("formGuid");
@@ -195,7 +212,8 @@ TDataStatistics &TShootStatistics::ForGroup(TStatisticsKind kind, const TRifleRe
   for (int i = 0; i < records->Count(); ++i) {
     if (StopRequested())
       return Stopped(kind);
-    const TProviderRecordItem &item = *records->FullRecord(i);
+    const TFullRecordScope scope(*records, i);
+    const TProviderRecordItem &item = scope.Item();
     if (!Counts(item))
       continue;
     const auto group = static_cast<std::size_t>(GroupItem(item, kind)->Index());
@@ -282,7 +300,8 @@ TDataStatistics &TShootStatistics::ForShooter(const TShooter *shooter) {
   for (int i = 0; i < records->Count(); ++i) {
     if (StopRequested())
       return Stopped(skShooter);
-    const TProviderRecordItem &item = *records->FullRecord(i);
+    const TFullRecordScope scope(*records, i);
+    const TProviderRecordItem &item = scope.Item();
     if (!Counts(item))
       continue;
     TShooter *recordShooter = item.DataShooter()->Data();
@@ -338,7 +357,8 @@ bool TShootStatistics::DoBestGroup(TDataStatistic &item, const TShooter &shooter
   for (int i = 0; i < records->Count(); ++i) {
     if (StopRequested())
       return false;
-    const TProviderRecordItem &record = *records->FullRecord(i);
+    const TFullRecordScope scope(*records, i);
+    const TProviderRecordItem &record = scope.Item();
     if (!Counts(record))
       continue;
     AddToBucket(buckets[static_cast<std::size_t>(GroupItem(record, kind)->Index())],
