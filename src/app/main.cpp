@@ -1,10 +1,16 @@
+#include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
+#include "persistence/uSqlDatabase.h"
+#include "shell/uAppManager.h"
+#include "shell/uDialogs.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 // Qt aborts when no platform plugin can connect to a display; say so plainly instead.
@@ -14,22 +20,21 @@ bool DisplayAvailable() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// The constants and the settings live for the whole run: built before the GUI starts (so the first
-// run creates the user's folders and seeds the settings and database from their templates) and
-// freed in reverse order on every way out; freeing the settings writes them once more.
-class TFoundationScope {
+// What lives on the database: the windows first (the database window holds records it loaded),
+// then the application manager, then the database itself.
+class TApplicationScope {
 public:
-  TFoundationScope() {
-    CreateProgramConstants();
-    CreateProgramSettings();
+  TApplicationScope() = default;
+  ~TApplicationScope() {
+    delete TAppManager::GetInstance().Cylindra();
+    TAppManager::FreeInstance();
+    TShootSqlDatabase::FreeInstance();
   }
-  ~TFoundationScope() {
-    FreeProgramSettings();
-    FreeProgramConstants();
-  }
-  TFoundationScope(const TFoundationScope &) = delete;
-  TFoundationScope &operator=(const TFoundationScope &) = delete;
+  TApplicationScope(const TApplicationScope &) = delete;
+  TApplicationScope &operator=(const TApplicationScope &) = delete;
 };
+
+const QString ApplicationTitle = QStringLiteral("Vantoro: Rifle Shooting Database");
 } // namespace
 
 int main(int argc, char **argv) {
@@ -39,12 +44,27 @@ int main(int argc, char **argv) {
                          "Start it from a desktop session, or use vantoro-cli for work without a display.\n");
     return 2;
   }
-  const TFoundationScope foundation;
+  // The constants and the settings live for the whole run: built before the GUI starts, so that the
+  // first run creates the user's folders and seeds the settings and database from their templates.
+  const TProgramFoundationScope foundation;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantoro"));
-  QMainWindow window;
-  window.setWindowTitle(ProgramConstants().ApplicationName());
-  window.resize(900, 600);
-  window.show();
+  const TApplicationScope scope;
+
+  TAppManager &manager = TAppManager::GetInstance();
+  manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
+  try {
+    manager.Startup();
+  } catch (const EVantoroError &error) {
+    // Nothing can run without the database: say why and end before the message loop starts.
+    TDialogs::Error(nullptr, ProgramConstants().ApplicationName(), QStringLiteral("Vantoro could not start."),
+                    error.Message());
+    return 1;
+  } catch (const std::exception &error) {
+    TDialogs::Error(nullptr, ProgramConstants().ApplicationName(), QStringLiteral("Vantoro could not start."),
+                    QString::fromLocal8Bit(error.what()));
+    return 1;
+  }
+  QGuiApplication::setApplicationDisplayName(ApplicationTitle);
   return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "shell/uAppManager.h"
 
+#include "foundation/uSettings.h"
+#include "persistence/uSqlDatabase.h"
+#include "shell/uCylindra.h"
 #include "shell/uHelpTopics.h"
 #include "shell/uHelpWindow.h"
 
@@ -45,8 +48,34 @@ TAppManager::~TAppManager() {
 void TAppManager::Startup() {
   if (FStarted)
     return;
+  // The program entry gives the application its final title once start-up is over.
+  QGuiApplication::setApplicationDisplayName(ProgramConstants().ApplicationName());
+  // Modal dialogs stay above the window that opened them through their parent; activation and help
+  // requests are hooked by the constructor; the command line is not used.
+  TShootSqlDatabase &database = TShootSqlDatabase::GetInstance();
+  database.StructureCheck();
+  TryDatabaseConversion();
+  database.Initialise();
+  SetExitWithLastTargetSource([] { return ProgramSettings().ExitWithLastTarget(); });
+  if (!FCylindraFactory)
+    FCylindraFactory = [] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); };
   LaunchCylindra();
   FStarted = true;
+}
+
+void TAppManager::TryDatabaseConversion() {
+  TProgramSettings &settings = ProgramSettings();
+  const bool needsConversion = !settings.DatabaseConverted();
+  const bool needsPopulating = !settings.DatabasePopulated();
+  if (!needsConversion && !needsPopulating)
+    return;
+  // A cancelled conversion leaves both flags as they were, so it is offered again next time.
+  if (!FConversionDialog || !FConversionDialog(needsConversion, needsPopulating))
+    return;
+  settings.SetDatabaseConverted(true);
+  settings.Commit();
+  settings.SetDatabasePopulated(true);
+  settings.Commit();
 }
 
 // ---- Record windows -------------------------------------------------------------------------------

@@ -43,10 +43,19 @@ public:
   static TAppManager &GetInstance();
   static void FreeInstance();
 
-  // Runs the start-up sequence once: database structure check, the conversion hook, database
-  // initialisation and the database window. A second call returns at once.
+  // Runs the start-up sequence once: database structure check, the conversion of the earlier
+  // database, database initialisation and the database window. A second call returns at once.
+  // Errors propagate to the caller (the program shows them and ends).
   void Startup();
   bool Started() const { return FStarted; }
+
+  // The conversion of the earlier file database and the loading of the built-in ranges, asked for
+  // while the settings say either is still to do: told what is needed, it returns true when the
+  // work was completed. Without one nothing is recorded, so the question comes again at the next
+  // start.
+  using TConversionDialog = std::function<bool(bool needsConversion, bool needsPopulating)>;
+  void SetConversionDialog(TConversionDialog dialog) { FConversionDialog = std::move(dialog); }
+  void TryDatabaseConversion();
 
   // Record windows.
   using TTargetFactory = std::function<ITargetWindow *()>;
@@ -66,7 +75,7 @@ public:
   ITargetWindow *Targets(int index) const { return FTargets.at(index); }
   TShootRecord *TargetRecords(int index) const { return FTargets.at(index)->Record(); }
 
-  // The database window.
+  // The database window. Without a factory of its own, Startup creates the real one.
   using TCylindraFactory = std::function<QWidget *()>;
   void SetCylindraFactory(TCylindraFactory factory) { FCylindraFactory = std::move(factory); }
   QWidget *Cylindra() const { return FCylindra; }
@@ -95,6 +104,7 @@ private:
   std::vector<ITargetWindow *> FTargets;
   TTargetFactory FTargetFactory;
   TCylindraFactory FCylindraFactory;
+  TConversionDialog FConversionDialog;
   QPointer<QWidget> FCylindra;
   std::function<bool()> FExitWithLastTarget = [] { return true; };
   QString FHelpFolder;

@@ -1,0 +1,1318 @@
+#include "shell/uCylindra.h"
+
+#include "foundation/NaturalSort.h"
+#include "foundation/uErrors.h"
+#include "foundation/uSettings.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uProviderRecords.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlite.h"
+#include "persistence/uTags.h"
+#include "shell/uAppManager.h"
+#include "shell/uDialogs.h"
+#include "shell/uFilterPanel.h"
+#include "shell/uFilterQuery.h"
+#include "shell/uStatisticsTables.h"
+#include "statistics/uStatistics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// Designed layout.
+constexpr int DesignedWidth = 836;
+constexpr int DesignedHeight = 599;
+constexpr int DesignedTreeWidth = 204;
+constexpr int SplitterWidth = 8;
+constexpr int GridRowHeight = 19;
+constexpr int AutoSizeMargin = 15;
+// Opening this many records at once asks first.
+constexpr int OpenQuestionThreshold = 10;
+
+// Keys of the window's state in its store's per-resolution section.
+const QString KeyTreeWidth = QStringLiteral("Cylindra-Spitter");
+const QString KeyWidth = QStringLiteral("Cylindra-Width");
+const QString KeyHeight = QStringLiteral("Cylindra-Height");
+const QString KeyTop = QStringLiteral("Cylindra-Top");
+const QString KeyLeft = QStringLiteral("Cylindra-Left");
+
+const QString TextAll = QStringLiteral("All");
+const QString TextCategories = QStringLiteral("Categories");
+const QString TextForm = QStringLiteral("Form");
+const QString TextShooter = QStringLiteral("Shooter");
+const QString TextRange = QStringLiteral("Range");
+
+const QString MessageSelectCategory = QStringLiteral("Select a Form, Range or Shooter to view records");
+const QString MessageNoRecords = QStringLiteral("This category does not have any records.");
+const QString MessageCheckFilter = QStringLiteral(" Check your filter settings.");
+
+// The program's own clipboard format (records as an interchange document).
+const QString ClipboardFormat = QStringLiteral("Vantoro Cylindra Data");
+
+const QString WelcomeText =
+    QStringLiteral("If you feel you need help at any time, simply press the F1 key on your keyboard, or click the "
+                   "question mark [?] icon in the top right corner of your screen and then the item you are having "
+                   "trouble with.");
+
+// What a tree node carries: the provider item of a form, shooter or range.
+constexpr int NodeItemRole = Qt::UserRole;
+
+// The selection codes of the three category nodes, as the statistics task knows them.
+enum TStatisticsSelection : int { ssForm = 0, ssRange = 1, ssShooter = 2 };
+
+TStatisticsKind KindOfSelection(int selection) {
+  switch (selection) {
+  case ssForm:
+    return skForm;
+  case ssRange:
+    return skRange;
+  default:
+    return skShooter;
+  }
+}
+
+// The import and export dialogs, the editors, the clipboard commands, cloning, deleting, plots and
+// output files are not part of the program yet: their buttons and menu items are laid out and stay
+// disabled until they are.
+constexpr bool CommandAvailable = false;
+
+QAction *NewAction(QObject *parent, const QString &objectName, const QString &caption) {
+  auto *action = new QAction(caption, parent);
+  action->setObjectName(objectName);
+  return action;
+}
+
+void MakeDefault(QAction *action) {
+  QFont font = action->font();
+  font.setBold(true);
+  action->setFont(font);
+}
+
+// The pictures of " Form ", " Range " and " Record ", drawn rather than shipped: a course of fire
+// (a list of shots), a target face and a scored card.
+enum TToolPicture : int { tpForm, tpRange, tpRecord };
+
+QIcon PaintedIcon(TToolPicture picture) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(60, 60, 60);
+  switch (picture) {
+  case tpForm:
+    painter.setPen(QPen(ink, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(6.5, 3.5, 19, 25), 2, 2);
+    for (int line = 0; line < 5; ++line) {
+      const double y = 8.5 + line * 4;
+      painter.setBrush(line < 1 ? QColor(200, 120, 0) : QColor(0, 112, 192));
+      painter.setPen(Qt::NoPen);
+      painter.drawEllipse(QPointF(10.5, y), 1.5, 1.5);
+      painter.setPen(QPen(ink, 1.2));
+      painter.drawLine(QPointF(14, y), QPointF(22.5, y));
+    }
+    break;
+  case tpRange:
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(16, 16), 14, 14);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(16, 16), 9, 9);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(16, 16), 5.5, 5.5);
+    painter.drawEllipse(QPointF(16, 16), 2, 2);
+    break;
+  case tpRecord:
+    painter.setPen(QPen(ink, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(4.5, 4.5, 23, 23), 2, 2);
+    painter.setPen(QPen(QColor(150, 150, 150), 1));
+    painter.drawEllipse(QPointF(16, 16), 8, 8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(192, 0, 0));
+    for (const QPointF &shot : {QPointF(14, 15), QPointF(18, 17), QPointF(16, 13), QPointF(13, 19)})
+      painter.drawEllipse(shot, 1.8, 1.8);
+    break;
+  }
+  painter.end();
+  return QIcon(pixmap);
+}
+
+bool ClipboardHasOurData() {
+  const QMimeData *data = QApplication::clipboard()->mimeData();
+  return data && data->hasFormat(ClipboardFormat);
+}
+
+} // namespace
+
+// The message the statistics task hands back: which category, the object that computed it and
+// what it found.
+struct TMsgStatsComplete {
+  int Selection = ssForm;
+  std::unique_ptr<TShootStatistics> Statistics;
+  std::unique_ptr<TDataStatistics> Collection;
+};
+
+// One background computation of a category's statistics. The window owns it while it runs; Stop is
+// the only thing both threads touch before the thread ends.
+class TStatisticsTask {
+public:
+  TStatisticsTask(quint64 id, int selection, std::unique_ptr<TShootStatistics> statistics)
+      : Id(id), Selection(selection), Statistics(std::move(statistics)) {}
+  ~TStatisticsTask() {
+    Stop = true;
+    if (Thread)
+      Thread->wait();
+  }
+
+  const quint64 Id;
+  const int Selection;
+  std::unique_ptr<TShootStatistics> Statistics;
+  std::unique_ptr<TMsgStatsComplete> Message; // set by the thread before it reports
+  QString Error;                              // set by the thread when the computation failed
+  std::atomic<bool> Stop{false};
+  std::unique_ptr<QThread> Thread;
+};
+
+template <class F> bool TCylindra::Guarded(F &&action) {
+  try {
+    action();
+    return true;
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error.Message(), QString());
+    return false;
+  }
+}
+
+// ---- Creation ----------------------------------------------------------------------------------------------
+
+TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QWidget *parent)
+    : QMainWindow(parent), FSqlDatabase(database), FProgramSettings(settings),
+      FSettings(settings.LocalSettings(QStringLiteral("TCylindra"))) {
+  setObjectName(QStringLiteral("Cylindra"));
+  setWindowTitle(QStringLiteral("Vantoro - Shooting Database"));
+  // The title bar offers close and minimise.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  SetHelpContext(this, 1000);
+
+  FRecordModel = new TRecordListModel(this);
+  FStatisticsModel = new TStatisticsTableModel(this);
+  FMessageModel = new TMessageModel(this);
+  FProxy = new TCylindraSortProxy(this);
+  FProxy->setSourceModel(FMessageModel);
+
+  CreateActions();
+  CreateToolbar();
+  CreateTree();
+  CreateGrid();
+  CreateMenus();
+
+  FFilterPanel = new TFilterPanel;
+  FFilterPanel->SetOnFilterChange([this] { FilterChangeEvent(); });
+  // Suggestions are a convenience: none while the statistics task may be using the connection, and
+  // none when the lookup fails.
+  FFilterPanel->SetTagLookup(
+      [this](const QString &prefix) {
+        try {
+          return StatisticsRunning() ? QString() : FSqlDatabase.TagsInterface().FindFirstTag(prefix);
+        } catch (const EVantoroError &) {
+          return QString();
+        }
+      },
+      [this](const QString &tag, const QString &prefix) {
+        try {
+          return StatisticsRunning() ? QString() : FSqlDatabase.TagsInterface().FindFirstValue(tag, prefix);
+        } catch (const EVantoroError &) {
+          return QString();
+        }
+      });
+
+  auto *right = new QWidget;
+  auto *rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->setSpacing(0);
+  rightLayout->addWidget(FGrid, 1);
+  rightLayout->addWidget(FFilterPanel);
+
+  FSplitter = new QSplitter(Qt::Horizontal);
+  FSplitter->setObjectName(QStringLiteral("Splitter"));
+  FSplitter->setHandleWidth(SplitterWidth);
+  FSplitter->setChildrenCollapsible(false);
+  FSplitter->addWidget(FTree);
+  FSplitter->addWidget(right);
+  FSplitter->setStretchFactor(0, 0);
+  FSplitter->setStretchFactor(1, 1);
+
+  // The toolbar runs across the top with the help button in the top right corner. The button sits
+  // beside the toolbar, not on it, so that its help is the window's.
+  auto *top = new QWidget;
+  auto *topLayout = new QHBoxLayout(top);
+  topLayout->setContentsMargins(0, 0, 4, 0);
+  topLayout->setSpacing(0);
+  topLayout->addWidget(FToolbar, 1);
+  topLayout->addWidget(FHelp, 0, Qt::AlignTop);
+
+  auto *central = new QWidget;
+  auto *layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(top);
+  layout->addWidget(FSplitter, 1);
+  setCentralWidget(central);
+
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  statusBar()->setSizeGripEnabled(true);
+  SetHelpContext(statusBar(), 1030);
+
+  connect(this, &TCylindra::StatisticsTaskDone, this, &TCylindra::OnStatisticsTaskDone, Qt::QueuedConnection);
+  connect(qApp, &QGuiApplication::applicationDisplayNameChanged, this, [this] {
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+      setWindowTitle(QGuiApplication::applicationDisplayName());
+  });
+
+  ReadWindowState();
+  ShowGridMessage(QString());
+
+  FShowTimer = new QTimer(this);
+  FShowTimer->setSingleShot(true);
+  FShowTimer->setInterval(10);
+  connect(FShowTimer, &QTimer::timeout, this, &TCylindra::ShowTimer);
+  FShowTimer->start();
+}
+
+TCylindra::~TCylindra() {
+  CancelStatistics();
+  while (FHourglassCount > 0)
+    PopHourglass();
+  // The grid's rows are copies, but the recordset belongs to the details interface's list: free it
+  // while the database is still there.
+  FVisibleRecordset.reset();
+}
+
+void TCylindra::CreateActions() {
+  // Tree menu.
+  FTreeEdit = NewAction(this, QStringLiteral("pmiTreeEdit"), QStringLiteral("&Edit..."));
+  MakeDefault(FTreeEdit);
+  FTreeClone = NewAction(this, QStringLiteral("pmiTreeClone"), QStringLiteral("C&lone"));
+  FTreeCloneBulk = NewAction(this, QStringLiteral("pmiTreeCloneBulk"), QStringLiteral("Clone in &bulk..."));
+  FTreeDelete = NewAction(this, QStringLiteral("pmiTreeDelete"), QStringLiteral("&Delete"));
+  FTreeCut = NewAction(this, QStringLiteral("pmiTreeCut"), QStringLiteral("C&ut all Records"));
+  FTreeCopy = NewAction(this, QStringLiteral("pmiTreeCopy"), QStringLiteral("&Copy all Records"));
+  FTreePaste = NewAction(this, QStringLiteral("pmiTreePaste"), QStringLiteral("&Paste Records"));
+  FTreeScatter = NewAction(this, QStringLiteral("pmiTreeScatter"), QStringLiteral("Shooter &Scatter Plot..."));
+
+  // Grid menu.
+  FGridOpen = NewAction(this, QStringLiteral("pmiGridOpen"), QStringLiteral("&Open"));
+  MakeDefault(FGridOpen);
+  connect(FGridOpen, &QAction::triggered, this, [this] { GridOpen(FGrid->currentIndex().row()); });
+  FGridEdit = NewAction(this, QStringLiteral("pmiGridEdit"), QStringLiteral("&Edit..."));
+  FGridDelete = NewAction(this, QStringLiteral("pmiGridDelete"), QStringLiteral("&Delete"));
+  FGridCut = NewAction(this, QStringLiteral("pmiGridCut"), QStringLiteral("C&ut"));
+  FGridCopy = NewAction(this, QStringLiteral("pmiGridCopy"), QStringLiteral("&Copy"));
+  FGridPaste = NewAction(this, QStringLiteral("pmiGridPaste"), QStringLiteral("&Paste"));
+
+  // "With All Visible".
+  FPlotAll = NewAction(this, QStringLiteral("pmiPlotAll"), QStringLiteral("Plot all as Scatter Plot..."));
+  FGraphStats = NewAction(this, QStringLiteral("pmiGraphStats"), QStringLiteral("View graphical statistics..."));
+  FOutputFile = NewAction(this, QStringLiteral("pmiOutputFile"), QStringLiteral("Output as CSV or XML file..."));
+  FOutputImages = NewAction(this, QStringLiteral("pmiOutputImages"), QStringLiteral("Output plots as images..."));
+
+  for (QAction *action :
+       {FTreeEdit, FTreeClone, FTreeCloneBulk, FTreeDelete, FTreeCut, FTreeCopy, FTreePaste, FTreeScatter, FGridEdit,
+        FGridDelete, FGridCut, FGridCopy, FGridPaste, FPlotAll, FGraphStats, FOutputFile, FOutputImages})
+    action->setEnabled(CommandAvailable);
+
+  // Window-wide keys: copy, cut, paste and delete of the focused tree or grid. They act through the
+  // clipboard and delete commands, so they are off while those are.
+  FKeyCopy = NewAction(this, QStringLiteral("actCopy"), QStringLiteral("Copy"));
+  FKeyCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  FKeyCut = NewAction(this, QStringLiteral("actCut"), QStringLiteral("Cut"));
+  FKeyCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  FKeyPaste = NewAction(this, QStringLiteral("actPaste"), QStringLiteral("Paste"));
+  FKeyPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  FKeyDelete = NewAction(this, QStringLiteral("actDelete"), QStringLiteral("Delete"));
+  FKeyDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+  for (QAction *action : {FKeyCopy, FKeyCut, FKeyPaste, FKeyDelete}) {
+    action->setEnabled(CommandAvailable);
+    addAction(action);
+  }
+}
+
+void TCylindra::CreateToolbar() {
+  FToolbar = new QToolBar;
+  FToolbar->setObjectName(QStringLiteral("Toolbar"));
+  FToolbar->setMovable(false);
+  FToolbar->setFloatable(false);
+  FToolbar->setIconSize(QSize(32, 32));
+  FToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  SetHelpContext(FToolbar, 1040);
+
+  QStyle *style = this->style();
+  auto button = [this](const QString &objectName, const QString &caption, const QIcon &icon) {
+    auto *tool = new QToolButton;
+    tool->setObjectName(objectName);
+    tool->setText(caption);
+    tool->setIcon(icon);
+    tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tool->setAutoRaise(true);
+    FToolbar->addWidget(tool);
+    return tool;
+  };
+  auto label = [this](const QString &objectName, const QString &caption) {
+    auto *text = new QLabel(caption);
+    text->setObjectName(objectName);
+    QFont bold = text->font();
+    bold.setBold(true);
+    text->setFont(bold);
+    text->setContentsMargins(6, 0, 0, 0);
+    FToolbar->addWidget(text);
+  };
+
+  FImport =
+      button(QStringLiteral("tbImport"), QStringLiteral("Import"), style->standardIcon(QStyle::SP_DialogOpenButton));
+  FExport =
+      button(QStringLiteral("tbExport"), QStringLiteral("Export"), style->standardIcon(QStyle::SP_DialogSaveButton));
+  FToolbar->addSeparator();
+  FRefresh =
+      button(QStringLiteral("tbRefresh"), QStringLiteral(" Refresh "), style->standardIcon(QStyle::SP_BrowserReload));
+  FFilter = button(QStringLiteral("tbFilter"), QStringLiteral("Filter"),
+                   style->standardIcon(QStyle::SP_FileDialogContentsView));
+  FFilter->setCheckable(true);
+  FFilter->setChecked(true);
+  FToolbar->addSeparator();
+  label(QStringLiteral("lblCreate"), QStringLiteral("Create:  "));
+  FForm = button(QStringLiteral("tbForm"), QStringLiteral(" Form "), PaintedIcon(tpForm));
+  SetHelpContext(FForm, 1050);
+  FRange = button(QStringLiteral("tbRange"), QStringLiteral(" Range "), PaintedIcon(tpRange));
+  FRecord = button(QStringLiteral("tbRecord"), QStringLiteral(" Record "), PaintedIcon(tpRecord));
+  FToolbar->addSeparator();
+  label(QStringLiteral("lblRecords"), QStringLiteral("Records:  "));
+  FEdit = button(QStringLiteral("tbEdit"), QStringLiteral("Edit "), style->standardIcon(QStyle::SP_FileDialogInfoView));
+  FEdit->setPopupMode(QToolButton::MenuButtonPopup);
+  FOpen = button(QStringLiteral("tbOpen"), QStringLiteral("Open"), style->standardIcon(QStyle::SP_ArrowForward));
+  FOpen->setPopupMode(QToolButton::MenuButtonPopup);
+  FDelete = button(QStringLiteral("tbDelete"), QStringLiteral(" Delete "), style->standardIcon(QStyle::SP_TrashIcon));
+  // " Delete " is kept hidden; it follows the enabling of "Edit ".
+  FToolbar->actions().constLast()->setVisible(false);
+
+  for (QToolButton *tool : {FImport, FExport, FForm, FRange, FRecord, FEdit, FDelete})
+    tool->setEnabled(CommandAvailable);
+  FOpen->setEnabled(false);
+
+  connect(FRefresh, &QToolButton::clicked, this, &TCylindra::Refresh);
+  connect(FFilter, &QToolButton::toggled, this, &TCylindra::SetFilterVisible);
+  connect(FOpen, &QToolButton::clicked, this, [this] { GridOpen(FGrid->currentIndex().row()); });
+
+  FHelp = new QToolButton;
+  FHelp->setObjectName(QStringLiteral("tbHelp"));
+  FHelp->setToolTip(QStringLiteral("Help"));
+  FHelp->setIcon(style->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+  FHelp->setIconSize(QSize(16, 16));
+  FHelp->setAutoRaise(true);
+  connect(FHelp, &QToolButton::clicked, this, [this] { TAppManager::GetInstance().DoHelp(FHelp); });
+}
+
+void TCylindra::CreateTree() {
+  FTree = new QTreeWidget;
+  FTree->setObjectName(QStringLiteral("TreeView"));
+  SetHelpContext(FTree, 1010);
+  FTree->setHeaderHidden(true);
+  FTree->setColumnCount(1);
+  FTree->setSelectionMode(QAbstractItemView::SingleSelection);
+  FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  FTree->setMouseTracking(true);
+  FTree->setMinimumWidth(60);
+  QPalette palette = FTree->palette();
+  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(173, 216, 250));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(214, 214, 214));
+  palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  FTree->setPalette(palette);
+  FTree->viewport()->installEventFilter(this);
+  FTree->installEventFilter(this);
+
+  connect(FTree, &QTreeWidget::itemSelectionChanged, this, &TCylindra::TreeSelectionChange);
+  connect(FTree, &QTreeWidget::customContextMenuRequested, this, &TCylindra::TreeContextMenu);
+  connect(FTree, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem *item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon)); });
+  connect(FTree, &QTreeWidget::itemCollapsed, this,
+          [this](QTreeWidgetItem *item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon)); });
+  connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    // On an item node the double click edits it, like "Edit ".
+    if (NodeLevel(item) == 2 && CommandAvailable)
+      FTreeEdit->trigger();
+  });
+}
+
+void TCylindra::CreateGrid() {
+  FGrid = new QTableView;
+  FGrid->setObjectName(QStringLiteral("StringGrid"));
+  SetHelpContext(FGrid, 1020);
+  FGrid->setModel(FProxy);
+  FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FGrid->setSortingEnabled(false);
+  FGrid->setWordWrap(false);
+  FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  FGrid->verticalHeader()->hide();
+  FGrid->verticalHeader()->setMinimumSectionSize(1);
+  FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FGrid->verticalHeader()->setDefaultSectionSize(GridRowHeight);
+  QHeaderView *header = FGrid->horizontalHeader();
+  QFont bold = header->font();
+  bold.setBold(true);
+  header->setFont(bold);
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette palette = FGrid->palette();
+  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(173, 216, 250));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(214, 214, 214));
+  palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  FGrid->setPalette(palette);
+  FGrid->installEventFilter(this);
+
+  connect(header, &QHeaderView::sectionClicked, this, &TCylindra::HeaderClicked);
+  connect(header, &QHeaderView::sectionResized, this,
+          [this](int section, int, int newSize) { ColumnResized(section, newSize); });
+  connect(FGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { GridOpen(index.row()); });
+  connect(FGrid, &QTableView::customContextMenuRequested, this, &TCylindra::GridContextMenu);
+  connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateToolbar(); });
+}
+
+void TCylindra::CreateMenus() {
+  FTreeMenu = new QMenu(this);
+  FTreeMenu->setObjectName(QStringLiteral("pmTree"));
+  FTreeMenu->addActions({FTreeEdit, FTreeClone, FTreeCloneBulk, FTreeDelete});
+  FTreeMenu->addSeparator();
+  FTreeMenu->addActions({FTreeCut, FTreeCopy, FTreePaste});
+  FTreeMenu->addSeparator();
+  FTreeMenu->addAction(FTreeScatter);
+  FTreeMenu->setDefaultAction(FTreeEdit);
+  connect(FTreeMenu, &QMenu::aboutToShow, this, &TCylindra::PrepareTreeMenu);
+
+  FGridMenu = new QMenu(this);
+  FGridMenu->setObjectName(QStringLiteral("pmGrid"));
+  FGridMenu->addActions({FGridOpen, FGridEdit, FGridDelete});
+  FGridMenu->addSeparator();
+  FGridMenu->addActions({FGridCut, FGridCopy, FGridPaste});
+  FGridMenu->setDefaultAction(FGridOpen);
+  // Shown from the context menu the handler is told so; otherwise it is the drop-down of "Edit ".
+  connect(FGridMenu, &QMenu::aboutToShow, this, [this] { PrepareGridMenu(FGridMenuAsDropDown); });
+  FGridMenuAsDropDown = true;
+
+  // "Open": the grid menu's items once more for the selected rows, and the commands on every
+  // visible record.
+  FOpenMenu = new QMenu(this);
+  FOpenMenu->setObjectName(QStringLiteral("pmOpen"));
+  FWithSelected = FOpenMenu->addMenu(QStringLiteral("With Selected"));
+  FWithSelected->setObjectName(QStringLiteral("pmiWithSelected"));
+  for (QAction *source : FGridMenu->actions()) {
+    if (source->isSeparator()) {
+      FWithSelected->addSeparator();
+      continue;
+    }
+    QAction *copy = NewAction(FWithSelected, source->objectName() + QStringLiteral("Selected"), source->text());
+    copy->setFont(source->font());
+    copy->setToolTip(source->toolTip());
+    copy->setStatusTip(source->statusTip());
+    copy->setEnabled(source->isEnabled());
+    connect(copy, &QAction::triggered, source, &QAction::trigger);
+    FWithSelected->addAction(copy);
+    if (source == FGridOpen)
+      FWithSelected->setDefaultAction(copy);
+  }
+  FWithAllVisible = FOpenMenu->addMenu(QStringLiteral("With All Visible"));
+  FWithAllVisible->setObjectName(QStringLiteral("pmiWithAllVisible"));
+  FWithAllVisible->addActions({FPlotAll, FGraphStats});
+  FWithAllVisible->addSeparator();
+  FWithAllVisible->addActions({FOutputFile, FOutputImages});
+  connect(FOpenMenu, &QMenu::aboutToShow, this, [this] {
+    FWithSelected->menuAction()->setEnabled(!FGrid->selectionModel()->selectedRows().isEmpty());
+    for (QAction *copy : FWithSelected->actions())
+      if (copy == FWithSelected->defaultAction())
+        copy->setEnabled(FOpen->isEnabled());
+  });
+  FOpen->setMenu(FOpenMenu);
+  FEdit->setMenu(FGridMenu);
+}
+
+// ---- Window state -------------------------------------------------------------------------------------------
+
+void TCylindra::ReadWindowState() {
+  const QString res = FProgramSettings.Constants().SettingsSections().Res();
+  const int treeWidth = FSettings.ReadInteger(res, KeyTreeWidth, DesignedTreeWidth);
+  const int width = FSettings.ReadInteger(res, KeyWidth, DesignedWidth);
+  const int height = FSettings.ReadInteger(res, KeyHeight, DesignedHeight);
+  resize(std::max(width, 200), std::max(height, 150));
+  FSplitter->setSizes({std::max(treeWidth, 60), std::max(width - treeWidth, 100)});
+  if (FSettings.ValueExists(res, KeyTop) && FSettings.ValueExists(res, KeyLeft)) {
+    move(FSettings.ReadInteger(res, KeyLeft, 0), FSettings.ReadInteger(res, KeyTop, 0));
+  } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    // Designed centred on the screen.
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TCylindra::WriteWindowState() {
+  const QString res = FProgramSettings.Constants().SettingsSections().Res();
+  try {
+    FSettings.WriteInteger(res, KeyTreeWidth, FTree->width());
+    FSettings.WriteInteger(res, KeyWidth, width());
+    FSettings.WriteInteger(res, KeyHeight, height());
+    FSettings.WriteInteger(res, KeyTop, pos().y());
+    FSettings.WriteInteger(res, KeyLeft, pos().x());
+  } catch (const EVantoroError &) {
+    // Whatever was written is still flushed below.
+  }
+  Guarded([this] { FSettings.UpdateFile(); });
+}
+
+void TCylindra::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (event->spontaneous())
+    return;
+  if (!QGuiApplication::applicationDisplayName().isEmpty())
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+  raise();
+  // The tree is rebuilt every time the window is shown, once it is on screen.
+  FShowTimer->start();
+}
+
+void TCylindra::ShowTimer() {
+  FShowTimer->stop();
+  CancelStatistics();
+  FFilterPanel->UpdateTimeFormat();
+  LoadCategories();
+  Guarded([this] { FSqlDatabase.Commit(); });
+}
+
+void TCylindra::closeEvent(QCloseEvent *event) {
+  CancelStatistics();
+  WriteWindowState();
+  Guarded([this] { FSqlDatabase.Commit(); });
+  QMainWindow::closeEvent(event);
+}
+
+void TCylindra::changeEvent(QEvent *event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !FProgramSettings.ShownWelcome() &&
+      !FWelcomeBusy)
+    // Shown once the activation is over, not inside it.
+    QTimer::singleShot(0, this, &TCylindra::ShowWelcome);
+}
+
+void TCylindra::ShowWelcome() {
+  if (FProgramSettings.ShownWelcome() || FWelcomeBusy)
+    return;
+  FWelcomeBusy = true;
+  TDialogs::Message(this, QStringLiteral("Vantoro - Welcome"),
+                    QStringLiteral("Welcome to Vantoro: Rifle Shooting Database!"), WelcomeText, diInformation, dbOK);
+  FProgramSettings.SetShownWelcome(true);
+  Guarded([this] { FProgramSettings.Commit(); });
+  FWelcomeBusy = false;
+}
+
+// ---- Busy cursor --------------------------------------------------------------------------------------------
+
+void TCylindra::PushHourglass(Qt::CursorShape cursor) {
+  if (FHourglassCount == 0)
+    QApplication::setOverrideCursor(QCursor(cursor));
+  else
+    QApplication::changeOverrideCursor(QCursor(cursor));
+  ++FHourglassCount;
+}
+
+void TCylindra::PopHourglass() {
+  if (FHourglassCount <= 0)
+    return;
+  if (--FHourglassCount == 0)
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- Tree ---------------------------------------------------------------------------------------------------
+
+int TCylindra::NodeLevel(const QTreeWidgetItem *node) const {
+  int level = 0;
+  for (const QTreeWidgetItem *parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
+    ++level;
+  return level;
+}
+
+TProviderItem *TCylindra::NodeItem(const QTreeWidgetItem *node) {
+  return node ? static_cast<TProviderItem *>(node->data(0, NodeItemRole).value<void *>()) : nullptr;
+}
+
+QTreeWidgetItem *TCylindra::SelectedNode() const {
+  const QList<QTreeWidgetItem *> selected = FTree->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.constFirst();
+}
+
+QTreeWidgetItem *TCylindra::xGetNode(const QString &text, QTreeWidgetItem *parent) const {
+  if (!parent)
+    return nullptr;
+  for (int i = 0; i < parent->childCount(); ++i)
+    if (parent->child(i)->text(0) == text)
+      return parent->child(i);
+  return nullptr;
+}
+
+QTreeWidgetItem *TCylindra::xGetNode(const QUuid &guid, QTreeWidgetItem *parent) const {
+  if (!parent)
+    return nullptr;
+  for (int i = 0; i < parent->childCount(); ++i) {
+    const TProviderItem *item = NodeItem(parent->child(i));
+    if (item && item->Data() && item->Data()->Guid() == guid)
+      return parent->child(i);
+  }
+  return nullptr;
+}
+
+void TCylindra::SortNodes(QTreeWidgetItem *parent) {
+  QList<QTreeWidgetItem *> children = parent->takeChildren();
+  std::stable_sort(children.begin(), children.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+    return CompareTextNat(a->text(0), b->text(0)) < 0;
+  });
+  parent->addChildren(children);
+  for (QTreeWidgetItem *child : children)
+    SortNodes(child);
+}
+
+void TCylindra::LoadCategories() {
+  PushHourglass(Qt::WaitCursor);
+  FTree->setUpdatesEnabled(false);
+  {
+    const QSignalBlocker blocker(FTree);
+    FTree->clear();
+    FNodeAll = FNodeCategories = FNodeForm = FNodeShooter = FNodeRange = nullptr;
+
+    QStyle *style = this->style();
+    QFont bold = FTree->font();
+    bold.setBold(true);
+    auto fixedNode = [&](const QString &text) {
+      auto *node = new QTreeWidgetItem(QStringList{text});
+      node->setIcon(0, style->standardIcon(QStyle::SP_DirClosedIcon));
+      node->setFont(0, bold);
+      return node;
+    };
+    auto itemNode = [&](QTreeWidgetItem *parent, const QString &text, TProviderItem *item) {
+      auto *node = new QTreeWidgetItem(parent, QStringList{text});
+      node->setIcon(0, style->standardIcon(QStyle::SP_FileIcon));
+      node->setData(0, NodeItemRole, QVariant::fromValue(static_cast<void *>(item)));
+    };
+
+    // A root item collects the top-level nodes so that one natural sort orders every level.
+    QTreeWidgetItem root;
+    FNodeAll = fixedNode(TextAll);
+    FNodeCategories = fixedNode(TextCategories);
+    root.addChild(FNodeAll);
+    root.addChild(FNodeCategories);
+    FNodeForm = fixedNode(TextForm);
+    FNodeShooter = fixedNode(TextShooter);
+    FNodeRange = fixedNode(TextRange);
+    FNodeCategories->addChildren({FNodeForm, FNodeShooter, FNodeRange});
+
+    if (TProviderForm *forms = FSqlDatabase.Forms())
+      for (int i = 0; i < forms->Count(); ++i)
+        if (!forms->ItemAt(i)->Deleted())
+          itemNode(FNodeForm, forms->Data(i)->Name(), forms->ItemAt(i));
+    if (TProviderShooter *shooters = FSqlDatabase.Shooters())
+      for (int i = 0; i < shooters->Count(); ++i)
+        if (!shooters->ItemAt(i)->Deleted())
+          itemNode(FNodeShooter, shooters->Data(i)->Name(), shooters->ItemAt(i));
+    if (TProviderRange *ranges = FSqlDatabase.Ranges())
+      for (int i = 0; i < ranges->Count(); ++i)
+        // Hidden ranges (built-in ranges the user removed) are never listed.
+        if (!ranges->ItemAt(i)->Deleted() && !ranges->Data(i)->IsHidden())
+          itemNode(FNodeRange, ranges->Data(i)->Name(), ranges->ItemAt(i));
+
+    SortNodes(&root);
+    FTree->addTopLevelItems(root.takeChildren());
+    FNodeCategories->setExpanded(true);
+    FNodeCategories->setIcon(0, style->standardIcon(QStyle::SP_DirOpenIcon));
+  }
+  FTree->setUpdatesEnabled(true);
+  FTree->setCurrentItem(FNodeCategories);
+  FTree->setFocus();
+  FViewMode = cvmNone;
+  UpdateToolbar();
+  PopHourglass();
+}
+
+void TCylindra::TreeSelectionChange() {
+  if (FInSelectionChange)
+    return;
+  FInSelectionChange = true;
+  // Whatever ran for the previous node stops before the database is touched again.
+  CancelStatistics();
+  const bool treeHadFocus = focusWidget() == FTree;
+  FGrid->clearSelection();
+  FTree->setEnabled(false);
+  FRefresh->setEnabled(false);
+  FViewMode = cvmNone;
+  FVisibleRecordset.reset();
+
+  QTreeWidgetItem *node = SelectedNode();
+  Guarded([&] {
+    if (node && node == FNodeForm)
+      LoadDiagnosis(ssForm);
+    else if (node && node == FNodeRange)
+      LoadDiagnosis(ssRange);
+    else if (node && node == FNodeShooter)
+      LoadDiagnosis(ssShooter);
+    else if (!node || node == FNodeCategories)
+      ShowGridMessage(MessageSelectCategory);
+    else
+      LoadDatabase();
+  });
+
+  FRefresh->setEnabled(true);
+  FTree->setEnabled(true);
+  if (treeHadFocus)
+    FTree->setFocus();
+  UpdateToolbar();
+  FInSelectionChange = false;
+}
+
+void TCylindra::Refresh() {
+  CancelStatistics();
+  // The node is found again by its text under a parent of the same text.
+  QTreeWidgetItem *node = SelectedNode();
+  const QString text = node ? node->text(0) : QString();
+  const QTreeWidgetItem *parent = node ? node->parent() : nullptr;
+  const QString parentText = parent ? parent->text(0) : QString();
+  const bool parentIsTopLevel = parent && !parent->parent();
+
+  Guarded([this] { FSqlDatabase.Commit(); });
+  LoadCategories();
+  if (!node)
+    return;
+
+  QTreeWidgetItem *again = nullptr;
+  if (!parent) {
+    for (int i = 0; i < FTree->topLevelItemCount() && !again; ++i)
+      if (FTree->topLevelItem(i)->text(0) == text)
+        again = FTree->topLevelItem(i);
+  } else {
+    QTreeWidgetItem *newParent = nullptr;
+    for (int i = 0; i < FTree->topLevelItemCount() && !newParent; ++i) {
+      QTreeWidgetItem *top = FTree->topLevelItem(i);
+      newParent = parentIsTopLevel ? (top->text(0) == parentText ? top : nullptr) : xGetNode(parentText, top);
+    }
+    again = xGetNode(text, newParent);
+  }
+  if (again)
+    FTree->setCurrentItem(again);
+  else
+    FTree->clearSelection();
+}
+
+void TCylindra::TreeHover(const QPoint &position) {
+  if (FLoading)
+    return;
+  QString text;
+  const QTreeWidgetItem *node = FTree->itemAt(position);
+  if (const TProviderItem *item = NodeItem(node)) {
+    if (node->parent() == FNodeForm) {
+      const auto *form = static_cast<const TShootForm *>(item->Data());
+      text = QStringLiteral("Sighters: %1, Shots: %2").arg(form->Sighters()).arg(form->Shots());
+    } else if (node->parent() == FNodeRange) {
+      const auto *range = static_cast<const TRange *>(item->Data());
+      text = QStringLiteral("Distance: %1 %2")
+                 .arg(FloatToDistance(range->Measurement(), range->Distance()), range->Measurement());
+    }
+  }
+  if (statusBar()->currentMessage() != text)
+    statusBar()->showMessage(text);
+}
+
+void TCylindra::PrepareTreeMenu() {
+  const QTreeWidgetItem *node = SelectedNode();
+  const bool shooter = node && node->parent() == FNodeShooter;
+  FTreeEdit->setText(shooter || (node && !node->parent()) ? QStringLiteral("R&ename...") : QStringLiteral("&Edit..."));
+  FTreeScatter->setVisible(shooter);
+  const bool isItem = NodeLevel(node) == 2;
+  FTreeEdit->setEnabled(CommandAvailable && isItem);
+  FTreeClone->setEnabled(CommandAvailable && isItem);
+  FTreeCloneBulk->setEnabled(CommandAvailable && isItem);
+  FTreeDelete->setEnabled(CommandAvailable && isItem);
+  FTreeCut->setEnabled(CommandAvailable && FViewMode != cvmNone);
+  FTreeCopy->setEnabled(CommandAvailable && FViewMode != cvmNone);
+  FTreePaste->setEnabled(CommandAvailable && ClipboardHasOurData());
+  FTreeScatter->setEnabled(CommandAvailable && shooter);
+}
+
+void TCylindra::TreeContextMenu(const QPoint &position) {
+  QTreeWidgetItem *node = FTree->itemAt(position);
+  if (!node)
+    return;
+  if (SelectedNode() != node)
+    FTree->setCurrentItem(node);
+  // Only the items themselves have commands.
+  if (NodeLevel(node) != 2)
+    return;
+  FTreeMenu->exec(FTree->viewport()->mapToGlobal(position));
+}
+
+// ---- Grid ---------------------------------------------------------------------------------------------------
+
+void TCylindra::ShowGridMessage(const QString &text) {
+  FMessageModel->SetText(text);
+  ShowGridModel(FMessageModel);
+}
+
+QString TCylindra::GridMessage() const {
+  return FProxy->sourceModel() == FMessageModel ? FMessageModel->Text() : QString();
+}
+
+void TCylindra::ShowGridModel(QAbstractItemModel *model) {
+  FSizingColumns = true;
+  if (FProxy->sourceModel() != model)
+    FProxy->setSourceModel(model);
+  QHeaderView *header = FGrid->horizontalHeader();
+  const bool message = model == FMessageModel;
+  if (message) {
+    // One column across the grid; nothing to select, sort or focus.
+    FProxy->sort(-1);
+    header->setSortIndicatorShown(false);
+    header->hide();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    FGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    FGrid->setFocusPolicy(Qt::NoFocus);
+    if (FGrid->hasFocus())
+      focusNextChild();
+  } else {
+    header->show();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    FGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FGrid->setFocusPolicy(Qt::StrongFocus);
+  }
+  FGrid->setColumnHidden(TRecordListModel::rlcGuid, model == FRecordModel);
+  FSizingColumns = false;
+}
+
+void TCylindra::AutoSizeColumns() {
+  FSizingColumns = true;
+  for (int column = 0; column < FProxy->columnCount(); ++column) {
+    if (FGrid->isColumnHidden(column))
+      continue;
+    FGrid->resizeColumnToContents(column);
+    FGrid->setColumnWidth(column, FGrid->columnWidth(column) + AutoSizeMargin);
+  }
+  FSizingColumns = false;
+}
+
+void TCylindra::StoreStringGridColWidths(TCylindraViewMode mode) {
+  auto &sizes = FColumnSizes[std::size_t(mode)];
+  for (int column = 0; column < std::min<int>(FProxy->columnCount(), int(sizes.size())); ++column)
+    sizes[std::size_t(column)] = FGrid->isColumnHidden(column) ? 0 : FGrid->columnWidth(column);
+}
+
+void TCylindra::RestoreStringGridColWidths(TCylindraViewMode mode) {
+  FSizingColumns = true;
+  const auto &sizes = FColumnSizes[std::size_t(mode)];
+  for (int column = 0; column < std::min<int>(FProxy->columnCount(), int(sizes.size())); ++column)
+    if (sizes[std::size_t(column)] > 0 && !FGrid->isColumnHidden(column))
+      FGrid->setColumnWidth(column, sizes[std::size_t(column)]);
+  FSizingColumns = false;
+}
+
+void TCylindra::ColumnResized(int section, int newSize) {
+  // Only widths the user drags are remembered.
+  if (FSizingColumns || FLoading || FViewMode == cvmNone || newSize <= 0 || FGrid->isColumnHidden(section))
+    return;
+  auto &sizes = FColumnSizes[std::size_t(FViewMode)];
+  if (section >= 0 && section < int(sizes.size()))
+    sizes[std::size_t(section)] = newSize;
+}
+
+void TCylindra::SortGrid() {
+  QHeaderView *header = FGrid->horizontalHeader();
+  const bool sortable = FSortColumn >= 0 && FSortColumn < FProxy->columnCount() &&
+                        FProxy->sourceModel() != FMessageModel &&
+                        !FProxy->headerData(FSortColumn, Qt::Horizontal).toString().trimmed().isEmpty();
+  if (!sortable) {
+    FProxy->sort(-1);
+    header->setSortIndicatorShown(false);
+    return;
+  }
+  statusBar()->showMessage(QStringLiteral("Sorting by ") + FProxy->headerData(FSortColumn, Qt::Horizontal).toString() +
+                           QStringLiteral("..."));
+  FProxy->sort(FSortColumn, FSortOrder);
+  header->setSortIndicator(FSortColumn, FSortOrder);
+  header->setSortIndicatorShown(true);
+}
+
+void TCylindra::HeaderClicked(int section) {
+  // A message and a column without heading (the hidden GUID) do not sort.
+  if (FProxy->sourceModel() == FMessageModel ||
+      FProxy->headerData(section, Qt::Horizontal).toString().trimmed().isEmpty())
+    return;
+  if (section == FSortColumn)
+    FSortOrder = FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  else
+    FSortOrder = Qt::AscendingOrder;
+  FSortColumn = section;
+  PushHourglass(Qt::WaitCursor);
+  SortGrid();
+  statusBar()->clearMessage();
+  PopHourglass();
+}
+
+int TCylindra::SourceRow(int viewRow) const {
+  if (viewRow < 0 || viewRow >= FProxy->rowCount())
+    return -1;
+  return FProxy->mapToSource(FProxy->index(viewRow, 0)).row();
+}
+
+QList<int> TCylindra::SelectedViewRows() const {
+  QList<int> rows;
+  for (const QModelIndex &index : FGrid->selectionModel()->selectedRows())
+    rows.append(index.row());
+  return rows;
+}
+
+QString TCylindra::ActiveRecordsetCondition() const {
+  QString condition = QStringLiteral("1 = 1");
+  const QTreeWidgetItem *node = SelectedNode();
+  if (const TProviderItem *item = NodeItem(node)) {
+    const QString guid = SqlQuote(GuidToText(item->Data()->Guid()));
+    if (node->parent() == FNodeForm)
+      condition = QStringLiteral("formGuid = ") + guid;
+    else if (node->parent() == FNodeRange)
+      condition = QStringLiteral("rangeGuid = ") + guid;
+    else if (node->parent() == FNodeShooter)
+      condition = QStringLiteral("shooterGuid = ") + guid;
+  }
+  if (!FFilterQuery.isEmpty())
+    condition += QStringLiteral(" AND ") + FFilterQuery;
+  return condition;
+}
+
+std::unique_ptr<TProviderDetailsSql> TCylindra::GetActiveRecordset() {
+  return FSqlDatabase.DetailsInterface().GetRecordset(ActiveRecordsetCondition());
+}
+
+QString TCylindra::SelectedRecordsetCondition() const {
+  QList<int> rows = SelectedViewRows();
+  if (rows.isEmpty() && FGrid->currentIndex().isValid())
+    rows.append(FGrid->currentIndex().row());
+  QStringList guids;
+  if (FProxy->sourceModel() == FRecordModel)
+    for (int row : rows) {
+      const int source = SourceRow(row);
+      const QString guid = source >= 0 ? FRecordModel->GuidText(source) : QString();
+      if (!guid.isEmpty())
+        guids.append(SqlQuote(guid));
+    }
+  return QStringLiteral("guid IN (") + guids.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+std::unique_ptr<TProviderDetailsSql> TCylindra::GetSelectedRecordset() {
+  return FSqlDatabase.DetailsInterface().GetRecordset(SelectedRecordsetCondition());
+}
+
+TProviderRecordItem *TCylindra::StringGridRecord(int row) {
+  if (!FVisibleRecordset || FProxy->sourceModel() != FRecordModel)
+    return nullptr;
+  const int source = SourceRow(row);
+  if (source < 0)
+    return nullptr;
+  const QString guidText = FRecordModel->GuidText(source);
+  // A cell that is not a GUID finds no record.
+  if (TextToGuid(guidText).isNull())
+    return nullptr;
+  return FVisibleRecordset->FullRecordByGuid(guidText);
+}
+
+void TCylindra::LoadDatabase() {
+  FLoading = true;
+  PushHourglass(Qt::WaitCursor);
+  FGrid->setUpdatesEnabled(false);
+  try {
+    FVisibleRecordset.reset();
+    FVisibleRecordset = GetActiveRecordset();
+    FRecordModel->Load(*FVisibleRecordset);
+  } catch (...) {
+    FRecordModel->Clear();
+    FGrid->setUpdatesEnabled(true);
+    FLoading = false;
+    PopHourglass();
+    ShowGridMessage(MessageNoRecords);
+    throw;
+  }
+  if (FRecordModel->rowCount() > 0) {
+    ShowGridModel(FRecordModel);
+    FViewMode = cvmDatabase;
+  } else {
+    ShowGridMessage(FFilterQuery.isEmpty() ? MessageNoRecords : MessageNoRecords + MessageCheckFilter);
+    FViewMode = cvmNone;
+  }
+  FGrid->setUpdatesEnabled(true);
+  FLoading = false;
+  PopHourglass();
+
+  if (FViewMode == cvmDatabase) {
+    statusBar()->showMessage(QStringLiteral("Sizing Columns..."));
+    // Widths are measured the first time only; later lists take the remembered ones.
+    if (FColumnSizes[cvmDatabase][1] != 0) {
+      RestoreStringGridColWidths(cvmDatabase);
+    } else {
+      AutoSizeColumns();
+      StoreStringGridColWidths(cvmDatabase);
+    }
+    SortGrid();
+  }
+  statusBar()->clearMessage();
+  UpdateToolbar();
+}
+
+void TCylindra::LoadRecords() {
+  QList<int> rows = SelectedViewRows();
+  if (rows.isEmpty() && FProxy->rowCount() > 0)
+    rows.append(0);
+  try {
+    for (int row : rows) {
+      const int source = SourceRow(row);
+      if (source < 0 || FProxy->sourceModel() != FRecordModel)
+        continue;
+      const QUuid guid = TextToGuid(FRecordModel->GuidText(source));
+      if (!guid.isNull())
+        TAppManager::GetInstance().LoadTarget(guid);
+    }
+    FTree->setCurrentItem(FNodeCategories);
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error.Message(), QString());
+  }
+  hide();
+}
+
+void TCylindra::GridOpen(int row) {
+  if (row < 0 || row >= FProxy->rowCount())
+    return;
+  if (FViewMode == cvmStatisticsShooter || FViewMode == cvmStatisticsFormRange) {
+    // A statistics row leads to the records of its shooter, form or range.
+    const QString name = FProxy->index(row, 0).data().toString();
+    if (QTreeWidgetItem *node = xGetNode(name, SelectedNode()))
+      FTree->setCurrentItem(node);
+    return;
+  }
+  if (FViewMode != cvmDatabase || !TAppManager::GetInstance().CanLoadTargets())
+    return;
+  const int selected = int(FGrid->selectionModel()->selectedRows().size());
+  if (selected >= OpenQuestionThreshold &&
+      TDialogs::Message(this, QStringLiteral("Open Records"),
+                        QStringLiteral("Are you sure you wish to open these %1 records?").arg(selected), QString(),
+                        diQuestion, dbYesNo) != drYes)
+    return;
+  LoadRecords();
+}
+
+void TCylindra::PrepareGridMenu(bool asDropDown) {
+  FGridOpen->setVisible(!asDropDown);
+  FGridOpen->setEnabled(FOpen->isEnabled());
+  FGridEdit->setEnabled(CommandAvailable && FEditState);
+  FGridDelete->setEnabled(CommandAvailable && FEditState);
+  FGridCut->setEnabled(CommandAvailable && FEditState);
+  FGridCopy->setEnabled(CommandAvailable && FEditState);
+  FGridPaste->setEnabled(CommandAvailable && ClipboardHasOurData());
+}
+
+void TCylindra::GridContextMenu(const QPoint &position) {
+  // No commands on a statistics table or on the "Categories" message.
+  if (FViewMode == cvmStatisticsShooter || FViewMode == cvmStatisticsFormRange ||
+      GridMessage() == MessageSelectCategory || StatisticsRunning())
+    return;
+  FGridMenuAsDropDown = false;
+  FGridMenu->exec(FGrid->viewport()->mapToGlobal(position));
+  FGridMenuAsDropDown = true;
+}
+
+void TCylindra::UpdateToolbar() {
+  QWidget *focus = focusWidget();
+  if (focus == FTree || focus == FGrid) {
+    FLastFocus = focus;
+    // The drop-down of "Edit " is the menu of whichever of the two had the focus last.
+    FEdit->setMenu(focus == FTree ? FTreeMenu : FGridMenu);
+  }
+  if (focus == FTree)
+    FEditState = NodeLevel(SelectedNode()) == 2;
+  else if (focus == FGrid)
+    FEditState = FViewMode == cvmDatabase;
+  else
+    FEditState = false;
+  FEdit->setEnabled(CommandAvailable && FEditState);
+  FDelete->setEnabled(CommandAvailable && FEditState);
+  FOpen->setEnabled(FViewMode == cvmDatabase && TAppManager::GetInstance().CanLoadTargets());
+}
+
+void TCylindra::FilterChangeEvent() {
+  const QString previous = FFilterQuery;
+  FFilterQuery = BuildFilterQuery(FFilterPanel->Settings());
+  if (FFilterQuery != previous)
+    TreeSelectionChange();
+}
+
+void TCylindra::SetFilterVisible(bool visible) {
+  if (FFilter->isChecked() != visible) {
+    FFilter->setChecked(visible); // comes back here through the toggle
+    return;
+  }
+  FFilterPanel->setVisible(visible);
+  // Hiding the panel turns its filters off; the lists follow when one was on.
+  if (!visible && FFilterPanel->ClearMasterChecks())
+    FilterChangeEvent();
+}
+
+bool TCylindra::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FTree->viewport() && event->type() == QEvent::MouseMove) {
+    TreeHover(static_cast<QMouseEvent *>(event)->position().toPoint());
+  } else if (watched == FTree->viewport() && event->type() == QEvent::Leave) {
+    if (!FLoading)
+      statusBar()->clearMessage();
+  } else if ((watched == FTree || watched == FGrid) && event->type() == QEvent::FocusIn) {
+    // A message takes no focus: it moves on to the next control.
+    if (watched == FGrid && FProxy->sourceModel() == FMessageModel)
+      QTimer::singleShot(0, this, [this] {
+        if (FGrid->hasFocus())
+          focusNextChild();
+      });
+    QTimer::singleShot(0, this, &TCylindra::UpdateToolbar);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Statistics views -----------------------------------------------------------------------------------------
+
+bool TCylindra::StatisticsRunning() const { return FStatisticsTask != nullptr; }
+
+void TCylindra::LoadDiagnosis(int selection) {
+  CancelStatistics();
+  // The headings show at once; the rows follow when the task is done.
+  TStatisticsTable empty;
+  empty.Kind = KindOfSelection(selection);
+  empty.Headings = StatisticsTableHeadings(empty.Kind);
+  empty.Colours = StatisticsTableColours(empty.Kind);
+  FStatisticsModel->Load(std::move(empty));
+  ShowGridModel(FStatisticsModel);
+  FProxy->sort(-1);
+
+  auto task = std::make_unique<TStatisticsTask>(FNextTaskId++, selection,
+                                                std::make_unique<TShootStatistics>(FSqlDatabase, FFilterQuery));
+  TStatisticsTask *running = task.get();
+  running->Thread.reset(QThread::create([this, running] {
+    try {
+      if (running->Stop)
+        return;
+      TShootStatistics &statistics = *running->Statistics;
+      statistics.SetStopRequest([running] { return running->Stop.load(); });
+      const TStatisticsKind kind = KindOfSelection(running->Selection);
+      statistics.For(kind);
+      if (running->Stop || statistics.Cancelled())
+        return;
+      auto message = std::make_unique<TMsgStatsComplete>();
+      message->Selection = running->Selection;
+      message->Collection = statistics.Release(kind);
+      running->Message = std::move(message);
+    } catch (const EVantoroError &error) {
+      running->Error = error.Message();
+    } catch (const std::exception &error) {
+      running->Error = QString::fromLocal8Bit(error.what());
+    }
+    emit StatisticsTaskDone(running->Id);
+  }));
+  running->Thread->setObjectName(QStringLiteral("Statistics"));
+  FStatisticsTask = std::move(task);
+  // The task holds the background-work cursor until its result is shown or it is stopped.
+  PushHourglass(Qt::BusyCursor);
+  running->Thread->start();
+}
+
+void TCylindra::CancelStatistics() {
+  if (!FStatisticsTask)
+    return;
+  std::unique_ptr<TStatisticsTask> task = std::move(FStatisticsTask);
+  task->Stop = true;
+  task->Thread->wait();
+  // A report it may already have sent finds no task and is dropped.
+  task.reset();
+  PopHourglass();
+  emit StatisticsDelivered(false);
+}
+
+void TCylindra::OnStatisticsTaskDone(quint64 taskId) {
+  if (!FStatisticsTask || FStatisticsTask->Id != taskId)
+    return;
+  std::unique_ptr<TStatisticsTask> task = std::move(FStatisticsTask);
+  task->Thread->wait();
+  if (!task->Error.isEmpty()) {
+    ShowGridMessage(QString());
+    PopHourglass();
+    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), task->Error, QString());
+    emit StatisticsDelivered(false);
+    return;
+  }
+  if (task->Message) {
+    task->Message->Statistics = std::move(task->Statistics);
+    LoadedDiagnosis(task->Message->Selection, *task->Message->Collection);
+  }
+  FGrid->updateGeometry();
+  PopHourglass();
+}
+
+void TCylindra::LoadedDiagnosis(int selection, const TDataStatistics &statistics) {
+  QTreeWidgetItem *category = selection == ssForm ? FNodeForm : selection == ssRange ? FNodeRange : FNodeShooter;
+  if (!category || SelectedNode() != category) {
+    // The user has moved on: the result is dropped.
+    emit StatisticsDelivered(false);
+    return;
+  }
+  TStatisticsTable table = MakeStatisticsTable(statistics, !FFilterQuery.isEmpty());
+  if (table.IsEmpty()) {
+    ShowGridMessage(table.EmptyMessage);
+    FViewMode = cvmNone;
+  } else {
+    const TStatisticsKind kind = table.Kind;
+    FStatisticsModel->Load(std::move(table));
+    ShowGridModel(FStatisticsModel);
+    FViewMode = kind == skShooter ? cvmStatisticsShooter : cvmStatisticsFormRange;
+    SortGrid();
+    statusBar()->clearMessage();
+    AutoSizeColumns();
+  }
+  UpdateToolbar();
+  emit StatisticsDelivered(true);
+}

@@ -1,0 +1,95 @@
+// Start-up: the database window on the user's database, and the conversion of the earlier
+// database asked for while the settings say it is still to do.
+
+#include "foundation/uSettings.h"
+#include "persistence/uSqlDatabase.h"
+#include "shell/uAppManager.h"
+#include "shell/uCylindra.h"
+#include "shell/uDialogs.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!ProgramConstantsExist())
+      CreateProgramConstants();
+    if (!ProgramSettingsExist())
+      CreateProgramSettings();
+    ProgramSettings().SetShownWelcome(true);
+    TDialogs::InstallScript(&Script);
+  }
+  void TearDown() override {
+    delete TAppManager::GetInstance().Cylindra();
+    TAppManager::FreeInstance();
+    TShootSqlDatabase::FreeInstance();
+    TDialogs::InstallScript(nullptr);
+  }
+  TDialogs::Script Script;
+};
+
+} // namespace
+
+TEST_F(StartupTest, OpensTheDatabaseWindowOnTheUsersDatabaseOnce) {
+  TAppManager &manager = TAppManager::GetInstance();
+  manager.Startup();
+  EXPECT_TRUE(manager.Started());
+  auto *window = qobject_cast<TCylindra *>(manager.Cylindra());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(TShootSqlDatabase::GetInstance().Initialised());
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), ProgramConstants().ApplicationName());
+  EXPECT_EQ(window->windowTitle(), ProgramConstants().ApplicationName());
+
+  manager.Startup();
+  EXPECT_EQ(manager.Cylindra(), window);
+
+  // The program entry then gives the application its title, which the window takes.
+  QGuiApplication::setApplicationDisplayName("Vantoro: Rifle Shooting Database");
+  EXPECT_EQ(window->windowTitle(), "Vantoro: Rifle Shooting Database");
+}
+
+TEST_F(StartupTest, ConversionIsAskedForWhileStillToDoAndRecordedOnlyWhenDone) {
+  struct TCase {
+    bool Converted, Populated;
+    std::optional<bool> DialogResult; // none: no conversion dialog in the program
+    bool ExpectAsked;
+    bool ExpectConverted, ExpectPopulated;
+  };
+  const std::vector<TCase> cases = {
+      {false, false, std::nullopt, false, false, false}, // nothing to ask with: nothing recorded
+      {false, true, false, true, false, true},           // cancelled: flags as they were
+      {true, false, true, true, true, true},             // done: both recorded
+      {true, true, true, false, true, true},             // nothing to do: not asked
+  };
+  for (const TCase &c : cases) {
+    TProgramSettings &settings = ProgramSettings();
+    settings.SetDatabaseConverted(c.Converted);
+    settings.SetDatabasePopulated(c.Populated);
+    TAppManager &manager = TAppManager::GetInstance();
+    bool asked = false, toldConversion = false, toldPopulating = false;
+    if (c.DialogResult)
+      manager.SetConversionDialog([&, result = *c.DialogResult](bool conversion, bool populating) {
+        asked = true;
+        toldConversion = conversion;
+        toldPopulating = populating;
+        return result;
+      });
+    manager.TryDatabaseConversion();
+    EXPECT_EQ(asked, c.ExpectAsked);
+    if (asked) {
+      EXPECT_EQ(toldConversion, !c.Converted);
+      EXPECT_EQ(toldPopulating, !c.Populated);
+    }
+    EXPECT_EQ(settings.DatabaseConverted(), c.ExpectConverted);
+    EXPECT_EQ(settings.DatabasePopulated(), c.ExpectPopulated);
+    TAppManager::FreeInstance();
+  }
+}
