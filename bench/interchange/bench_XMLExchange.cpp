@@ -1,0 +1,236 @@
+// Writing and reading the XML interchange document of a large database (50,000 records of 22
+// shots), each against its baseline in the same run: writing against a plain write of the same
+// bytes to a file, reading against a bare pugixml parse of the same bytes. The ratios are printed at
+// the end; reading should stay within four times the bare parse.
+//
+// The database is generated once (sample data, fixed seed) into the system's temporary folder and
+// reused by later runs; delete the file to generate it again.
+
+#include "interchange/uXMLExport.h"
+#include "interchange/uXMLImport.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
+#include "sampledata/uSampleData.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int RecordCount = 50000;
+constexpr int ShotsPerRecord = 22;
+
+QString DatabasePath() {
+  return QDir::temp().filePath(QStringLiteral("vantoro-bench-xml-%1x%2.db").arg(RecordCount).arg(ShotsPerRecord));
+}
+
+struct TBenchData {
+  std::unique_ptr<TShootSqlDatabase> Database;
+  std::unique_ptr<TProviderDetailsSql> Records;
+  TShootSqlExportList Shooters, Forms, Ranges;
+  QByteArray Document; // the export dialog's document, unindented
+  QTemporaryDir Dir;
+
+  TBenchData() {
+    const QString path = DatabasePath();
+    if (!QFile::exists(path)) {
+      const QString building = path + QStringLiteral(".building");
+      QFile::remove(building);
+      {
+        TShootSqlDatabase database(building);
+        database.Initialise();
+        TSampleDataOptions options;
+        options.Shooters = 20;
+        options.Records = RecordCount;
+        options.Seed = 20240601;
+        options.ShotsPerRecord = ShotsPerRecord;
+        std::fprintf(stderr, "generating %s...\n", qPrintable(path));
+        GenerateSampleData(database, options);
+      }
+      QFile::rename(building, path);
+    }
+    Database = std::make_unique<TShootSqlDatabase>(path);
+    Database->Initialise();
+    Records = Database->DetailsInterface().GetRecordset();
+    for (int i = 0; i < Database->Shooters()->Count(); ++i)
+      Shooters.push_back(Database->Shooters()->Data(i)->Guid());
+    for (int i = 0; i < Database->Forms()->Count(); ++i)
+      Forms.push_back(Database->Forms()->Data(i)->Guid());
+    for (int i = 0; i < Database->Ranges()->Count(); ++i)
+      Ranges.push_back(Database->Ranges()->Data(i)->Guid());
+    QBuffer buffer(&Document);
+    buffer.open(QIODevice::WriteOnly);
+    Exporter()->Execute(saStream, QStringConverter::Utf8, &buffer, QString());
+    // The export filled the recordset's caches of whole records; start the benchmarks without them.
+    Records = Database->DetailsInterface().GetRecordset();
+  }
+
+  std::unique_ptr<TXMLExport> Exporter() {
+    auto exporter = std::make_unique<TXMLExport>(*Database);
+    exporter->SetRecordset(Records.get());
+    exporter->SetShootersList(Shooters);
+    exporter->SetFormsList(Forms);
+    exporter->SetRangesList(Ranges);
+    exporter->SetExportOptions(TSerializeOptions{soNoRecordStats, soForms, soRanges, soShooters});
+    return exporter;
+  }
+  QString OutputPath() const { return Dir.filePath(QStringLiteral("bench.vtdbxml")); }
+};
+
+TBenchData &Data() {
+  static TBenchData data;
+  return data;
+}
+
+// Seconds of every timed iteration of each benchmark; the ratios printed at the end compare
+// medians, which a passing disturbance on a shared machine does not move.
+std::map<std::string, std::vector<double>> &Samples() {
+  static std::map<std::string, std::vector<double>> samples;
+  return samples;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each body runs once untimed first, so that every figure is of a warm run (the first run of a
+// process also pays for fresh memory pages).
+template <class TBody> void Timed(benchmark::State &state, const char *name, TBody body) {
+  body();
+  std::vector<double> &samples = Samples()[name];
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    samples.push_back(Seconds(start));
+  }
+  state.counters["MB"] = double(Data().Document.size()) / 1e6;
+  state.counters["records"] = RecordCount;
+}
+
+void BM_WriteDocument(benchmark::State &state) {
+  TBenchData &data = Data();
+  std::unique_ptr<TXMLExport> exporter = data.Exporter();
+  Timed(state, "write", [&] { exporter->Execute(saFile, QStringConverter::Utf8, nullptr, data.OutputPath()); });
+}
+
+void BM_WriteDocumentWithStatistics(benchmark::State &state) {
+  TBenchData &data = Data();
+  std::unique_ptr<TXMLExport> exporter = data.Exporter();
+  exporter->SetExportOptions(TSerializeOptions{soForms, soRanges, soShooters});
+  Timed(state, "write+stats", [&] { exporter->Execute(saFile, QStringConverter::Utf8, nullptr, data.OutputPath()); });
+}
+
+void BM_PlainFileWrite(benchmark::State &state) {
+  TBenchData &data = Data();
+  Timed(state, "plain write", [&] {
+    QFile file(data.OutputPath());
+    file.open(QIODevice::WriteOnly);
+    file.write(data.Document);
+    file.close();
+  });
+}
+
+// Reading into a fresh reader, as the importer and the clipboard paste do. Freeing what was read
+// is the caller's business once it has taken what it keeps; it is timed apart and printed at the end.
+std::unique_ptr<TXMLImport> ReadBack() {
+  auto reader = std::make_unique<TXMLImport>();
+  reader->SetImportOptions(TSerializeOptions{soForms, soRanges, soShooters});
+  const bool ok = reader->ExecuteBytes(Data().Document) && reader->Details().Count() == RecordCount;
+  return ok ? std::move(reader) : nullptr;
+}
+
+void BarePugixmlParse() {
+  pugi::xml_document document;
+  const pugi::xml_parse_result result =
+      document.load_buffer(Data().Document.constData(), std::size_t(Data().Document.size()));
+  benchmark::DoNotOptimize(result.status);
+}
+
+void BM_ReadDocument(benchmark::State &state) {
+  TBenchData &data = Data();
+  auto read = ReadBack;
+  read(); // warm-up
+  std::vector<double> &reading = Samples()["read"];
+  std::vector<double> &freeing = Samples()["free"];
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<TXMLImport> reader = read();
+    reading.push_back(Seconds(start));
+    state.PauseTiming();
+    if (!reader)
+      state.SkipWithError("the document did not read back");
+    start = std::chrono::steady_clock::now();
+    reader.reset();
+    freeing.push_back(Seconds(start));
+    state.ResumeTiming();
+  }
+  state.counters["MB"] = double(data.Document.size()) / 1e6;
+  state.counters["records"] = RecordCount;
+}
+
+void BM_BarePugixmlParse(benchmark::State &state) { Timed(state, "bare parse", BarePugixmlParse); }
+
+// Reading first, while the heap holds nothing but the document.
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_BarePugixmlParse)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteDocumentWithStatistics)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void PrintRatio(const char *what, const char *name, const char *baseline, double limit = 0.0) {
+  const auto &samples = Samples();
+  if (!samples.count(name) || !samples.count(baseline))
+    return;
+  const double value = Median(samples.at(name)), base = Median(samples.at(baseline));
+  const double ratio = value / base;
+  std::printf("%-38s %7.0f / %5.0f ms = %5.2fx %s", what, value * 1000.0, base * 1000.0, ratio, limit > 0 ? "" : "\n");
+  if (limit > 0)
+    std::printf("(limit %.0fx: %s)\n", limit, ratio <= limit ? "ok" : "EXCEEDED");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // glibc keeps freed small blocks in "fast bins" and merges them only at the next large request, so
+  // freeing a read document's million cards would be paid for inside the next reading. Without fast
+  // bins the merging happens while freeing, for every benchmark alike.
+  mallopt(M_MXFAST, 0);
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Data();
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\ndocument: %.1f MB, %d records of %d shots\n", double(Data().Document.size()) / 1e6, RecordCount,
+              ShotsPerRecord);
+  std::printf("medians:\n");
+  PrintRatio("write / plain file write", "write", "plain write");
+  PrintRatio("write+statistics / plain file write", "write+stats", "plain write");
+  PrintRatio("read / bare pugixml parse", "read", "bare parse", 4.0);
+  if (Samples().count("free"))
+    std::printf("%-38s %7.0f ms (not part of reading)\n", "freeing what was read",
+                Median(Samples().at("free")) * 1000.0);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include "interchange/uExportFormat.h"
+
+#include "foundation/uSettings.h"
+#include "model/uDataTypesScoring.h"
+
+#include <cmath>
+
+namespace {
+
+// FloatToStrF writes the exponent as "e+05" or "e-05"; the exports write "E5" and "E-5": a capital
+// E, a minus sign only when negative, no leading zeros.
+QString UpperExponent(QString text) {
+  const qsizetype e = text.indexOf(u'e');
+  if (e < 0)
+    return text;
+  QString exponent = text.mid(e + 1);
+  const bool negative = exponent.startsWith(u'-');
+  if (negative || exponent.startsWith(u'+'))
+    exponent.remove(0, 1);
+  while (exponent.size() > 1 && exponent.startsWith(u'0'))
+    exponent.remove(0, 1);
+  return text.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exponent;
+}
+
+} // namespace
+
+QString ExportGeneral(double value, int precision) {
+  return UpperExponent(FloatToStrF(value, ffGeneral, precision, 0));
+}
+
+QString ExportFixed3(double value, int precision) {
+  // More integer digits than the precision allows (after rounding to three decimals): scientific.
+  if (std::isfinite(value) && std::abs(value) + 0.0005 >= std::pow(10.0, precision))
+    return ExportGeneral(value, precision);
+  return FloatToStrF(value, ffFixed, precision, 3);
+}
+
+QString ExportBoolean(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString ExportColour(TColor value) {
+  return QStringLiteral("%1").arg(static_cast<uint>(value), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QString ExportDateTime(TDateTime value) { return DateTimeToSqlStr(value); }
+
+QString ExportStamp(std::int64_t seconds) { return DateTimeToSqlStr(UnixSecondsToDateTime(seconds)); }
+
+TSubtendedAngleString ExportShotFall(const TProcessedShot &shot) {
+  return shot.Angle().ToSAString(samMinutes, sapCartesian, sarHundredths, sauDisplacement);
+}
+
+TMoAMode ExportMoAConvention() { return ProgramSettingsExist() ? ProgramSettings().MoAConvention() : mmTrueMinutes; }

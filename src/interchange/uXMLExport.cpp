@@ -1,0 +1,391 @@
+#include "interchange/uXMLExport.h"
+
+#include "foundation/uClock.h"
+#include "foundation/uErrors.h"
+#include "interchange/uExportFormat.h"
+#include "interchange/uXmlWriter.h"
+#include "model/uDataTypesScoring.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uTags.h"
+#include "statistics/uStatCalc.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+const QString EmptyGuidText = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+
+QString UidText(const TRifleRecordBase &entity, bool isCopy) { return isCopy ? EmptyGuidText : entity.PrimaryKey(); }
+
+QVariant Parameter(const QVariantMap &parameters, const QString &name) {
+  const auto it = parameters.constFind(name);
+  if (it == parameters.constEnd())
+    throw EVantoroError(QStringLiteral("The export task has no parameter \"%1\"").arg(name));
+  return it.value();
+}
+
+[[noreturn]] void WrongParameter(const QString &name, const char *expected) {
+  throw EVantoroError(QStringLiteral("The export task parameter \"%1\" is not %2").arg(name, QLatin1String(expected)));
+}
+
+QStringConverter::Encoding EncodingParameter(const QVariantMap &parameters) {
+  const QVariant value = Parameter(parameters, TXMLExport::ParamEncoding);
+  if (value.metaType() == QMetaType::fromType<QStringConverter::Encoding>())
+    return value.value<QStringConverter::Encoding>();
+  if (value.metaType() == QMetaType::fromType<QString>()) {
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForName(value.toString().toLatin1().constData());
+    if (!encoding)
+      WrongParameter(TXMLExport::ParamEncoding, "an encoding");
+    return *encoding;
+  }
+  bool ok = false;
+  const int ordinal = value.toInt(&ok);
+  if (!ok || ordinal < 0 || ordinal > QStringConverter::LastEncoding || value.metaType() == QMetaType::fromType<bool>())
+    WrongParameter(TXMLExport::ParamEncoding, "an encoding");
+  return static_cast<QStringConverter::Encoding>(ordinal);
+}
+
+TSerializeAction ActionParameter(const QVariantMap &parameters) {
+  const QVariant value = Parameter(parameters, TXMLExport::ParamAction);
+  bool ok = false;
+  const int ordinal = value.toInt(&ok);
+  if (!ok || ordinal < saMessage || ordinal > saStream || value.metaType() == QMetaType::fromType<QString>() ||
+      value.metaType() == QMetaType::fromType<bool>())
+    WrongParameter(TXMLExport::ParamAction, "an export action");
+  return static_cast<TSerializeAction>(ordinal);
+}
+
+QString FilenameParameter(const QVariantMap &parameters) {
+  const QVariant value = Parameter(parameters, TXMLExport::ParamFilename);
+  if (value.metaType() != QMetaType::fromType<QString>() || value.toString().isEmpty())
+    WrongParameter(TXMLExport::ParamFilename, "a file name");
+  return value.toString();
+}
+
+QIODevice *StreamParameter(const QVariantMap &parameters) {
+  const QVariant value = Parameter(parameters, TXMLExport::ParamStream);
+  QIODevice *stream = (value.metaType().flags() & QMetaType::PointerToQObject) ? value.value<QIODevice *>() : nullptr;
+  if (!stream)
+    WrongParameter(TXMLExport::ParamStream, "a stream");
+  return stream;
+}
+
+// Clears the exporter's recordset again when the run fetched it, also on the way out of an error.
+class TFetchedRecordset {
+public:
+  TFetchedRecordset(TProviderDetailsSql *&slot) : FSlot(slot) {}
+  ~TFetchedRecordset() {
+    if (FOwned)
+      FSlot = nullptr;
+  }
+  void Adopt(std::unique_ptr<TProviderDetailsSql> recordset) {
+    FOwned = std::move(recordset);
+    FSlot = FOwned.get();
+  }
+
+private:
+  TProviderDetailsSql *&FSlot;
+  std::unique_ptr<TProviderDetailsSql> FOwned;
+};
+
+} // namespace
+
+TXMLExport::TXMLExport(TShootSqlDatabase &database) : FDatabase(database) {}
+
+TXMLExport::~TXMLExport() = default;
+
+QString TXMLExport::MakeExportString(const TShootSqlExportList &list) {
+  // Single-quoted: SQL string literals (the connection does not take double-quoted ones). A GUID
+  // text holds nothing that needs escaping.
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(list.size()));
+  for (const QUuid &guid : list)
+    items.append(QLatin1Char('\'') + GuidToText(guid) + QLatin1Char('\''));
+  return items.join(QStringLiteral(", "));
+}
+
+void TXMLExport::Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
+                         const QString &fileName) {
+  if (action == saMessage)
+    throw EVantoroError(QStringLiteral("Not implemented"));
+  Run(action, encoding, stream, fileName, TTaskMessage());
+}
+
+void TXMLExport::ExecuteThreaded(const QVariantMap &parameters, const TTaskMessage &comm) {
+  const QStringConverter::Encoding encoding = EncodingParameter(parameters);
+  const TSerializeAction action = ActionParameter(parameters);
+  const QString fileName = action == saFile ? FilenameParameter(parameters) : QString();
+  QIODevice *stream = action == saStream ? StreamParameter(parameters) : nullptr;
+  Run(action, encoding, stream, fileName, comm);
+}
+
+void TXMLExport::Run(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
+                     const QString &fileName, const TTaskMessage &comm) {
+  const bool utf8 = encoding == QStringConverter::Utf8;
+  const bool indent = FOptions.testFlag(soFormatOutput) && action != saMessage;
+  SendTaskMessage(comm, MsgStatus, QStringLiteral("Generating XML"));
+
+  switch (action) {
+  case saFile: {
+    // Written beside the target and renamed over it only when complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+      throw EVantoroError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+    if (indent) {
+      // The document writes itself: UTF-8 whatever the encoding asked, no byte-order mark.
+      TXmlWriter writer(file, true);
+      WriteDocument(writer, utf8, comm);
+      SendTaskMessage(comm, MsgStatus, QStringLiteral("Writing export to file"));
+      writer.Finish();
+    } else {
+      // The text in the given encoding with its preamble, and a line break after the last line.
+      TXmlWriter writer(file, false, encoding, true);
+      WriteDocument(writer, utf8, comm);
+      SendTaskMessage(comm, MsgStatus, QStringLiteral("Writing export to file"));
+      writer.Finish();
+      writer.Raw(QLatin1StringView("\r\n"));
+      writer.Finish();
+    }
+    if (!file.commit())
+      throw EVantoroError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+    break;
+  }
+  case saStream: {
+    if (!stream || !stream->isWritable())
+      throw EVantoroError(QStringLiteral("The export has no stream open for writing"));
+    TXmlWriter writer(*stream, indent);
+    WriteDocument(writer, utf8, comm);
+    writer.Finish();
+    break;
+  }
+  case saMessage: {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TXmlWriter writer(buffer, false);
+    WriteDocument(writer, utf8, comm);
+    writer.Finish();
+    SendTaskMessage(comm, MsgDocument, QString::fromUtf8(buffer.data()));
+    break;
+  }
+  default:
+    throw EVantoroError(QStringLiteral("Unknown export action %1").arg(int(action)));
+  }
+  SendTaskMessage(comm, MsgStatus, QStringLiteral("Done"));
+}
+
+void TXMLExport::WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage &comm) {
+  int total = static_cast<int>(FForms.size() + FRanges.size() + FShooters.size());
+  SendTaskMessage(comm, MsgMaximum, total);
+  const bool isCopy = FOptions.testFlag(soIsCopy);
+  int count = 0;
+
+  writer.WriteDeclaration(utf8);
+  writer.StartElement(QLatin1StringView("vantoro"));
+  writer.Attribute(QLatin1StringView("version"), QStringLiteral("2"));
+  writer.Attribute(QLatin1StringView("datestamp"), ExportDateTime(TClock::Now()));
+
+  if (!FOptions.testFlag(soNoRecords)) {
+    TFetchedRecordset fetched(FRecordset);
+    if (!FRecordset) {
+      const QString where = QStringLiteral("shooterGuid IN (") + MakeExportString(FShooters) + QStringLiteral(")");
+      fetched.Adopt(FDatabase.DetailsInterface().GetRecordset(where));
+    }
+    SendTaskMessage(comm, MsgMaximum, total + FRecordset->Count());
+    WriteRecords(writer, comm, count);
+  }
+
+  if (FOptions.testFlag(soForms)) {
+    writer.StartElement(QLatin1StringView("forms"));
+    for (const QUuid &guid : FForms) {
+      SendTaskMessage(comm, MsgStep, ++count);
+      OutputForm(writer, guid, isCopy);
+    }
+    writer.EndElement();
+  }
+  if (FOptions.testFlag(soRanges)) {
+    writer.StartElement(QLatin1StringView("ranges"));
+    for (const QUuid &guid : FRanges) {
+      SendTaskMessage(comm, MsgStep, ++count);
+      OutputRange(writer, guid, isCopy);
+    }
+    writer.EndElement();
+  }
+  if (FOptions.testFlag(soShooters)) {
+    writer.StartElement(QLatin1StringView("shooters"));
+    for (const QUuid &guid : FShooters) {
+      SendTaskMessage(comm, MsgStep, ++count);
+      OutputShooter(writer, guid, isCopy);
+    }
+    writer.EndElement();
+  }
+  writer.EndElement(); // vantoro
+}
+
+void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count) {
+  const bool isCopy = FOptions.testFlag(soIsCopy);
+  const bool statistics = !FOptions.testFlag(soNoRecordStats);
+  writer.StartElement(QLatin1StringView("records"));
+  for (int i = 0; i < FRecordset->Count(); ++i) {
+    SendTaskMessage(comm, MsgStep, ++count);
+    const TShootRecord &record = *FRecordset->FullRecord(i)->Data();
+    const TShootDetails &details = *record.Details();
+    writer.StartElement(QLatin1StringView("record"));
+    writer.Attribute(QLatin1StringView("uid"), UidText(details, isCopy));
+    writer.Attribute(QLatin1StringView("index"), std::int64_t(i));
+    writer.Attribute(QLatin1StringView("modifiedDate"), ExportStamp(details.UpdateStamp()));
+    writer.Attribute(QLatin1StringView("complete"), ExportBoolean(record.Shots().Complete()));
+    OutputBase(writer, record);
+    OutputTags(writer, i);
+    OutputShots(writer, record);
+    if (statistics)
+      OutputStatistics(writer, record);
+    writer.EndElement();
+    FRecordset->ReleaseFullRecord(i); // a large export need not keep every scored record
+  }
+  writer.EndElement();
+}
+
+void TXMLExport::OutputBase(TXmlWriter &writer, const TShootRecord &record) {
+  const TShootDetails &details = *record.Details();
+  const TRecordKeys &keys = details.Keys();
+  // A record whose shooter, form or range no longer exists carries a placeholder without a GUID;
+  // its own key still names what it referred to.
+  auto reference = [&](QLatin1StringView element, const TRifleRecordBase *entity, const QString &name,
+                       const QString &key) {
+    writer.StartElement(element);
+    writer.Attribute(QLatin1StringView("uid"), entity && !entity->Guid().isNull() ? entity->PrimaryKey() : key);
+    writer.Text(name);
+    writer.EndElement();
+  };
+  reference(QLatin1StringView("shooter"), record.Shooter(), record.Shooter() ? record.Shooter()->Name() : QString(),
+            keys.ShooterName());
+  reference(QLatin1StringView("form"), record.Form(), record.Form() ? record.Form()->Name() : QString(),
+            keys.FormName());
+  reference(QLatin1StringView("range"), record.Range(), record.Range() ? record.Range()->Name() : QString(),
+            keys.RangeName());
+  writer.TextElement(QLatin1StringView("date"), ExportDateTime(details.Date()));
+  writer.TextElement(QLatin1StringView("score"), record.Shots().TotalScore().ToString());
+  writer.TextElement(QLatin1StringView("elevation"), ExportGeneral(details.Elevation(), 10));
+  writer.TextElement(QLatin1StringView("windage"), ExportGeneral(details.Windage(), 10));
+  writer.TextElement(QLatin1StringView("foresight"), ExportGeneral(details.Foresight(), 10));
+  writer.TextElement(QLatin1StringView("comment"), details.Comment());
+}
+
+void TXMLExport::OutputTags(TXmlWriter &writer, int index) {
+  writer.StartElement(QLatin1StringView("attributes"));
+  for (const QString &line : FRecordset->RecordTags(index)) {
+    writer.StartElement(QLatin1StringView("attribute"));
+    writer.Attribute(QLatin1StringView("name"), TagLineName(line));
+    writer.Text(TagLineValue(line));
+    writer.EndElement();
+  }
+  writer.EndElement();
+}
+
+void TXMLExport::OutputShots(TXmlWriter &writer, const TShootRecord &record) {
+  const TShotProcessor &shots = record.Shots();
+  writer.StartElement(QLatin1StringView("shots"));
+  writer.Attribute(QLatin1StringView("scored"), std::int64_t(shots.ScoredShotCount()));
+  writer.Attribute(QLatin1StringView("sighters"), std::int64_t(shots.SighterCount()));
+  for (int i = 0; i < shots.Count(); ++i) {
+    const TProcessedShot &shot = *shots.Items(i);
+    const TSubtendedAngleString fall = ExportShotFall(shot);
+    const TRealPoint &sights = shot.AdjustedAngle().AdjustmentMinutes();
+    writer.StartElement(QLatin1StringView("shot"));
+    writer.Attribute(QLatin1StringView("number"), shot.Number().Display());
+    writer.Attribute(QLatin1StringView("sighter"), ExportBoolean(shot.Number().IsSighter()));
+    writer.Attribute(QLatin1StringView("miss"), ExportBoolean(shot.IsMiss()));
+    writer.Attribute(QLatin1StringView("fallXmm"), std::int64_t(shot.Position().X));
+    writer.Attribute(QLatin1StringView("fallYmm"), std::int64_t(shot.Position().Y));
+    writer.Attribute(QLatin1StringView("fallX"), fall.X);
+    writer.Attribute(QLatin1StringView("fallY"), fall.Y);
+    writer.Attribute(QLatin1StringView("sightX"), ExportGeneral(sights.X, 15));
+    writer.Attribute(QLatin1StringView("sightY"), ExportGeneral(sights.Y, 15));
+    writer.Attribute(QLatin1StringView("score"), shot.Score().ToString());
+    writer.Attribute(QLatin1StringView("call"), shot.CallString());
+    writer.EndElement();
+  }
+  writer.EndElement();
+}
+
+void TXMLExport::OutputStatistics(TXmlWriter &writer, const TShootRecord &record) {
+  TRifleStatistics statistics(record);
+  statistics.SetOutputType(soAdjustedMinutes);
+  statistics.SetMoAConvention(ExportMoAConvention());
+  writer.StartElement(QLatin1StringView("statistics"));
+  for (const TStat stat : ExportStatOrder)
+    writer.TextElement(QLatin1StringView(StatDescriptions[stat].Code),
+                       ExportFixed3(statistics.GetStat(stat), ExportStatPrecision(stat)));
+  writer.EndElement();
+}
+
+void TXMLExport::OutputForm(TXmlWriter &writer, const QUuid &guid, bool isCopy) {
+  const TProviderFormItem *item = FDatabase.Forms() ? FDatabase.Forms()->ByGuid(guid) : nullptr;
+  if (!item)
+    return;
+  const TShootForm &form = *item->Data();
+  writer.StartElement(QLatin1StringView("form"));
+  writer.Attribute(QLatin1StringView("name"), form.Name());
+  writer.Attribute(QLatin1StringView("uid"), UidText(form, isCopy));
+  writer.TextElement(QLatin1StringView("sighters"), QString::number(form.Sighters()));
+  writer.TextElement(QLatin1StringView("shots"), QString::number(form.Shots()));
+  writer.EndElement();
+}
+
+void TXMLExport::OutputRange(TXmlWriter &writer, const QUuid &guid, bool isCopy) {
+  const TProviderRangeItem *item = FDatabase.Ranges() ? FDatabase.Ranges()->ByGuid(guid) : nullptr;
+  if (!item)
+    return;
+  const TRange &range = *item->Data();
+  writer.StartElement(QLatin1StringView("range"));
+  writer.Attribute(QLatin1StringView("name"), range.Name());
+  writer.Attribute(QLatin1StringView("uid"), UidText(range, isCopy));
+  writer.Attribute(QLatin1StringView("hidden"), ExportBoolean(range.IsHidden()));
+  writer.TextElement(QLatin1StringView("distance"), ExportGeneral(range.Distance(), 15));
+  writer.TextElement(QLatin1StringView("measurement"), range.Measurement());
+  writer.StartElement(QLatin1StringView("dimensions"));
+  writer.Attribute(QLatin1StringView("width"), std::int64_t(range.Width()));
+  writer.Attribute(QLatin1StringView("height"), std::int64_t(range.Height()));
+  writer.EndElement();
+  writer.StartElement(QLatin1StringView("basescore"));
+  writer.Attribute(QLatin1StringView("major"), ExportGeneral(range.DefaultScore().MajorVal(), 10));
+  writer.Attribute(QLatin1StringView("minor"), ExportGeneral(range.DefaultScore().MinorVal(), 10));
+  writer.Text(range.DefaultScore().Display());
+  writer.EndElement();
+  writer.TextElement(QLatin1StringView("group"), range.Group());
+  writer.StartElement(QLatin1StringView("rings"));
+  for (int i = 0; i < range.Rings().Count(); ++i) {
+    const TRangeRing &ring = *range.Rings().Items(i);
+    writer.StartElement(QLatin1StringView("ring"));
+    writer.Attribute(QLatin1StringView("radius"), ExportGeneral(ring.Radius(), 10));
+    writer.StartElement(QLatin1StringView("color"));
+    writer.Attribute(QLatin1StringView("ring"), ExportColour(ring.RingColour()));
+    writer.Attribute(QLatin1StringView("border"), ExportColour(ring.BorderColour()));
+    writer.EndElement();
+    writer.StartElement(QLatin1StringView("score"));
+    writer.Attribute(QLatin1StringView("major"), ExportGeneral(ring.Score().MajorVal(), 10));
+    writer.Attribute(QLatin1StringView("minor"), ExportGeneral(ring.Score().MinorVal(), 10));
+    writer.Text(ring.Score().Display());
+    writer.EndElement();
+    writer.EndElement();
+  }
+  writer.EndElement();
+  writer.EndElement();
+}
+
+void TXMLExport::OutputShooter(TXmlWriter &writer, const QUuid &guid, bool isCopy) {
+  const TProviderShooterItem *item = FDatabase.Shooters() ? FDatabase.Shooters()->ByGuid(guid) : nullptr;
+  if (!item)
+    return;
+  const TShooter &shooter = *item->Data();
+  writer.StartElement(QLatin1StringView("shooter"));
+  writer.Attribute(QLatin1StringView("name"), shooter.Name());
+  writer.Attribute(QLatin1StringView("uid"), UidText(shooter, isCopy));
+  writer.EndElement();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// TXMLExport writes the XML interchange document, the one file format in which records, forms,
+// ranges and shooters leave one installation and enter another: the export dialog's data sets, the
+// database window's output of its list and its clipboard copies, and the built-in ranges file.
+//
+// The document has the root "vantoro" (version 2) and the sections "records", "forms", "ranges" and
+// "shooters", each written only when the options ask for it. Records come from a details recordset
+// (the caller's, or one fetched for the chosen shooters), with their attributes, processed shots
+// and statistics; forms, ranges and shooters by GUID from the database facade's collections.
+//
+// The document is serialised while it is built, straight into the file, the stream or a memory
+// buffer, so that exporting a large database does not hold the whole document in memory.
+
+#include "interchange/uTaskChannel.h"
+
+#include <QFlags>
+#include <QIODevice>
+#include <QString>
+#include <QStringConverter>
+#include <QUuid>
+#include <QVariantMap>
+
+#include <vector>
+
+class TShootSqlDatabase;
+class TProviderDetailsSql;
+class TShootRecord;
+class TXmlWriter;
+
+// What to write and how. The values are bit positions in the stated order (bit 0 first).
+enum TSerializeOption : int {
+  soNoRecordStats = 0x01, // no "statistics" element in the records
+  soNoRecords = 0x02,     // no "records" section
+  soForms = 0x04,         // write the "forms" section
+  soRanges = 0x08,        // write the "ranges" section
+  soShooters = 0x10,      // write the "shooters" section
+  soFormatOutput = 0x20,  // line breaks and indentation
+  soIsCopy = 0x40         // the empty GUID for every record, form, range and shooter written
+};
+Q_DECLARE_FLAGS(TSerializeOptions, TSerializeOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSerializeOptions)
+
+// Where the document goes.
+enum TSerializeAction : int { saMessage, saFile, saStream };
+
+// GUIDs of the forms, ranges or shooters to write.
+using TShootSqlExportList = std::vector<QUuid>;
+
+class TXMLExport {
+public:
+  // Messages of ExecuteThreaded: (number, value).
+  static constexpr int MsgStep = 1;     // a running count of items written (the receiver steps by one)
+  static constexpr int MsgStatus = 2;   // a status text
+  static constexpr int MsgMaximum = 3;  // a new maximum for the progress bar
+  static constexpr int MsgDocument = 4; // the document text (saMessage)
+
+  // Names of the task parameters read by ExecuteThreaded.
+  static inline const QString ParamEncoding = QStringLiteral("Encoding");
+  static inline const QString ParamAction = QStringLiteral("Action");
+  static inline const QString ParamFilename = QStringLiteral("Filename");
+  static inline const QString ParamStream = QStringLiteral("Stream");
+
+  // Forms, ranges and shooters are looked up in the database's loaded collections; a recordset is
+  // fetched through its details interface when none is given.
+  explicit TXMLExport(TShootSqlDatabase &database);
+  ~TXMLExport();
+  TXMLExport(const TXMLExport &) = delete;
+  TXMLExport &operator=(const TXMLExport &) = delete;
+
+  const TShootSqlExportList &Forms() const { return FForms; }
+  void SetFormsList(TShootSqlExportList list) { FForms = std::move(list); }
+  const TShootSqlExportList &Ranges() const { return FRanges; }
+  void SetRangesList(TShootSqlExportList list) { FRanges = std::move(list); }
+  // Also selects the records when no recordset is given.
+  const TShootSqlExportList &Shooters() const { return FShooters; }
+  void SetShootersList(TShootSqlExportList list) { FShooters = std::move(list); }
+
+  // The records to write, not owned; null: a run fetches the records of Shooters itself and frees
+  // them at its end.
+  TProviderDetailsSql *Recordset() const { return FRecordset; }
+  void SetRecordset(TProviderDetailsSql *recordset) { FRecordset = recordset; }
+
+  TSerializeOptions ExportOptions() const { return FOptions; }
+  void SetExportOptions(TSerializeOptions options) { FOptions = options; }
+
+  // Builds the document and delivers it on the calling thread: saFile into `fileName`, saStream
+  // into `stream` (open for writing). saMessage raises "Not implemented". Errors of the database,
+  // the file or the stream raise EVantoroError; a file is replaced only by a complete document.
+  void Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
+               const QString &fileName);
+
+  // The body of the background task: reads "Encoding" (a QStringConverter::Encoding, its ordinal
+  // or its name), "Action" (the TSerializeAction ordinal), "Filename" (saFile) and "Stream" (a
+  // QIODevice*, saStream), then does what Execute does and reports progress through `comm`. With
+  // saMessage the unindented document text is sent as message 4. A parameter of the wrong kind
+  // raises EVantoroError naming it.
+  void ExecuteThreaded(const QVariantMap &parameters, const TTaskMessage &comm);
+
+  // The GUIDs as the text of an SQL value list: "'{...}', '{...}'"; empty for an empty list.
+  static QString MakeExportString(const TShootSqlExportList &list);
+
+private:
+  void Run(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream, const QString &fileName,
+           const TTaskMessage &comm);
+  void WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage &comm);
+  void WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count);
+
+  void OutputBase(TXmlWriter &writer, const TShootRecord &record);
+  void OutputTags(TXmlWriter &writer, int index);
+  void OutputShots(TXmlWriter &writer, const TShootRecord &record);
+  void OutputStatistics(TXmlWriter &writer, const TShootRecord &record);
+  void OutputForm(TXmlWriter &writer, const QUuid &guid, bool isCopy);
+  void OutputRange(TXmlWriter &writer, const QUuid &guid, bool isCopy);
+  void OutputShooter(TXmlWriter &writer, const QUuid &guid, bool isCopy);
+
+  TShootSqlDatabase &FDatabase;
+  TShootSqlExportList FForms;
+  TShootSqlExportList FRanges;
+  TShootSqlExportList FShooters;
+  TProviderDetailsSql *FRecordset = nullptr;
+  TSerializeOptions FOptions;
+};

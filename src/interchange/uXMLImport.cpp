@@ -1,0 +1,708 @@
+#include "interchange/uXMLImport.h"
+
+#include "foundation/uErrors.h"
+#include "foundation/uGlobal.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+// ---- Value conversions ----------------------------------------------------------------------------
+//
+// The UTF-8 versions read the plain forms that the writer produces (no blanks, ASCII digits) on the
+// spot and hand everything else to the text versions, which know Unicode blanks, signs, hexadecimal
+// and the locale; so both give the same result for every text.
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the NUL-terminated text is exactly the literal (stops at the first difference, so it
+// never reads past the end of a shorter text).
+template <std::size_t N> bool Is(const char *text, const char (&literal)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (text[i] != literal[i])
+      return false;
+  return true;
+}
+
+// -?digits, at most 18 of them.
+bool PlainInteger(const char *text, std::int64_t &value) {
+  const char *p = text;
+  const bool negative = *p == '-';
+  if (negative)
+    ++p;
+  const char *first = p;
+  std::int64_t result = 0;
+  for (; IsDigit(*p); ++p) {
+    if (p - first >= 18)
+      return false;
+    result = result * 10 + (*p - '0');
+  }
+  if (p == first || *p)
+    return false;
+  value = negative ? -result : result;
+  return true;
+}
+
+// -?digits[(.|,)digits][(e|E)[+|-]digits]: a comma or a full stop is the decimal separator.
+bool PlainReal(const char *text, double &value) {
+  // Powers of ten that a double holds exactly.
+  static constexpr double Exact[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char *p = text;
+  const bool negative = *p == '-';
+  if (negative)
+    ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  const char *first = p;
+  for (; IsDigit(*p); ++p, ++digits)
+    mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+  if (p == first)
+    return false;
+  const char *separator = nullptr;
+  if (*p == '.' || *p == ',') {
+    separator = p++;
+    const char *fraction = p;
+    for (; IsDigit(*p); ++p, ++digits, ++decimals)
+      mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+    if (p == fraction)
+      return false;
+  }
+  if (!*p && digits <= 15) {
+    // The digits and the power of ten are both exact, so one division rounds correctly: the same
+    // double as a full conversion.
+    const double magnitude = double(mantissa) / Exact[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '-' || *p == '+')
+      ++p;
+    const char *exponent = p;
+    while (IsDigit(*p))
+      ++p;
+    if (p == exponent)
+      return false;
+  }
+  if (*p || p - text >= 64)
+    return false;
+  // Long or scientific: the full conversion, with the separator as a full stop.
+  char buffer[64];
+  const std::size_t length = std::size_t(p - text);
+  std::memcpy(buffer, text, length);
+  if (separator)
+    buffer[separator - text] = '.';
+  double parsed = 0.0;
+  const auto [end, error] = std::from_chars(buffer, buffer + length, parsed);
+  if (error != std::errc() || end != buffer + length || !std::isfinite(parsed))
+    return false;
+  value = parsed;
+  return true;
+}
+
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+} // namespace
+
+namespace XMLImportValues {
+
+double ReadReal(const QString &text, double def) {
+  double value = def;
+  if (TryStrToFloat(text, value))
+    return value;
+  // A full stop or a comma is the decimal separator whatever the locale: the writer never groups
+  // thousands, so there is at most one of them.
+  QString plain = text.trimmed();
+  if (plain.count(u'.') + plain.count(u',') > 1)
+    return def;
+  plain.replace(u',', u'.');
+  QLocale c = QLocale::c();
+  c.setNumberOptions(QLocale::RejectGroupSeparator);
+  bool ok = false;
+  const double parsed = c.toDouble(plain, &ok);
+  return ok && std::isfinite(parsed) ? parsed : def;
+}
+
+double ReadReal(const char *utf8, double def) {
+  double value = 0.0;
+  return PlainReal(utf8, value) ? value : ReadReal(QString::fromUtf8(utf8), def);
+}
+
+std::int32_t ReadInteger(const QString &text, std::int32_t def) {
+  std::int64_t value = 0;
+  if (!TryStrToInt(text, value) || value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max())
+    return def;
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t ReadInteger(const char *utf8, std::int32_t def) {
+  std::int64_t value = 0;
+  if (!PlainInteger(utf8, value))
+    return ReadInteger(QString::fromUtf8(utf8), def);
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return def;
+  return static_cast<std::int32_t>(value);
+}
+
+bool ReadBoolean(const QString &text, bool def) {
+  const QString plain = text.trimmed();
+  if (plain.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (plain.compare(QLatin1StringView("false"), Qt::CaseInsensitive) == 0)
+    return false;
+  const double number = ReadReal(plain, std::numeric_limits<double>::quiet_NaN());
+  if (std::isnan(number))
+    return def;
+  return number != 0.0;
+}
+
+bool ReadBoolean(const char *utf8, bool def) {
+  if (Is(utf8, "false"))
+    return false;
+  if (Is(utf8, "true"))
+    return true;
+  double number = 0.0;
+  if (PlainReal(utf8, number))
+    return number != 0.0;
+  return ReadBoolean(QString::fromUtf8(utf8), def);
+}
+
+TColor ReadColour(const QString &text, TColor def) {
+  std::int64_t value = 0;
+  if (!TryStrToInt(QLatin1Char('$') + text, value) || value < 0 || value > 0xFFFFFFFFLL)
+    return def;
+  return static_cast<TColor>(value);
+}
+
+TColor ReadColour(const char *utf8, TColor def) {
+  std::uint32_t value = 0;
+  int digits = 0;
+  for (const char *p = utf8; *p; ++p, ++digits) {
+    if (digits == 8 || !IsHexDigit(*p))
+      return ReadColour(QString::fromUtf8(utf8), def);
+    value = value * 16 + std::uint32_t(IsDigit(*p) ? *p - '0' : (*p | 0x20) - 'a' + 10);
+  }
+  return digits > 0 ? value : ReadColour(QString::fromUtf8(utf8), def);
+}
+
+bool ReadGuid(const QString &text, QUuid &guid) {
+  if (text.size() != 38 || text[0] != u'{' || text[37] != u'}')
+    return false;
+  for (int i = 1; i < 37; ++i) {
+    const char16_t c = text[i].unicode();
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (c != u'-')
+        return false;
+    } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+      return false;
+    }
+  }
+  guid = QUuid::fromString(text);
+  return true;
+}
+
+bool ReadGuid(const char *utf8, QUuid &guid) {
+  const std::string_view text(utf8);
+  if (text.size() != 38 || text[0] != '{' || text[37] != '}')
+    return false;
+  for (std::size_t i = 1; i < 37; ++i) {
+    const char c = text[i];
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (c != '-')
+        return false;
+    } else if (!IsHexDigit(c)) {
+      return false;
+    }
+  }
+  guid = QUuid::fromString(QLatin1StringView(text.data(), qsizetype(text.size())));
+  return true;
+}
+
+} // namespace XMLImportValues
+
+using namespace XMLImportValues;
+
+// ---- Document access --------------------------------------------------------------------------------
+
+namespace {
+
+QString Utf8(const char *text) { return QString::fromUtf8(text); }
+
+// Where an item stands in the document ("records/record[3]/shots/shot[2]"), kept as a chain of
+// small frames and spelled out only for an error message.
+struct TPath {
+  const TPath *Parent;
+  const char *Name;
+  int Position; // 0: not counted
+};
+
+QString PathText(const TPath &path) {
+  QString text = path.Parent ? PathText(*path.Parent) + QLatin1Char('/') : QString();
+  text += QLatin1StringView(path.Name);
+  if (path.Position > 0)
+    text += QStringLiteral("[%1]").arg(path.Position);
+  return text;
+}
+
+// The first child element of that name; raises naming the item when there is none.
+pugi::xml_node RequiredChild(const pugi::xml_node &node, const char *name, const TPath &path) {
+  const pugi::xml_node child = node.child(name);
+  if (!child)
+    throw EVantoroError(QStringLiteral("Import failure: the element \"%1\" is missing in %2")
+                            .arg(QLatin1StringView(name), PathText(path)));
+  return child;
+}
+
+// The attribute's value as the parser holds it (UTF-8).
+const char *RequiredAttribute(const pugi::xml_node &node, const char *name, const TPath &path) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute)
+    throw EVantoroError(QStringLiteral("Import failure: the attribute \"%1\" is missing in %2")
+                            .arg(QLatin1StringView(name), PathText(path)));
+  return attribute.value();
+}
+
+// The text content of an element (its first text child), empty when it has none.
+const char *Text(const pugi::xml_node &node) { return node.child_value(); }
+
+const char *RequiredText(const pugi::xml_node &node, const char *name, const TPath &path) {
+  return Text(RequiredChild(node, name, path));
+}
+
+QUuid RequiredUid(const pugi::xml_node &node, const TPath &path) {
+  const char *text = RequiredAttribute(node, "uid", path);
+  QUuid guid;
+  if (!ReadGuid(text, guid))
+    throw EVantoroError(
+        QStringLiteral("Import failure: the uid \"%1\" of %2 is not a GUID").arg(Utf8(text), PathText(path)));
+  return guid;
+}
+
+TDateTime RequiredDateTime(const char *text, const TPath &path) {
+  // "yyyy-mm-dd hh:nn:ss" as the writer puts it, read without a detour through QString.
+  const std::string_view plain(text);
+  if (plain.size() == 19 && plain[4] == '-' && plain[7] == '-' && plain[10] == ' ' && plain[13] == ':' &&
+      plain[16] == ':') {
+    int parts[6] = {};
+    const std::size_t starts[6] = {0, 5, 8, 11, 14, 17};
+    const std::size_t lengths[6] = {4, 2, 2, 2, 2, 2};
+    bool digits = true;
+    for (int i = 0; i < 6 && digits; ++i) {
+      const char *first = plain.data() + starts[i];
+      digits = std::all_of(first, first + lengths[i], IsDigit);
+      std::from_chars(first, first + lengths[i], parts[i]);
+    }
+    TDateTime value = 0;
+    if (digits && TryEncodeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], 0, value))
+      return value;
+  }
+  const QString value = Utf8(text);
+  try {
+    return SqlStrToDateTime(value);
+  } catch (const EVantoroError &) {
+    throw EVantoroError(
+        QStringLiteral("Import failure: \"%1\" in %2 is not a date and time").arg(value, PathText(path)));
+  }
+}
+
+int ChildCount(const pugi::xml_node &node) {
+  int count = 0;
+  for (auto it = node.begin(); it != node.end(); ++it)
+    ++count;
+  return count;
+}
+
+// Keeps a card's shots in one update batch while they are filled, also when reading fails.
+class TShotsBatch {
+public:
+  explicit TShotsBatch(TRawShots &shots) : FShots(shots) { FShots.BeginUpdate(); }
+  ~TShotsBatch() { FShots.EndUpdate(); }
+
+private:
+  TRawShots &FShots;
+};
+
+// The attributes of a "shot" that the reader takes, found in one pass over the element's
+// attributes (a shot is read a million times in a large document). The first attribute of a name
+// counts, as with a lookup by name; a missing one raises naming it, in the order they are read.
+struct TShotAttributes {
+  const char *Sighter = nullptr;
+  const char *Miss = nullptr;
+  const char *FallXmm = nullptr;
+  const char *FallYmm = nullptr;
+  const char *SightX = nullptr;
+  const char *SightY = nullptr;
+  const char *Call = nullptr;
+
+  TShotAttributes(const pugi::xml_node &node, const TPath &path) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      // Told apart by the first letter, then compared in full.
+      const char *name = attribute.name();
+      const char **slot = nullptr;
+      switch (name[0]) {
+      case 's':
+        slot = Is(name, "sightX") ? &SightX : Is(name, "sightY") ? &SightY : Is(name, "sighter") ? &Sighter : nullptr;
+        break;
+      case 'm':
+        slot = Is(name, "miss") ? &Miss : nullptr;
+        break;
+      case 'f':
+        slot = Is(name, "fallXmm") ? &FallXmm : Is(name, "fallYmm") ? &FallYmm : nullptr;
+        break;
+      case 'c':
+        slot = Is(name, "call") ? &Call : nullptr;
+        break;
+      default:
+        break;
+      }
+      if (slot && !*slot)
+        *slot = attribute.value();
+    }
+    const std::pair<const char *, const char *> required[] = {
+        {"sighter", Sighter}, {"miss", Miss},     {"fallXmm", FallXmm}, {"fallYmm", FallYmm},
+        {"sightX", SightX},   {"sightY", SightY}, {"call", Call}};
+    for (const auto &[name, value] : required)
+      if (!value)
+        RequiredAttribute(node, name, path); // raises
+  }
+};
+
+// The children of a "record" that the reader takes, found in one pass (the first of each name).
+struct TRecordChildren {
+  pugi::xml_node Shooter, Range, Form, Date, Elevation, Windage, Foresight, Comment, Shots, Attributes;
+
+  explicit TRecordChildren(const pugi::xml_node &node) {
+    // Text and other nodes have an empty name and match nothing.
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+      const char *name = child.name();
+      pugi::xml_node *slot = nullptr;
+      switch (name[0]) {
+      case 's':
+        slot = Is(name, "shots") ? &Shots : Is(name, "shooter") ? &Shooter : nullptr;
+        break;
+      case 'r':
+        slot = Is(name, "range") ? &Range : nullptr;
+        break;
+      case 'f':
+        slot = Is(name, "form") ? &Form : Is(name, "foresight") ? &Foresight : nullptr;
+        break;
+      case 'd':
+        slot = Is(name, "date") ? &Date : nullptr;
+        break;
+      case 'e':
+        slot = Is(name, "elevation") ? &Elevation : nullptr;
+        break;
+      case 'w':
+        slot = Is(name, "windage") ? &Windage : nullptr;
+        break;
+      case 'c':
+        slot = Is(name, "comment") ? &Comment : nullptr;
+        break;
+      case 'a':
+        slot = Is(name, "attributes") ? &Attributes : nullptr;
+        break;
+      default:
+        break;
+      }
+      if (slot && !*slot)
+        *slot = child;
+    }
+  }
+
+  static const pugi::xml_node &Required(const pugi::xml_node &child, const char *name, const TPath &path) {
+    if (!child)
+      throw EVantoroError(QStringLiteral("Import failure: the element \"%1\" is missing in %2")
+                              .arg(QLatin1StringView(name), PathText(path)));
+    return child;
+  }
+};
+
+} // namespace
+
+// ---- Reader ------------------------------------------------------------------------------------------
+
+TXMLImport::TXMLImport()
+    : FRanges(std::make_unique<TProviderRange>()), FForms(std::make_unique<TProviderForm>()),
+      FShooters(std::make_unique<TProviderShooter>()), FDetails(std::make_unique<TProviderDetails>(FShooters.get())) {}
+
+// The details refer to the shooters provider: free them first.
+TXMLImport::~TXMLImport() {
+  FDetails.reset();
+  FShooters.reset();
+}
+
+const QStringList &TXMLImport::AttributesForRecord(int index) const {
+  const TRecordAttributes &attributes = FAttributes.at(static_cast<std::size_t>(index));
+  if (!attributes.Lines) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(attributes.Pairs.size()));
+    for (const auto &[name, value] : attributes.Pairs)
+      lines.append(name + QLatin1Char('=') + value);
+    attributes.Lines = std::move(lines);
+  }
+  return *attributes.Lines;
+}
+
+const std::vector<std::pair<QString, QString>> &TXMLImport::AttributePairsForRecord(int index) const {
+  return FAttributes.at(static_cast<std::size_t>(index)).Pairs;
+}
+
+void TXMLImport::Clear() {
+  // A run that finds no document must not leave the version of an earlier one behind.
+  FVersion = 0;
+  FDetails->Clear();
+  FShooters->Clear();
+  FForms->Clear();
+  FRanges->Clear();
+  FAttributes.clear();
+}
+
+bool TXMLImport::Execute(TSerializeAction action, const QString &fileName, const TTaskMessage &comm,
+                         QIODevice *stream) {
+  return ExecuteInternal(action, fileName, comm, FOptions, stream);
+}
+
+bool TXMLImport::ExecuteBytes(const QByteArray &bytes, const TTaskMessage &comm) {
+  Clear();
+  SendTaskMessage(comm, MsgStatus, QStringLiteral("Reading input file"));
+  return ReadDocument(bytes, comm, FOptions);
+}
+
+bool TXMLImport::ExecuteInternal(TSerializeAction action, const QString &fileName, const TTaskMessage &comm,
+                                 TSerializeOptions options, QIODevice *stream) {
+  Clear();
+  SendTaskMessage(comm, MsgStatus, QStringLiteral("Reading input file"));
+  QByteArray bytes;
+  if (action == saFile) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+      throw EVantoroError(QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
+    bytes = file.readAll();
+  } else if (action == saStream && stream && stream->isReadable()) {
+    bytes = stream->readAll();
+  } else {
+    SendTaskMessage(comm, MsgFailure, NoInputMessage);
+    return false;
+  }
+  return ReadDocument(bytes, comm, options);
+}
+
+int TXMLImport::GetProcessingCount(const pugi::xml_node &root) {
+  int count = 1;
+  for (const char *section : {"forms", "ranges", "shooters", "records"}) {
+    if (const pugi::xml_node node = root.child(section))
+      count += ChildCount(node);
+  }
+  return count;
+}
+
+bool TXMLImport::ReadDocument(const QByteArray &bytes, const TTaskMessage &comm, TSerializeOptions options) {
+  pugi::xml_document document;
+  // Whitespace-only text is kept where it is an element's only content (a comment of blanks).
+  const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()),
+                                                             pugi::parse_default | pugi::parse_ws_pcdata_single);
+  const pugi::xml_node root = document.document_element();
+  if (!parsed || !root || std::string_view(root.name()) != "vantoro") {
+    SendTaskMessage(comm, MsgFailure, NoRootMessage);
+    return false;
+  }
+
+  const pugi::xml_attribute version = root.attribute("version");
+  FVersion = version ? ReadInteger(Utf8(version.value()), 0) : 0;
+  if (FVersion <= 1) {
+    SendTaskMessage(comm, MsgFailure, BadVersionMessage);
+    return false;
+  }
+  SendTaskMessage(comm, MsgCount, GetProcessingCount(root));
+
+  if (options.testFlag(soRanges))
+    if (const pugi::xml_node section = root.child("ranges"))
+      ReadRanges(section, comm);
+  if (options.testFlag(soForms))
+    if (const pugi::xml_node section = root.child("forms"))
+      ReadForms(section, comm);
+  if (options.testFlag(soShooters))
+    if (const pugi::xml_node section = root.child("shooters"))
+      ReadShooters(section, comm);
+  if (!options.testFlag(soNoRecords))
+    if (const pugi::xml_node section = root.child("records"))
+      ReadRecords(section, comm);
+
+  SendTaskMessage(comm, MsgStatus, QStringLiteral("Done"));
+  return true;
+}
+
+// ---- Sections ------------------------------------------------------------------------------------------
+
+void TXMLImport::ReadRanges(const pugi::xml_node &section, const TTaskMessage &comm) {
+  int position = 0;
+  for (const pugi::xml_node &child : section.children()) {
+    SendTaskMessage(comm, MsgTick, 1);
+    if (!Is(child.name(), "range")) // text and other nodes have an empty name
+      continue;
+    if (!ReadRange(child, ++position))
+      break;
+  }
+}
+
+bool TXMLImport::ReadRange(const pugi::xml_node &node, int position) {
+  const TPath section{nullptr, "ranges", 0};
+  const TPath path{&section, "range", position};
+  TRange &range = *FRanges->Add()->Data();
+  range.SetGuid(RequiredUid(node, path));
+  range.SetName(Utf8(RequiredAttribute(node, "name", path)));
+  if (const pugi::xml_attribute hidden = node.attribute("hidden"))
+    range.SetIsHidden(ReadBoolean(hidden.value(), false));
+  range.SetDistance(ReadReal(RequiredText(node, "distance", path), -1.0));
+  range.SetMeasurement(Utf8(RequiredText(node, "measurement", path)));
+  if (const pugi::xml_node group = node.child("group"))
+    range.SetGroup(Utf8(Text(group)));
+  const pugi::xml_node dimensions = RequiredChild(node, "dimensions", path);
+  const TPath dimensionsPath{&path, "dimensions", 0};
+  range.SetWidth(ReadInteger(RequiredAttribute(dimensions, "width", dimensionsPath), 0));
+  range.SetHeight(ReadInteger(RequiredAttribute(dimensions, "height", dimensionsPath), 0));
+  if (const pugi::xml_node baseScore = node.child("basescore")) {
+    const TPath basePath{&path, "basescore", 0};
+    range.DefaultScore().SetMajorVal(ReadReal(RequiredAttribute(baseScore, "major", basePath), 0.0));
+    range.DefaultScore().SetMinorVal(ReadReal(RequiredAttribute(baseScore, "minor", basePath), 0.0));
+    range.DefaultScore().SetDisplay(Utf8(Text(baseScore)));
+  }
+
+  const pugi::xml_node rings = node.child("rings");
+  if (!rings)
+    return false;
+  const TPath ringsPath{&path, "rings", 0};
+  int ringPosition = 0;
+  for (const pugi::xml_node &ringNode : rings.children("ring")) {
+    const TPath ringPath{&ringsPath, "ring", ++ringPosition};
+    TRangeRing &ring = *range.Rings().Add();
+    ring.SetRadius(ReadReal(RequiredAttribute(ringNode, "radius", ringPath), 100.0));
+    const pugi::xml_node colour = RequiredChild(ringNode, "color", ringPath);
+    const TPath colourPath{&ringPath, "color", 0};
+    ring.SetBorderColour(ReadColour(RequiredAttribute(colour, "border", colourPath), 0));
+    ring.SetRingColour(ReadColour(RequiredAttribute(colour, "ring", colourPath), 0xFFFFFF));
+    const pugi::xml_node score = RequiredChild(ringNode, "score", ringPath);
+    const TPath scorePath{&ringPath, "score", 0};
+    ring.Score().SetMajorVal(ReadReal(RequiredAttribute(score, "major", scorePath), 0.0));
+    ring.Score().SetMinorVal(ReadReal(RequiredAttribute(score, "minor", scorePath), 0.0));
+    ring.Score().SetDisplay(Utf8(Text(score)));
+  }
+  return true;
+}
+
+void TXMLImport::ReadForms(const pugi::xml_node &section, const TTaskMessage &comm) {
+  const TPath sectionPath{nullptr, "forms", 0};
+  int position = 0;
+  for (const pugi::xml_node &child : section.children()) {
+    SendTaskMessage(comm, MsgTick, 1);
+    if (!Is(child.name(), "form")) // text and other nodes have an empty name
+      continue;
+    const TPath path{&sectionPath, "form", ++position};
+    TShootForm &form = *FForms->Add()->Data();
+    form.SetGuid(RequiredUid(child, path));
+    form.SetName(Utf8(RequiredAttribute(child, "name", path)));
+    form.SetSighters(ReadInteger(RequiredText(child, "sighters", path), 0));
+    form.SetShots(ReadInteger(RequiredText(child, "shots", path), 0));
+  }
+}
+
+void TXMLImport::ReadShooters(const pugi::xml_node &section, const TTaskMessage &comm) {
+  const TPath sectionPath{nullptr, "shooters", 0};
+  int position = 0;
+  for (const pugi::xml_node &child : section.children()) {
+    SendTaskMessage(comm, MsgTick, 1);
+    if (!Is(child.name(), "shooter")) // text and other nodes have an empty name
+      continue;
+    const TPath path{&sectionPath, "shooter", ++position};
+    TShooter &shooter = *FShooters->Add()->Data();
+    shooter.SetGuid(RequiredUid(child, path));
+    shooter.SetName(Utf8(RequiredAttribute(child, "name", path)));
+  }
+}
+
+void TXMLImport::ReadRecords(const pugi::xml_node &section, const TTaskMessage &comm) {
+  const int children = ChildCount(section);
+  FDetails->Reserve(children);
+  FAttributes.reserve(static_cast<std::size_t>(children));
+  int position = 0;
+  for (const pugi::xml_node &child : section.children()) {
+    SendTaskMessage(comm, MsgTick, 1);
+    if (!Is(child.name(), "record")) // text and other nodes have an empty name
+      continue;
+    if (!ReadRecord(child, ++position))
+      break;
+  }
+}
+
+bool TXMLImport::ReadRecord(const pugi::xml_node &node, int position) {
+  const TPath section{nullptr, "records", 0};
+  const TPath path{&section, "record", position};
+  TShootDetails &details = *FDetails->Add()->Data();
+  FAttributes.emplace_back();
+
+  details.SetGuid(RequiredUid(node, path));
+  const TPath modifiedPath{&path, "@modifiedDate", 0};
+  details.SetUpdateStamp(
+      DateTimeToUnixSeconds(RequiredDateTime(RequiredAttribute(node, "modifiedDate", path), modifiedPath)));
+  const TRecordChildren children(node);
+  const TPath shooterPath{&path, "shooter", 0}, rangePath{&path, "range", 0}, formPath{&path, "form", 0};
+  details.Keys().SetShooterName(
+      Utf8(RequiredAttribute(TRecordChildren::Required(children.Shooter, "shooter", path), "uid", shooterPath)));
+  details.Keys().SetRangeName(
+      Utf8(RequiredAttribute(TRecordChildren::Required(children.Range, "range", path), "uid", rangePath)));
+  details.Keys().SetFormName(
+      Utf8(RequiredAttribute(TRecordChildren::Required(children.Form, "form", path), "uid", formPath)));
+  const TPath datePath{&path, "date", 0};
+  // The document holds whole seconds; take the very value the database gives for that second, so
+  // that a card read here compares equal (ContentsEqual) to the same card loaded from a database.
+  details.SetDate(UnixSecondsToDateTime(
+      DateTimeToUnixSeconds(RequiredDateTime(Text(TRecordChildren::Required(children.Date, "date", path)), datePath))));
+  details.SetElevation(ReadReal(Text(TRecordChildren::Required(children.Elevation, "elevation", path)), 0.0));
+  details.SetWindage(ReadReal(Text(TRecordChildren::Required(children.Windage, "windage", path)), 0.0));
+  details.SetForesight(ReadReal(Text(TRecordChildren::Required(children.Foresight, "foresight", path)), 0.0));
+  details.SetComment(Utf8(Text(TRecordChildren::Required(children.Comment, "comment", path))));
+
+  const pugi::xml_node &shots = children.Shots;
+  if (!shots)
+    return false;
+  {
+    TShotsBatch batch(details.Shots());
+    const TPath shotsPath{&path, "shots", 0};
+    int shotPosition = 0;
+    for (const pugi::xml_node &shotNode : shots.children("shot")) {
+      const TPath shotPath{&shotsPath, "shot", ++shotPosition};
+      const TShotAttributes values(shotNode, shotPath);
+      TRawShot &shot = ReadBoolean(values.Sighter, false) ? *details.Shots().AddSighter() : *details.Shots().AddShot();
+      shot.SetIsMiss(ReadBoolean(values.Miss, false));
+      shot.SetPosition(TPoint{ReadInteger(values.FallXmm, 0), ReadInteger(values.FallYmm, 0)});
+      shot.SetSights(TRealPoint{ReadReal(values.SightX, 0.0), ReadReal(values.SightY, 0.0)});
+      if (*values.Call)
+        shot.SetCallString(Utf8(values.Call));
+    }
+  }
+
+  const pugi::xml_node &list = children.Attributes;
+  if (!list)
+    return false;
+  const TPath listPath{&path, "attributes", 0};
+  std::vector<std::pair<QString, QString>> &pairs = FAttributes.back().Pairs;
+  pairs.reserve(static_cast<std::size_t>(ChildCount(list)));
+  int attributePosition = 0;
+  for (const pugi::xml_node &attribute : list.children("attribute")) {
+    const TPath attributePath{&listPath, "attribute", ++attributePosition};
+    pairs.emplace_back(Utf8(RequiredAttribute(attribute, "name", attributePath)), Utf8(Text(attribute)));
+  }
+  return true;
+}
