@@ -100,6 +100,7 @@ QStringList WriteRecordPictures(TProviderDetailsSql &records, const QString &fol
     used.insert(fileName.toCaseFolded());
     SaveRecordPicture(RenderRecordPicture(record, convention, width), fileName);
     written << fileName;
+    records.ReleaseFullRecord(i);
   }
   return written;
 }
