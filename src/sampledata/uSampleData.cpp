@@ -49,7 +49,7 @@ private:
   std::mt19937 FEngine;
 };
 
-struct TRingSpec {
+struct TRingDef {
   double RadiusMinutes;
   const char *Display;
   double Major;
@@ -58,13 +58,13 @@ struct TRingSpec {
   TColor Border;
 };
 
-struct TRangeSpec {
+struct TRangeDef {
   const char *Name;
   double Distance;
   const char *Measurement;
   double CardWidthMinutes; // the card's size in minutes
   double CardHeightMinutes;
-  std::vector<TRingSpec> Rings;
+  std::vector<TRingDef> Rings;
   const char *DefaultDisplay;
   double DefaultMajor;
   const char *Group;
@@ -75,7 +75,7 @@ constexpr TColor White = RGBToColor(255, 255, 255);
 constexpr TColor Buff = RGBToColor(236, 226, 198);
 
 // Fullbore faces: a black aiming mark holding the V and bull, white outer rings.
-std::vector<TRingSpec> FullboreRings() {
+std::vector<TRingDef> FullboreRings() {
   return {{0.5, "V", 5, 1, Black, White},
           {1.0, "5", 5, 0, Black, White},
           {2.0, "4", 4, 0, Black, White},
@@ -84,8 +84,8 @@ std::vector<TRingSpec> FullboreRings() {
 }
 
 // Ten-ring faces: rings 10 to 1, the inner ones black with white lines.
-std::vector<TRingSpec> TenRings(double tenRadiusMinutes, double stepMinutes, int blackFrom) {
-  std::vector<TRingSpec> rings;
+std::vector<TRingDef> TenRings(double tenRadiusMinutes, double stepMinutes, int blackFrom) {
+  std::vector<TRingDef> rings;
   static const char *const labels[] = {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1"};
   for (int i = 0; i < 10; ++i) {
     const bool black = i < blackFrom;
@@ -95,8 +95,8 @@ std::vector<TRingSpec> TenRings(double tenRadiusMinutes, double stepMinutes, int
   return rings;
 }
 
-std::vector<TRangeSpec> RangeSpecs() {
-  std::vector<TRingSpec> fclass = {{0.25, "X", 10, 1, Black, White}, {0.5, "10", 10, 0, Black, White},
+std::vector<TRangeDef> RangeDefs() {
+  std::vector<TRingDef> fclass = {{0.25, "X", 10, 1, Black, White}, {0.5, "10", 10, 0, Black, White},
                                    {1.0, "9", 9, 0, Black, White},   {1.5, "8", 8, 0, White, Black},
                                    {2.0, "7", 7, 0, White, Black},   {2.5, "6", 6, 0, White, Black},
                                    {3.0, "5", 5, 0, Buff, Black}};
@@ -111,14 +111,14 @@ std::vector<TRangeSpec> RangeSpecs() {
   };
 }
 
-struct TFormSpec {
+struct TFormDef {
   const char *Name;
   int Sighters;
   int Shots;
 };
 
-const std::vector<TFormSpec> &FormSpecs() {
-  static const std::vector<TFormSpec> forms = {
+const std::vector<TFormDef> &FormDefs() {
+  static const std::vector<TFormDef> forms = {
       {"2 + 10", 2, 10},
       {"2 + 15", 2, 15},
       {"3 + 10", 3, 10},
@@ -150,23 +150,23 @@ const QStringList kComments = {
     "Rain shower during the last five shots & poor light.",
 };
 
-struct TAttributeSpec {
+struct TAttributeDef {
   const char *Name;
   std::vector<QString> Values;
 };
-const std::vector<TAttributeSpec> &AttributeSpecs() {
-  static const std::vector<TAttributeSpec> specs = {
+const std::vector<TAttributeDef> &AttributeDefs() {
+  static const std::vector<TAttributeDef> defs = {
       {"Rifle", {"Club rifle", "Target rifle #2", "F-Class rig", "Match 7.62"}},
       {"Ammunition", {"Lot 23", "Lot 31", "Handload 46.2 gr", "Factory 155 gr"}},
       {"Weather", {"Sunny", "Overcast", "Light rain", "Gusty", "Calm"}},
       {"Competition", {"Club night", "Spring open", "League round 3", "State championship"}},
       {"Position", {"Prone", "Prone (sling)", "Bench"}},
   };
-  return specs;
+  return defs;
 }
 
-double DistanceMm(const TRangeSpec &spec) {
-  return DistanceToFloat(QString::number(spec.Distance), QString::fromLatin1(spec.Measurement));
+double DistanceMm(const TRangeDef &def) {
+  return DistanceToFloat(QString::number(def.Distance), QString::fromLatin1(def.Measurement));
 }
 
 // One record's shots: a group around a point near the centre with a spread of about one minute,
@@ -234,27 +234,27 @@ TSampleDataSummary GenerateSampleData(TShootSqlDatabase &database, const TSample
   // Ranges.
   TProviderRange &ranges = *database.Ranges();
   std::vector<TRange *> newRanges;
-  for (const TRangeSpec &spec : RangeSpecs()) {
+  for (const TRangeDef &def : RangeDefs()) {
     TProviderRangeItem *item = ranges.Add();
     TRange *range = item->Data();
     range->SetGuid(random.Guid());
-    range->SetName(QString::fromLatin1(spec.Name));
-    range->SetMeasurement(QString::fromLatin1(spec.Measurement));
-    range->SetDistance(DistanceMm(spec));
+    range->SetName(QString::fromLatin1(def.Name));
+    range->SetMeasurement(QString::fromLatin1(def.Measurement));
+    range->SetDistance(DistanceMm(def));
     const int minute = GetMinuteGridWidth(range->Distance(), mmTrueMinutes);
-    range->SetWidth(int(std::lround(spec.CardWidthMinutes * minute)));
-    range->SetHeight(int(std::lround(spec.CardHeightMinutes * minute)));
-    range->DefaultScore().SetDisplay(QString::fromLatin1(spec.DefaultDisplay));
-    range->DefaultScore().SetMajorVal(spec.DefaultMajor);
-    range->SetGroup(QString::fromLatin1(spec.Group));
-    for (const TRingSpec &ringSpec : spec.Rings) {
+    range->SetWidth(int(std::lround(def.CardWidthMinutes * minute)));
+    range->SetHeight(int(std::lround(def.CardHeightMinutes * minute)));
+    range->DefaultScore().SetDisplay(QString::fromLatin1(def.DefaultDisplay));
+    range->DefaultScore().SetMajorVal(def.DefaultMajor);
+    range->SetGroup(QString::fromLatin1(def.Group));
+    for (const TRingDef &ringDef : def.Rings) {
       TRangeRing *ring = range->Rings().Add();
-      ring->SetRadius(std::round(ringSpec.RadiusMinutes * minute * 10.0) / 10.0);
-      ring->Score().SetDisplay(QString::fromLatin1(ringSpec.Display));
-      ring->Score().SetMajorVal(ringSpec.Major);
-      ring->Score().SetMinorVal(ringSpec.Minor);
-      ring->SetRingColour(ringSpec.Fill);
-      ring->SetBorderColour(ringSpec.Border);
+      ring->SetRadius(std::round(ringDef.RadiusMinutes * minute * 10.0) / 10.0);
+      ring->Score().SetDisplay(QString::fromLatin1(ringDef.Display));
+      ring->Score().SetMajorVal(ringDef.Major);
+      ring->Score().SetMinorVal(ringDef.Minor);
+      ring->SetRingColour(ringDef.Fill);
+      ring->SetBorderColour(ringDef.Border);
     }
     item->OverrideStatus(isNew);
     newRanges.push_back(range);
@@ -264,13 +264,13 @@ TSampleDataSummary GenerateSampleData(TShootSqlDatabase &database, const TSample
   // Forms.
   TProviderForm &forms = *database.Forms();
   std::vector<TShootForm *> newForms;
-  for (const TFormSpec &spec : FormSpecs()) {
+  for (const TFormDef &def : FormDefs()) {
     TProviderFormItem *item = forms.Add();
     TShootForm *form = item->Data();
     form->SetGuid(random.Guid());
-    form->SetName(QString::fromLatin1(spec.Name));
-    form->SetSighters(spec.Sighters);
-    form->SetShots(spec.Shots);
+    form->SetName(QString::fromLatin1(def.Name));
+    form->SetSighters(def.Sighters);
+    form->SetShots(def.Shots);
     item->OverrideStatus(isNew);
     newForms.push_back(form);
   }
@@ -329,15 +329,15 @@ TSampleDataSummary GenerateSampleData(TShootSqlDatabase &database, const TSample
     item->OverrideStatus(isNew);
 
     std::vector<std::pair<QString, QString>> tags;
-    std::vector<int> kinds(AttributeSpecs().size());
+    std::vector<int> kinds(AttributeDefs().size());
     for (std::size_t k = 0; k < kinds.size(); ++k)
       kinds[k] = int(k);
     const int count = random.Int(2, 3);
     for (int a = 0; a < count; ++a) {
       const int pick = random.Int(a, int(kinds.size()) - 1);
       std::swap(kinds[std::size_t(a)], kinds[std::size_t(pick)]);
-      const TAttributeSpec &spec = AttributeSpecs()[std::size_t(kinds[std::size_t(a)])];
-      tags.emplace_back(QString::fromLatin1(spec.Name), random.Pick(spec.Values));
+      const TAttributeDef &def = AttributeDefs()[std::size_t(kinds[std::size_t(a)])];
+      tags.emplace_back(QString::fromLatin1(def.Name), random.Pick(def.Values));
     }
     attributes.push_back(std::move(tags));
     if (options.Progress && (r + 1) % 1000 == 0)

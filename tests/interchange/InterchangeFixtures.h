@@ -51,7 +51,7 @@ public:
   ~TClockScope() { TClock::ResetFixed(); }
 };
 
-struct TShotSpec {
+struct TShotDef {
   int X = 0;
   int Y = 0;
   bool Sighter = false;
@@ -61,7 +61,7 @@ struct TShotSpec {
   const char *Call = "";
 };
 
-struct TRingSpec {
+struct TRingDef {
   double Radius;
   const char *Display;
   double Major;
@@ -99,7 +99,7 @@ public:
   }
 
   // A range at the distance in yards with a 1000 mm card and the rings given (innermost first).
-  QUuid AddRange(const QString &name, double yards, std::initializer_list<TRingSpec> rings,
+  QUuid AddRange(const QString &name, double yards, std::initializer_list<TRingDef> rings,
                  const std::function<void(TRange &)> &adjust = {}) {
     TRange &range = *FDatabase->Ranges()->AddNew()->Data();
     range.SetName(name);
@@ -108,12 +108,12 @@ public:
     range.SetWidth(1000);
     range.SetHeight(1000);
     range.DefaultScore() = TRingScore(QStringLiteral("1"), 1, 0);
-    for (const TRingSpec &spec : rings) {
+    for (const TRingDef &def : rings) {
       TRangeRing &ring = *range.Rings().Add();
-      ring.SetRadius(spec.Radius);
-      ring.Score() = TRingScore(QString::fromUtf8(spec.Display), spec.Major, spec.Minor);
-      ring.SetRingColour(spec.Fill);
-      ring.SetBorderColour(spec.Border);
+      ring.SetRadius(def.Radius);
+      ring.Score() = TRingScore(QString::fromUtf8(def.Display), def.Major, def.Minor);
+      ring.SetRingColour(def.Fill);
+      ring.SetBorderColour(def.Border);
     }
     if (adjust)
       adjust(range);
@@ -129,7 +129,7 @@ public:
   }
 
   // Stores a card and its attributes (name, value); returns its GUID text.
-  QString AddRecord(const QUuid &shooter, const QUuid &form, const QUuid &range, std::initializer_list<TShotSpec> shots,
+  QString AddRecord(const QUuid &shooter, const QUuid &form, const QUuid &range, std::initializer_list<TShotDef> shots,
                     std::initializer_list<std::pair<const char *, const char *>> attributes = {},
                     const std::function<void(TShootDetails &)> &adjust = {}) {
     auto records = FDatabase->DetailsInterface().NewRecordset();
@@ -139,12 +139,12 @@ public:
     card.Keys().SetRangeName(GuidToText(range));
     card.SetDate(EncodeDateTime(2024, 5, 17, 14, 30, 5));
     card.Shots().BeginUpdate();
-    for (const TShotSpec &spec : shots) {
-      TRawShot &shot = spec.Sighter ? *card.Shots().AddSighter() : *card.Shots().AddShot();
-      shot.SetPosition(TPoint{spec.X, spec.Y});
-      shot.SetIsMiss(spec.Miss);
-      shot.SetSights(TRealPoint{spec.SightX, spec.SightY});
-      shot.SetCallString(QString::fromUtf8(spec.Call));
+    for (const TShotDef &def : shots) {
+      TRawShot &shot = def.Sighter ? *card.Shots().AddSighter() : *card.Shots().AddShot();
+      shot.SetPosition(TPoint{def.X, def.Y});
+      shot.SetIsMiss(def.Miss);
+      shot.SetSights(TRealPoint{def.SightX, def.SightY});
+      shot.SetCallString(QString::fromUtf8(def.Call));
     }
     card.Shots().EndUpdate();
     if (adjust)

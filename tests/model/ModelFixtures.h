@@ -20,14 +20,14 @@ namespace ModelFixtures {
 
 inline double Yards(double yards) { return YardsToMetres(yards) * 1000.0; }
 
-struct TRingSpec {
+struct TRingDef {
   double Radius;
   const char *Display;
   double Major;
   double Minor;
 };
 
-inline std::unique_ptr<TRange> MakeRange(double distanceMm, std::initializer_list<TRingSpec> rings, int width = 1000,
+inline std::unique_ptr<TRange> MakeRange(double distanceMm, std::initializer_list<TRingDef> rings, int width = 1000,
                                          int height = 1000) {
   auto range = std::make_unique<TRange>();
   range->SetName(QStringLiteral("Test range"));
@@ -35,10 +35,10 @@ inline std::unique_ptr<TRange> MakeRange(double distanceMm, std::initializer_lis
   range->SetMeasurement(QStringLiteral("Yards"));
   range->SetWidth(width);
   range->SetHeight(height);
-  for (const TRingSpec &spec : rings) {
+  for (const TRingDef &def : rings) {
     TRangeRing *ring = range->Rings().Add();
-    ring->SetRadius(spec.Radius);
-    ring->Score() = TRingScore(QString::fromLatin1(spec.Display), spec.Major, spec.Minor);
+    ring->SetRadius(def.Radius);
+    ring->Score() = TRingScore(QString::fromLatin1(def.Display), def.Major, def.Minor);
   }
   return range;
 }

@@ -29,27 +29,27 @@ std::vector<TColor> TestColours() {
   return colours;
 }
 
-struct TRingSpec {
+struct TRingDef {
   double Radius;
   TColor Colour;
   double Score = 0.0;
   QString Display = {};
 };
 
-std::unique_ptr<TRange> MakeRange(int width, int height, const std::vector<TRingSpec> &rings = {},
+std::unique_ptr<TRange> MakeRange(int width, int height, const std::vector<TRingDef> &rings = {},
                                   double distance = 91440.183) {
   auto range = std::make_unique<TRange>();
   range->SetName(QStringLiteral("Test"));
   range->SetWidth(width);
   range->SetHeight(height);
   range->SetDistance(distance);
-  for (const TRingSpec &spec : rings) {
+  for (const TRingDef &def : rings) {
     TRangeRing *ring = range->Rings().Add();
-    ring->SetRadius(spec.Radius);
-    ring->SetRingColour(spec.Colour);
-    ring->SetBorderColour(spec.Colour);
-    ring->Score().SetMajorVal(spec.Score);
-    ring->Score().SetDisplay(spec.Display);
+    ring->SetRadius(def.Radius);
+    ring->SetRingColour(def.Colour);
+    ring->SetBorderColour(def.Colour);
+    ring->Score().SetMajorVal(def.Score);
+    ring->Score().SetDisplay(def.Display);
   }
   return range;
 }
@@ -169,7 +169,7 @@ TEST(TargetPainter, EmptyImageAndMissingRangeDrawNothing) {
 
 struct TFeatureCase {
   const char *Name;
-  std::vector<TRingSpec> Rings;
+  std::vector<TRingDef> Rings;
   TPoint AimingMark;
   TPoint Bullseye;
 };
