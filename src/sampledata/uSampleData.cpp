@@ -97,9 +97,9 @@ std::vector<TRingDef> TenRings(double tenRadiusMinutes, double stepMinutes, int 
 
 std::vector<TRangeDef> RangeDefs() {
   std::vector<TRingDef> fclass = {{0.25, "X", 10, 1, Black, White}, {0.5, "10", 10, 0, Black, White},
-                                   {1.0, "9", 9, 0, Black, White},   {1.5, "8", 8, 0, White, Black},
-                                   {2.0, "7", 7, 0, White, Black},   {2.5, "6", 6, 0, White, Black},
-                                   {3.0, "5", 5, 0, Buff, Black}};
+                                  {1.0, "9", 9, 0, Black, White},   {1.5, "8", 8, 0, White, Black},
+                                  {2.0, "7", 7, 0, White, Black},   {2.5, "6", 6, 0, White, Black},
+                                  {3.0, "5", 5, 0, Buff, Black}};
   return {
       {"Short Range 300 yds", 300, "Yards", 12, 14, FullboreRings(), "1", 1, "Fullbore"},
       {"Long Range 600 yds", 600, "Yards", 12, 14, FullboreRings(), "1", 1, "Fullbore"},

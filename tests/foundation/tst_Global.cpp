@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-
 #include <gtest/gtest.h>
 
 #include <cmath>

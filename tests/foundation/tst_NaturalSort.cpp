@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
