@@ -182,13 +182,7 @@ void TProgramConstants::Initialise() {
 
   FApplicationName = cApplicationName;
 
-  FBaseColours = {
-      RGBToColor(192, 0, 0),     RGBToColor(255, 192, 0),  RGBToColor(31, 80, 39),    RGBToColor(0, 112, 192),
-      RGBToColor(227, 108, 9),   RGBToColor(0, 32, 96),    RGBToColor(112, 48, 160),  RGBToColor(149, 98, 81),
-      RGBToColor(255, 135, 185), RGBToColor(146, 208, 80), RGBToColor(0, 176, 240),   RGBToColor(211, 72, 23),
-      RGBToColor(255, 255, 0),   RGBToColor(0, 176, 80),   RGBToColor(204, 153, 255), RGBToColor(193, 183, 129),
-      RGBToColor(75, 172, 198),  RGBToColor(79, 97, 40),   RGBToColor(178, 162, 199), RGBToColor(255, 0, 0),
-      RGBToColor(217, 150, 148), RGBToColor(117, 117, 117)};
+  FBaseColours = BaseColourTable;
 }
 
 void TProgramConstants::SetScreenSizeCallback(std::function<QSize()> screenSize) {

@@ -26,16 +26,6 @@ QRectF CircleRect(double x, double y, double radius) {
   return QRectF(x + 0.5 - radius, y + 0.5 - radius, 2.0 * radius, 2.0 * radius);
 }
 
-// The shot colours when neither the settings nor the constants exist (tests, tools): the same 22
-// base colours the constants hold.
-constexpr TColor cBuiltInBaseColours[] = {
-    RGBToColor(192, 0, 0),     RGBToColor(255, 192, 0),  RGBToColor(31, 80, 39),    RGBToColor(0, 112, 192),
-    RGBToColor(227, 108, 9),   RGBToColor(0, 32, 96),    RGBToColor(112, 48, 160),  RGBToColor(149, 98, 81),
-    RGBToColor(255, 135, 185), RGBToColor(146, 208, 80), RGBToColor(0, 176, 240),   RGBToColor(211, 72, 23),
-    RGBToColor(255, 255, 0),   RGBToColor(0, 176, 80),   RGBToColor(204, 153, 255), RGBToColor(193, 183, 129),
-    RGBToColor(75, 172, 198),  RGBToColor(79, 97, 40),   RGBToColor(178, 162, 199), RGBToColor(255, 0, 0),
-    RGBToColor(217, 150, 148), RGBToColor(117, 117, 117)};
-
 // Colour entries of the shots drawn by kind.
 constexpr int cScoredShotEntry = 0;
 constexpr int cMissEntry = 1;
@@ -68,7 +58,7 @@ std::vector<TColor> DefaultShotColours() {
       colours.push_back(constants.BaseColour(i));
   }
   if (colours.empty())
-    colours.assign(std::begin(cBuiltInBaseColours), std::end(cBuiltInBaseColours));
+    colours.assign(BaseColourTable.begin(), BaseColourTable.end());
   return colours;
 }
 

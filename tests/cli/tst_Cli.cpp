@@ -15,19 +15,8 @@
 
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  QString Out;
-  QString Err;
-};
-
-TRun RunCli(const QStringList &args) {
-  QProcess process;
-  process.start(TestSupport::BinDir() + "/vantoro-cli", args);
-  process.waitForFinished(120000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using TestSupport::RunCli;
+using TRun = TestSupport::TCliRun;
 
 class CliTest : public ::testing::Test {
 protected:

@@ -96,12 +96,10 @@ TEST(StatisticsTables, CommandLineSummary) {
   QTemporaryDir dir;
   const QString path = dir.filePath("Vantoro.db");
   const auto run = [&path](const QStringList &args, QString *err = nullptr) {
-    QProcess process;
-    process.start(TestSupport::BinDir() + "/vantoro-cli", QStringList{"--database", path} + args);
-    EXPECT_TRUE(process.waitForFinished(120000));
+    const TestSupport::TCliRun result = TestSupport::RunCli(QStringList{"--database", path} + args);
     if (err)
-      *err = QString::fromUtf8(process.readAllStandardError());
-    return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()));
+      *err = result.Err;
+    return std::make_pair(result.ExitCode, result.Out);
   };
   ASSERT_EQ(run({"generate", "--shooters", "4", "--records", "80", "--seed", "5"}).first, 0);
 

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -36,5 +37,13 @@ void EnterSandbox() {
 QString TestDataPath(const QString &relative) { return QStringLiteral(VANTORO_TESTS_DIR) + "/" + relative; }
 
 QString BinDir() { return QStringLiteral(VANTORO_BIN_DIR); }
+
+TCliRun RunCli(const QStringList &args) {
+  QProcess process;
+  process.start(BinDir() + QStringLiteral("/vantoro-cli"), args);
+  process.waitForFinished(120000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
 
 } // namespace TestSupport

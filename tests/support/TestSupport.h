@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // Test helpers shared by every test binary.
 namespace TestSupport {
@@ -18,6 +19,14 @@ QString TestDataPath(const QString &relative);
 
 // The folder of the built executables and the data files copied beside them.
 QString BinDir();
+
+// Runs the built command-line tool with the arguments and waits for it (two minutes at most).
+struct TCliRun {
+  int ExitCode = -1;
+  QString Out;
+  QString Err;
+};
+TCliRun RunCli(const QStringList &args);
 
 // Sets the default locale (and so the decimal separator and the collation) for the lifetime of the
 // object and restores the previous one after.

@@ -174,19 +174,8 @@ protected:
   QStringList FGuids;
 };
 
-struct TCliRun {
-  int ExitCode = -1;
-  QString Out;
-  QString Err;
-};
-
-TCliRun RunCli(const QStringList &args) {
-  QProcess process;
-  process.start(TestSupport::BinDir() + QStringLiteral("/vantoro-cli"), args);
-  process.waitForFinished(120000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using TestSupport::RunCli;
+using TestSupport::TCliRun;
 
 } // namespace
 
