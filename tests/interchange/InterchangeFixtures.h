@@ -10,6 +10,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uTags.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -35,14 +36,7 @@ namespace InterchangeTest {
 inline double Yards(double yards) { return YardsToMetres(yards) * 1000.0; }
 
 // Sets the default locale for the life of the object (number texts follow its decimal separator).
-class TLocaleScope {
-public:
-  explicit TLocaleScope(const QLocale &locale) : FPrevious(QLocale()) { QLocale::setDefault(locale); }
-  ~TLocaleScope() { QLocale::setDefault(FPrevious); }
-
-private:
-  QLocale FPrevious;
-};
+using TLocaleScope = TestSupport::TDefaultLocale;
 
 // Fixes the clock for the life of the object.
 class TClockScope {
