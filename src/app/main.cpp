@@ -2,10 +2,12 @@
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
+#include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -46,13 +48,20 @@ int main(int argc, char **argv) {
   }
   // The constants and the settings live for the whole run: built before the GUI starts, so that the
   // first run creates the user's folders and seeds the settings and database from their templates.
-  const TProgramFoundationScope foundation;
+  TProgramEnvironment environment;
+  // Window positions are kept per screen size; the screen is only there once the application is.
+  environment.ScreenSize = [] {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+  };
+  const TProgramFoundationScope foundation(std::move(environment));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantoro"));
   const TApplicationScope scope;
 
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
+  manager.SetCylindraFactory([] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); });
   try {
     manager.Startup();
   } catch (const EVantoroError &error) {
