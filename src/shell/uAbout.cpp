@@ -106,7 +106,8 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent) {
     auto *edit = new QLineEdit(QDir::toNativeSeparators(path));
     edit->setObjectName(QStringLiteral("edt") + objectName);
     edit->setReadOnly(true);
-    edit->setMinimumWidth(360);
+    // Wide enough for the whole path where the screen allows, so it reads without scrolling.
+    edit->setMinimumWidth(qBound(360, edit->fontMetrics().horizontalAdvance(edit->text()) + 16, 640));
     edit->setCursorPosition(0);
     auto *button = new QPushButton(QStringLiteral("Open Folder"));
     button->setObjectName(QStringLiteral("btnOpen") + objectName);
@@ -148,6 +149,7 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent) {
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(heading);
+  layout->addSpacing(6);
   layout->addWidget(versions);
   layout->addWidget(licence);
   layout->addWidget(files);
