@@ -26,7 +26,13 @@ protected:
     ProgramSettings().SetDefaultTags({});
     ProgramSettings().SetForceDefaultTags(false);
   }
-  void TearDown() override { TDialogs::InstallScript(nullptr); }
+  // The settings outlive the test and are written once more when the program ends; leave them as
+  // they were found.
+  void TearDown() override {
+    TDialogs::InstallScript(nullptr);
+    ProgramSettings().SetDefaultTags({});
+    ProgramSettings().SetForceDefaultTags(false);
+  }
 
   // The instructions of the messages shown so far.
   QStringList Instructions() const {
