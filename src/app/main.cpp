@@ -1,3 +1,4 @@
+#include "conversion/uDbConversionDialog.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
 
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
+  manager.SetConversionDialog(&TfrmDbConversion::Ask);
   try {
     manager.Startup();
   } catch (const EVantoroError &error) {
