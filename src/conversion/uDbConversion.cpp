@@ -106,10 +106,8 @@ TDbConversionResult TDbConversion::ConvertDatabase() {
       FDatabase.Reinitialise();
     else
       FDatabase.Initialise();
-    result.Populated = Populate();
+    result.Populated = Populate(result);
   }
-  if (FPopulate && !result.Populated)
-    result.Errors = true;
   Log(QString());
   Log(QStringLiteral("Completed"));
   return result;
@@ -211,19 +209,23 @@ bool TDbConversion::ConvertLegacy(TDbConversionResult &result) {
   return true;
 }
 
-bool TDbConversion::Populate() {
-  bool ok = PopulateRanges(*FDatabase.Ranges());
-  if (!ok)
+bool TDbConversion::Populate(TDbConversionResult &result) {
+  // A ranges file that cannot be read whole is an error to show, but retrying at every start would
+  // not mend it: only a database error leaves the loading to do.
+  if (!PopulateRanges(*FDatabase.Ranges())) {
     Failed(QStringLiteral("PopulateDetails"));
+    result.Errors = true;
+  }
   try {
     FDatabase.Commit();
   } catch (const EVantoroError &error) {
     Failed(QStringLiteral("PopulateDetails"));
     LogException(QStringLiteral("EDatabaseError"), error.Message());
     Log(QStringLiteral("  The built-in ranges will be loaded again at the next start."));
+    result.Errors = true;
     return false;
   }
-  return ok;
+  return true;
 }
 
 bool TDbConversion::PopulateRanges(TProviderRange &target) {

@@ -72,7 +72,8 @@ private:
   void LogException(const QString &className, const QString &message) const;
   // True when the legacy database was written (or was empty).
   bool ConvertLegacy(TDbConversionResult &result);
-  bool Populate();
+  // True when what was read is stored.
+  bool Populate(TDbConversionResult &result);
   bool IsAvailable(const QString &group) const;
 
   TShootSqlDatabase &FDatabase;

@@ -225,3 +225,13 @@ TEST_F(DbConversion, CommandLineConvertPrintsTheLogAndFailsOnErrors) {
   const TestSupport::TCliRun usage = TestSupport::RunCli({"--database", databaseFile, "convert", "--bogus"});
   EXPECT_NE(usage.ExitCode, 0);
 }
+
+TEST_F(DbConversion, AMissingRangesFileIsAnErrorButNoReasonToTryAgain) {
+  auto database = NewDatabase();
+  const TDbConversionResult result = Run(*database, false, true, Folder.filePath(QStringLiteral("missing.vtdbxml")));
+  EXPECT_TRUE(result.Errors);
+  EXPECT_TRUE(result.Populated);
+  EXPECT_EQ(FailedSteps, QStringList{QStringLiteral("PopulateDetails")});
+  EXPECT_TRUE(Log.contains(QStringLiteral("Error: ")));
+  EXPECT_EQ(Count(*database, SqlTables::Ranges), 0);
+}
