@@ -1,3 +1,4 @@
+#include "conversion/uDbConversionDialog.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
@@ -62,6 +63,7 @@ int main(int argc, char **argv) {
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
   manager.SetCylindraFactory([] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); });
+  manager.SetConversionDialog(&TfrmDbConversion::Ask);
   try {
     manager.Startup();
   } catch (const EVantoroError &error) {
