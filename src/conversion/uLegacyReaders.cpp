@@ -212,9 +212,7 @@ void TDBReaderBase::Update(TProviderBase &provider) {
   for (int i = provider.Count() - 1; i >= 0; --i) {
     TProviderItem *item = provider.ItemAt(i);
     if (item->Deleted()) {
-      provider.Remove(i);
-      if (provider.OnRemovedItem())
-        provider.OnRemovedItem()(provider, i);
+      provider.Remove(i); // tells OnRemovedItem
     } else if (item->New() || item->Edited()) {
       item->SetStatus(isNormal);
     }

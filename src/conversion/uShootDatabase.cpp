@@ -36,7 +36,7 @@ TShootDatabase::TShootDatabase(TLegacySource source) {
   FRecords = std::make_unique<TProviderRecord>(*FDetails, *FForms, *FRanges, *FShooters);
 
   const auto hook = [this](TProviderBase &provider, int column) {
-    provider.SetOnDeletedItem(
+    FDeleteWatches += provider.OnDeletedItem().Connect(
         [this, column](TProviderBase &sender, int index) { OnDeleteEntity(column, NameAt(sender, index)); });
   };
   hook(*FForms, kcForm);

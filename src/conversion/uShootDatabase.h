@@ -6,6 +6,7 @@
 // through it and then copies everything into the SQL database.
 
 #include "conversion/uLegacyReaders.h"
+#include "foundation/uEvent.h"
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetails.h"
 #include "persistence/uProviderRecords.h"
@@ -36,4 +37,6 @@ private:
   std::unique_ptr<TProviderShooter> FShooters;
   std::unique_ptr<TProviderDetails> FDetails;
   std::unique_ptr<TProviderRecord> FRecords;
+  // The cascade of a deleted form, range or shooter to its records.
+  TConnections FDeleteWatches;
 };
