@@ -164,6 +164,8 @@ protected:
 
 private:
   void RecomputeNextNumbers();
+  // Appends the next scored shot or sighter, numbered on from the highest of its kind.
+  TRawShot *AppendNumbered(bool sighter);
 
   std::vector<std::unique_ptr<TRawShot>> FItems;
   TShotEvent FOnUpdating;
@@ -171,6 +173,8 @@ private:
   bool FSightersDone = false;
   int FNextShotNum = 1;
   int FNextSighterNum = 1;
+  // A shot changed since the next numbers were last worked out.
+  bool FNextNumbersStale = false;
   int FUpdateCount = 0;
 };
 
