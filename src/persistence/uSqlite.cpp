@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 QString SqlQuote(const QString &text) {
@@ -239,6 +241,20 @@ bool TSqliteStatement::IsNull(int column) const { return sqlite3_column_type(FSt
 
 int TSqliteStatement::ColumnInt(int column) const { return sqlite3_column_int(FStmt, column); }
 
+std::int32_t TSqliteStatement::ColumnInt32Clamped(int column) const {
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t greatest = std::numeric_limits<std::int32_t>::max();
+  if (sqlite3_column_type(FStmt, column) == SQLITE_FLOAT) {
+    const double value = sqlite3_column_double(FStmt, column);
+    if (value <= double(least))
+      return least;
+    if (value >= double(greatest))
+      return greatest;
+    return static_cast<std::int32_t>(value);
+  }
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sqlite3_column_int64(FStmt, column), least, greatest));
+}
+
 std::int64_t TSqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(FStmt, column); }
 
 double TSqliteStatement::ColumnDouble(int column) const { return sqlite3_column_double(FStmt, column); }
@@ -259,8 +275,14 @@ std::string_view TSqliteStatement::ColumnBytes(int column) const {
 
 // ---- TSqliteTransaction -------------------------------------------------------------------------
 
+namespace {
+// Savepoints of one name nest: each RELEASE or ROLLBACK TO finds the most recent one.
+const QString NestedSavepoint = QStringLiteral("vantoro_nested");
+} // namespace
+
 TSqliteTransaction::TSqliteTransaction(TSqliteConnection &connection) : FConnection(connection) {
-  FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+  FNested = FConnection.InTransaction();
+  FConnection.Exec(FNested ? QStringLiteral("SAVEPOINT ") + NestedSavepoint : QStringLiteral("BEGIN TRANSACTION"));
   FActive = true;
 }
 
@@ -277,7 +299,8 @@ TSqliteTransaction::~TSqliteTransaction() {
 void TSqliteTransaction::Commit() {
   if (!FActive)
     return;
-  FConnection.Exec(QStringLiteral("COMMIT TRANSACTION"));
+  FConnection.Exec(FNested ? QStringLiteral("RELEASE SAVEPOINT ") + NestedSavepoint
+                           : QStringLiteral("COMMIT TRANSACTION"));
   FActive = false;
 }
 
@@ -285,8 +308,15 @@ void TSqliteTransaction::Rollback() {
   if (!FActive)
     return;
   FActive = false;
-  if (FConnection.InTransaction())
+  // A failed statement may have ended the whole transaction already (a full disk, for one).
+  if (!FConnection.InTransaction())
+    return;
+  if (FNested) {
+    FConnection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + NestedSavepoint);
+    FConnection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + NestedSavepoint);
+  } else {
     FConnection.Exec(QStringLiteral("ROLLBACK TRANSACTION"));
+  }
 }
 
 // ---- TSqliteSavepoint ---------------------------------------------------------------------------

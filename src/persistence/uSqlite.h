@@ -121,6 +121,9 @@ public:
   // Reads of the current row by column index (from 0). NULL reads as 0 or as empty text.
   bool IsNull(int column) const;
   int ColumnInt(int column) const;
+  // As ColumnInt, but a value beyond the 32-bit range (a large integer or REAL) reads as the
+  // nearest end of the range instead of its low 32 bits.
+  std::int32_t ColumnInt32Clamped(int column) const;
   std::int64_t ColumnInt64(int column) const;
   double ColumnDouble(int column) const;
   QString ColumnText(int column) const;
@@ -144,7 +147,9 @@ private:
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless it was committed.
-// Beginning while another transaction is open raises EDatabaseError.
+// Inside another transaction it is a savepoint of it: Commit keeps its changes for the outer
+// transaction to commit, and rolling back undoes only its own. So a command can make all its
+// writes one transaction of which every collection's commit is a part.
 class TSqliteTransaction {
 public:
   explicit TSqliteTransaction(TSqliteConnection &connection);
@@ -159,6 +164,7 @@ public:
 private:
   TSqliteConnection &FConnection;
   bool FActive = false;
+  bool FNested = false;
 };
 
 // A named savepoint inside a transaction: Release keeps its changes, destruction without Release

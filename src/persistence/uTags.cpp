@@ -99,7 +99,7 @@ void TSqlTagsInterface::DeleteRecordTags(const TShootDetails &details) { DeleteR
 
 void TSqlTagsInterface::BeginUpdate() {
   if (FLockCount == 0)
-    FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+    FTransaction = std::make_unique<TSqliteTransaction>(FConnection);
   ++FLockCount;
 }
 
@@ -109,15 +109,22 @@ void TSqlTagsInterface::EndUpdate(bool commit) {
   if (--FLockCount != 0)
     return;
   // The transaction is closed whatever the rationalisation does.
+  const std::unique_ptr<TSqliteTransaction> transaction = std::move(FTransaction);
+  const auto close = [&] {
+    if (!transaction)
+      return;
+    if (commit)
+      transaction->Commit();
+    else
+      transaction->Rollback();
+  };
   try {
     TagsRationalise();
   } catch (...) {
-    if (FConnection.InTransaction())
-      FConnection.Exec(commit ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+    close();
     throw;
   }
-  if (FConnection.InTransaction())
-    FConnection.Exec(commit ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+  close();
 }
 
 void TSqlTagsInterface::ReplaceRecordTags(const QString &recordGuid, const QStringList &tags) {

@@ -5,13 +5,15 @@
 // attributes inside a BeginUpdate/EndUpdate bracket, removes pairs that no record uses, reads a
 // record's attributes and offers the prefix searches behind auto-completion.
 
+#include "persistence/uSqlite.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
-class TSqliteConnection;
 class TShootDetails;
 
 // Separates name and value in the lines of an attribute list.
@@ -67,6 +69,8 @@ private:
   TSqliteConnection &FConnection;
   QString FDatabaseName;
   int FLockCount = 0;
+  // The bracket's transaction: a savepoint when the bracket opens inside another transaction.
+  std::unique_ptr<TSqliteTransaction> FTransaction;
 
   QStringList FirstColumn(const QString &sql, const QStringList &binds) const;
 };

@@ -194,7 +194,20 @@ TEST(SqlDatabaseErrors, TransactionGuardRollsBackUnlessCommitted) {
   {
     TSqliteTransaction transaction(db);
     db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g1', 'Kept out')"));
-    EXPECT_THROW(TSqliteTransaction nested(db), EDatabaseError);
+    {
+      // Inside another transaction a guard is a savepoint: its commit waits for the outer one...
+      TSqliteTransaction nested(db);
+      db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g0', 'Nested, kept out')"));
+      nested.Commit();
+    }
+    {
+      // ...and its rollback undoes only its own changes.
+      TSqliteTransaction nested(db);
+      db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g3', 'Undone')"));
+    }
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_EQ(QueryColumn(db, QStringLiteral("SELECT name FROM tblShooters ORDER BY guid")),
+              (QStringList{"Nested, kept out", "Kept out"}));
   }
   EXPECT_FALSE(db.InTransaction());
   {

@@ -93,10 +93,18 @@ TEST_F(TagsTest, PrefixSearches) {
 }
 
 TEST_F(TagsTest, BracketsAndOpenTransactions) {
-  TSqliteTransaction other(FFresh.Connection());
-  EXPECT_THROW(Tags().BeginUpdate(), EDatabaseError);
-  EXPECT_FALSE(Tags().IsLocked());
-  other.Rollback();
+  {
+    // Inside another transaction the bracket is part of it: the outer rollback undoes it too.
+    TSqliteTransaction other(FFresh.Connection());
+    Tags().BeginUpdate();
+    EXPECT_TRUE(Tags().IsLocked());
+    Tags().AddRecordTag(RecordA, QStringLiteral("Rifle"), QStringLiteral("A"));
+    Tags().EndUpdate(true);
+    EXPECT_FALSE(Tags().IsLocked());
+    EXPECT_TRUE(FFresh.Connection().InTransaction());
+    EXPECT_FALSE(StoredPairs().isEmpty());
+  }
+  EXPECT_TRUE(StoredPairs().isEmpty());
 
   // EndUpdate(false) undoes the bracket's changes; EndUpdate without a bracket does nothing.
   Tags().EndUpdate(true);
