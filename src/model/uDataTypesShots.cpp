@@ -9,8 +9,11 @@ QString SighterLetter(int number) { return QString(QChar(64 + number)); }
 TShotNumber::TShotNumber(TRawShot *owner) : FOwner(owner) {}
 
 void TShotNumber::Changed() {
-  if (FOwner)
-    FOwner->Changed();
+  if (!FOwner)
+    return;
+  if (FOwner->FCollection)
+    FOwner->FCollection->FNextNumbersStale = true;
+  FOwner->Changed();
 }
 
 void TShotNumber::SetIsSighter(bool value) {
@@ -242,7 +245,10 @@ void TRawShots::RecomputeNextNumbers() {
 }
 
 void TRawShots::Update(TRawShot *shot) {
-  FNextNumbersStale = true;
+  // A shot's number tells its collection itself; a change of the whole collection (adding,
+  // removing, Assign) may change the next numbers too.
+  if (!shot)
+    FNextNumbersStale = true;
   // The handlers are called through copies: a handler may replace itself while it runs.
   if (FOnUpdating) {
     const TShotEvent handler = FOnUpdating;

@@ -163,6 +163,8 @@ protected:
   TRawShot *AppendItem();
 
 private:
+  friend class TShotNumber;
+
   void RecomputeNextNumbers();
   // Appends the next scored shot or sighter, numbered on from the highest of its kind.
   TRawShot *AppendNumbered(bool sighter);
