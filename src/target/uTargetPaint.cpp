@@ -4,6 +4,7 @@
 #include "statistics/uCoveringCircle.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QLine>
 #include <QPainter>
@@ -568,6 +569,26 @@ void TTargetPainter::DrawShots(QPainter &painter) const {
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(FFont);
   const QFontMetricsF metrics(FFont, &FBitmap);
+  // A card of a million shots (a scatter plot) is drawn dot by dot: each dot is stamped from one
+  // image per colour, drawn once with the same anti-aliased circle about a pixel centre, which costs
+  // a fraction of rasterising every circle anew and gives the same pixels.
+  const double radius = diameter / 2.0;
+  const int reach = int(std::ceil(radius)) + 1;
+  QHash<QRgb, QImage> stamps;
+  const auto stamp = [&](const QColor &colour) -> const QImage & {
+    auto found = stamps.find(colour.rgba());
+    if (found != stamps.end())
+      return found.value();
+    QImage image(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter dot(&image);
+    dot.setRenderHint(QPainter::Antialiasing, true);
+    dot.setPen(Qt::NoPen);
+    dot.setBrush(colour);
+    dot.drawEllipse(CircleRect(reach, reach, radius));
+    dot.end();
+    return stamps.insert(colour.rgba(), std::move(image)).value();
+  };
   for (int i = 0; i < FShots->Count(); ++i) {
     const TRawShot &shot = *FShots->Items(i);
     if (!ShotShown(shot))
@@ -582,9 +603,12 @@ void TTargetPainter::DrawShots(QPainter &painter) const {
       painter.setPen(colour);
       painter.drawText(centre - glyphs.center(), label);
     } else {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(colour);
-      painter.drawEllipse(CircleRect(pixel.X, pixel.Y, diameter / 2.0));
+      // A dot wholly outside the picture is not drawn (shots far off the card land anywhere).
+      const std::int64_t left = std::int64_t(pixel.X) - reach;
+      const std::int64_t top = std::int64_t(pixel.Y) - reach;
+      if (left + 2 * reach < 0 || top + 2 * reach < 0 || left >= FBitmap.width() || top >= FBitmap.height())
+        continue;
+      painter.drawImage(QPoint(int(left), int(top)), stamp(colour));
     }
   }
 }
