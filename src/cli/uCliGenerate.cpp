@@ -27,11 +27,13 @@ int ParseCount(const std::optional<QString> &text, const QString &option, int fa
 
 int RunGenerate(TCliContext &context) {
   TSampleDataOptions options;
-  options.Shooters = ParseCount(context.TakeValue("shooters"), "--shooters", 5, cMaxShooters);
-  options.Records = ParseCount(context.TakeValue("records"), "--records", 100, cMaxRecords);
-  options.ShotsPerRecord =
-      ParseCount(context.TakeValue("shots-per-record"), "--shots-per-record", 0, cMaxShotsPerRecord);
-  const auto seed = context.TakeValue("seed");
+  options.Shooters =
+      ParseCount(context.TakeValue(QStringLiteral("shooters")), QStringLiteral("--shooters"), 5, cMaxShooters);
+  options.Records =
+      ParseCount(context.TakeValue(QStringLiteral("records")), QStringLiteral("--records"), 100, cMaxRecords);
+  options.ShotsPerRecord = ParseCount(context.TakeValue(QStringLiteral("shots-per-record")),
+                                      QStringLiteral("--shots-per-record"), 0, cMaxShotsPerRecord);
+  const auto seed = context.TakeValue(QStringLiteral("seed"));
   if (seed) {
     bool ok = false;
     options.Seed = seed->toUInt(&ok);
