@@ -3,10 +3,10 @@
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
+#include "shell/uApplication.h"
 #include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
     return screen ? screen->size() : QSize();
   };
   const TProgramFoundationScope foundation(std::move(environment));
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantoro"));
   const TApplicationScope scope;
 
@@ -77,5 +77,11 @@ int main(int argc, char **argv) {
     return 1;
   }
   QGuiApplication::setApplicationDisplayName(ApplicationTitle);
-  return app.exec();
+  // Events are guarded one by one (TApplication::notify); this is for what runs outside them.
+  try {
+    return app.exec();
+  } catch (...) {
+    std::fputs("Vantoro ended after an unexpected error.\n", stderr);
+    return 2;
+  }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 int RunList(TCliContext &context) {
-  const QString where = context.TakeValue("where").value_or(QStringLiteral("1 = 1"));
+  const QString where = context.TakeValue(QStringLiteral("where")).value_or(QStringLiteral("1 = 1"));
   context.Positionals(0, 0);
 
   std::unique_ptr<TProviderDetailsSql> records = context.Database().DetailsInterface().GetRecordset(where);

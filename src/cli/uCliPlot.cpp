@@ -20,7 +20,7 @@ namespace {
 constexpr int cMaxPictureWidth = 10000;
 
 int ParseWidth(TCliContext &context) {
-  const std::optional<QString> text = context.TakeValue("size");
+  const std::optional<QString> text = context.TakeValue(QStringLiteral("size"));
   if (!text)
     return RecordPictureWidth;
   bool ok = false;
@@ -31,7 +31,7 @@ int ParseWidth(TCliContext &context) {
 }
 
 int RunPlot(TCliContext &context) {
-  const bool all = context.TakeFlag("all");
+  const bool all = context.TakeFlag(QStringLiteral("all"));
   const int width = ParseWidth(context);
   const TMoAMode convention = ProgramSettings().MoAConvention();
   QTextStream &out = context.Out();
@@ -42,9 +42,17 @@ int RunPlot(TCliContext &context) {
       throw EVantoroError(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
     std::unique_ptr<TProviderDetailsSql> records = context.Database().DetailsInterface().GetRecordset();
     records->SetMoAConvention(convention);
-    for (const QString &file : WriteRecordPictures(*records, folder, convention, width))
+    const TRecordPicturesResult result = WriteRecordPictures(*records, folder, convention, width);
+    for (const QString &file : result.Written)
       out << QDir::toNativeSeparators(file) << '\n';
-    return 0;
+    if (result.Failed.isEmpty())
+      return 0;
+    out.flush();
+    for (const QString &failure : result.Failed)
+      context.Err() << "vantoro-cli plot: not written: " << failure << '\n';
+    context.Err() << "vantoro-cli plot: " << result.Failed.size() << " of " << records->Count()
+                  << " pictures could not be written\n";
+    return 2;
   }
 
   const QStringList args = context.Positionals(2, 2);

@@ -25,7 +25,7 @@ TStatOutput ParseOutput(const QString &text) {
 }
 
 int RunStats(TCliContext &context) {
-  const TStatOutput output = ParseOutput(context.TakeValue("output").value_or(QStringLiteral("mm")));
+  const TStatOutput output = ParseOutput(context.TakeValue(QStringLiteral("output")).value_or(QStringLiteral("mm")));
   const QString guidText = context.Positionals(1, 1).constFirst();
   const QUuid guid = TextToGuid(guidText);
   if (guid.isNull())

@@ -20,7 +20,7 @@ TStatisticsKind ParseKind(const QString &text) {
 }
 
 int RunSummary(TCliContext &context) {
-  const QString where = context.TakeValue("where").value_or(QString()).trimmed();
+  const QString where = context.TakeValue(QStringLiteral("where")).value_or(QString()).trimmed();
   const TStatisticsKind kind = ParseKind(context.Positionals(1, 1).constFirst());
 
   // In parentheses, so that a condition with OR stays one condition beside the summary's own.

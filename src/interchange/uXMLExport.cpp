@@ -2,6 +2,7 @@
 
 #include "foundation/uClock.h"
 #include "foundation/uErrors.h"
+#include "foundation/uFileWrite.h"
 #include "interchange/uExportFormat.h"
 #include "interchange/uXmlWriter.h"
 #include "model/uDataTypesScoring.h"
@@ -12,7 +13,6 @@
 #include "statistics/uStatCalc.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -143,10 +143,9 @@ void TXMLExport::Run(TSerializeAction action, QStringConverter::Encoding encodin
 
   switch (action) {
   case saFile: {
-    // Written beside the target and renamed over it only when complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-      throw EVantoroError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+    // A regular file is written beside the target and renamed over it only when complete.
+    TFileWrite output(fileName);
+    QIODevice &file = output.Device();
     if (indent) {
       // The document writes itself: UTF-8 whatever the encoding asked, no byte-order mark.
       TXmlWriter writer(file, true);
@@ -162,8 +161,7 @@ void TXMLExport::Run(TSerializeAction action, QStringConverter::Encoding encodin
       writer.Raw(QLatin1StringView("\r\n"));
       writer.Finish();
     }
-    if (!file.commit())
-      throw EVantoroError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+    output.Commit();
     break;
   }
   case saStream: {

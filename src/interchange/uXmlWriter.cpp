@@ -2,6 +2,8 @@
 
 #include "foundation/uErrors.h"
 
+#include <QFileDevice>
+
 namespace {
 
 constexpr qsizetype FlushThreshold = 64 * 1024;
@@ -188,8 +190,13 @@ void TXmlWriter::Flush() {
     return;
   const QByteArray bytes = FEncoder.encode(FBuffer);
   FBuffer.resize(0); // keeps the capacity
-  if (FDevice.write(bytes) != bytes.size())
+  if (FDevice.write(bytes) != bytes.size()) {
+    // A file is named, so that a full disk does not read as a fault of the document.
+    if (const auto *file = qobject_cast<const QFileDevice *>(&FDevice))
+      throw EVantoroError(
+          QStringLiteral("Cannot write the file \"%1\": %2").arg(file->fileName(), FDevice.errorString()));
     throw EVantoroError(QStringLiteral("Cannot write the XML document: %1").arg(FDevice.errorString()));
+  }
 }
 
 void TXmlWriter::Finish() {

@@ -27,6 +27,40 @@ QString SqlLikeEscape(const QString &text) {
   return result;
 }
 
+namespace {
+
+// Why the database file cannot be opened or written as far as its folder and the file itself tell;
+// empty when nothing there explains the failure. The engine only says "unable to open database
+// file" or "attempt to write a readonly database".
+QString DatabaseAccessProblem(const QString &fileName) {
+  const QFileInfo file(fileName);
+  const QFileInfo folder(file.absolutePath());
+  if (!folder.exists())
+    return QStringLiteral("The folder of the database \"%1\" does not exist").arg(fileName);
+  if (!folder.isDir())
+    return QStringLiteral("The folder of the database \"%1\" is not a folder: \"%2\" is a file")
+        .arg(fileName, folder.filePath());
+  // Writing needs the folder too: the engine keeps its journal beside the file.
+  if (!folder.isWritable())
+    return QStringLiteral("The database \"%1\" cannot be written: the folder \"%2\" is read-only")
+        .arg(fileName, folder.filePath());
+  if (file.exists() && !file.isWritable())
+    return QStringLiteral("The database \"%1\" cannot be written: the file is read-only").arg(fileName);
+  return {};
+}
+
+// The folder's or the file's story where the engine's message would be vague; the engine's text
+// stays in parentheses for whoever looks closer.
+QString AccessMessage(const QString &fileName, int resultCode, const QString &engine) {
+  const int primary = resultCode & 0xFF;
+  if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY)
+    return {};
+  const QString problem = DatabaseAccessProblem(fileName);
+  return problem.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(problem, engine);
+}
+
+} // namespace
+
 // ---- TSqliteConnection --------------------------------------------------------------------------
 
 TSqliteConnection::TSqliteConnection(const QString &fileName, TSqliteOpenMode mode) : FFileName(fileName), FMode(mode) {
@@ -49,7 +83,9 @@ void TSqliteConnection::Open() {
   if (rc != SQLITE_OK) {
     const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(db);
-    throw EDatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(FFileName, engine), rc);
+    const QString access = AccessMessage(FFileName, rc, engine);
+    throw EDatabaseError(
+        access.isEmpty() ? QStringLiteral("Cannot open the database \"%1\": %2").arg(FFileName, engine) : access, rc);
   }
   sqlite3_extended_result_codes(db, 1);
   // A double-quoted text is an identifier and never a string literal: otherwise a literal such as
@@ -66,7 +102,10 @@ void TSqliteConnection::Open() {
     const QString engine = QString::fromUtf8(sqlite3_errmsg(FDb));
     sqlite3_close(FDb);
     FDb = nullptr;
-    throw EDatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(FFileName, engine), check);
+    const QString access = AccessMessage(FFileName, check, engine);
+    throw EDatabaseError(access.isEmpty() ? QStringLiteral("Cannot open the database \"%1\": %2").arg(FFileName, engine)
+                                          : access,
+                         check);
   }
   // The engine falls back to reading only when the file cannot be written; the program would then
   // fail on its first change, far from the cause.
@@ -92,7 +131,8 @@ void TSqliteConnection::RaiseError(int resultCode, const QString &context) const
   QString engine = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(resultCode));
   if (engine.isEmpty() || engine == QLatin1String("not an error"))
     engine = QString::fromUtf8(sqlite3_errstr(resultCode));
-  QString message = QStringLiteral("Database error in \"%1\": %2").arg(FFileName, engine);
+  const QString access = AccessMessage(FFileName, resultCode, engine);
+  QString message = access.isEmpty() ? QStringLiteral("Database error in \"%1\": %2").arg(FFileName, engine) : access;
   if (!context.isEmpty())
     message += QStringLiteral(" (%1)").arg(context);
   throw EDatabaseError(message, resultCode);

@@ -1,6 +1,7 @@
 #include "reports/uOutputCSV.h"
 
 #include "foundation/uErrors.h"
+#include "foundation/uFileWrite.h"
 #include "foundation/uGlobal.h"
 #include "interchange/uExportFormat.h"
 #include "model/uDataTypesScoring.h"
@@ -8,7 +9,6 @@
 #include "persistence/uTags.h"
 #include "statistics/uStatCalc.h"
 
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -278,15 +278,9 @@ QStringList TOutputCSV::MakeLines(const TCSVOptions &options) {
 
 void TOutputCSV::SaveToFile(const QString &fileName, const TCSVOptions &options, QStringConverter::Encoding encoding) {
   const QStringList lines = MakeLines(options);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EVantoroError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+  TFileWrite file(fileName);
   QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-  for (const QString &line : lines) {
-    const QByteArray bytes = encoder.encode(line + QStringLiteral("\r\n"));
-    if (file.write(bytes) != bytes.size())
-      throw EVantoroError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
-  }
-  if (!file.commit())
-    throw EVantoroError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+  for (const QString &line : lines)
+    file.Write(encoder.encode(line + QStringLiteral("\r\n")));
+  file.Commit();
 }

@@ -1,6 +1,7 @@
 #include "target/uRecordPicture.h"
 
 #include "foundation/uErrors.h"
+#include "foundation/uFileWrite.h"
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <memory>
@@ -68,41 +68,91 @@ QString FillNamePattern(const TShootRecord &record) {
   return result;
 }
 
+// Control characters (NUL, line breaks, escape sequences) have no place in a file name or a message.
+QString WithoutControlCharacters(const QString &text) {
+  QString result;
+  result.reserve(text.size());
+  for (const QChar c : text)
+    if (c.category() != QChar::Other_Control)
+      result += c;
+  return result;
+}
+
+// The file name before its extension: the filled pattern, valid and clean.
+QString PictureStem(const TShootRecord &record) {
+  return WithoutControlCharacters(MakeValidFileName(FillNamePattern(record)));
+}
+
+// Most file systems take 255 bytes per name; UTF-8 is what Linux and macOS store. Saving writes a
+// temporary file beside first, named after the picture plus ".XXXXXX", which must fit as well.
+constexpr qsizetype cMaxFileNameBytes = 255 - 7;
+
+// `stem` cut at a whole character so that it and `tail` (the uniqueness suffix and the extension,
+// which are kept whole) fit in one file name.
+QString FitFileName(const QString &stem, const QString &tail) {
+  qsizetype budget = cMaxFileNameBytes - tail.toUtf8().size();
+  qsizetype end = 0;
+  while (end < stem.size()) {
+    const bool pair = end + 1 < stem.size() && stem[end].isHighSurrogate() && stem[end + 1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(stem[end], stem[end + 1]) : stem[end].unicode();
+    const qsizetype units = pair ? 2 : 1;
+    const qsizetype bytes = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    if (bytes > budget)
+      break;
+    budget -= bytes;
+    end += units;
+  }
+  return stem.left(end) + tail;
+}
+
+// "Ann Example" or the first characters of a long name, for one line of a report.
+QString ShortName(const TShootRecord &record) {
+  constexpr qsizetype cMaxChars = 40;
+  const QString name = WithoutControlCharacters(record.Shooter() ? record.Shooter()->Name() : QString());
+  return name.size() <= cMaxChars ? name : name.left(cMaxChars) + QChar(0x2026);
+}
+
 } // namespace
 
 QString RecordPictureFileName(const QString &folder, const TShootRecord &record) {
-  return QDir(folder).filePath(MakeValidFileName(FillNamePattern(record)) + QStringLiteral(".png"));
+  return QDir(folder).filePath(FitFileName(PictureStem(record), QStringLiteral(".png")));
 }
 
 void SaveRecordPicture(const QImage &image, const QString &fileName) {
-  // Written beside and renamed, so that a failed run never leaves half a picture.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EVantoroError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(fileName, file.errorString()));
-  if (!image.save(&file, "PNG")) {
-    file.cancelWriting();
-    throw EVantoroError(QStringLiteral("The picture \"%1\" cannot be written.").arg(fileName));
+  // A regular file is written beside and renamed, so that a failed run never leaves half a picture.
+  TFileWrite file(fileName);
+  if (!image.save(&file.Device(), "PNG")) {
+    if (file.Device().error() != QFileDevice::NoError)
+      throw EVantoroError(file.FailureText());
+    throw EVantoroError(QStringLiteral("The picture \"%1\" cannot be encoded as PNG.").arg(fileName));
   }
-  if (!file.commit())
-    throw EVantoroError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(fileName, file.errorString()));
+  file.Commit();
 }
 
-QStringList WriteRecordPictures(TProviderDetailsSql &records, const QString &folder, TMoAMode convention, int width) {
+TRecordPicturesResult WriteRecordPictures(TProviderDetailsSql &records, const QString &folder, TMoAMode convention,
+                                          int width) {
   if (!QDir(folder).exists())
     throw EVantoroError(QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
-  QStringList written;
+  TRecordPicturesResult result;
+  const QDir dir(folder);
   // Names are compared without regard to case, as the file systems of some users do.
   QSet<QString> used;
   for (int i = 0; i < records.Count(); ++i) {
     const TShootRecord &record = *records.FullRecord(i)->Data();
-    const QString base = RecordPictureFileName(folder, record).chopped(4);
-    QString fileName = base + QStringLiteral(".png");
+    const QString stem = PictureStem(record);
+    QString fileName = dir.filePath(FitFileName(stem, QStringLiteral(".png")));
     for (int n = 2; used.contains(fileName.toCaseFolded()); ++n)
-      fileName = base + QStringLiteral(" (%1).png").arg(n);
+      fileName = dir.filePath(FitFileName(stem, QStringLiteral(" (%1).png").arg(n)));
     used.insert(fileName.toCaseFolded());
-    SaveRecordPicture(RenderRecordPicture(record, convention, width), fileName);
-    written << fileName;
+    // One picture that fails takes nothing from the others.
+    try {
+      SaveRecordPicture(RenderRecordPicture(record, convention, width), fileName);
+      result.Written << fileName;
+    } catch (const EVantoroError &e) {
+      const QString guid = record.Details() ? record.Details()->PrimaryKey() : QString();
+      result.Failed << QStringLiteral("%1 \"%2\": %3").arg(guid, ShortName(record), e.Message());
+    }
     records.ReleaseFullRecord(i);
   }
-  return written;
+  return result;
 }

@@ -34,15 +34,25 @@ QSize RecordPictureSize(const TRange *range, int width = RecordPictureWidth);
 QImage RenderRecordPicture(const TShootRecord &record, TMoAMode convention, int width = RecordPictureWidth);
 
 // The picture's file name in `folder`: the pattern filled with the shooter's name, the range's name
-// and the record's date and time in the user's short format, made a valid file name, plus ".png".
+// and the record's date and time in the user's short format, made a valid file name without control
+// characters, cut so that it and the temporary name of saving fit in the 255 bytes a file system
+// takes for a name, plus ".png".
 QString RecordPictureFileName(const QString &folder, const TShootRecord &record);
 
 // Writes the image as a PNG file, replacing one of that name. Raises EVantoroError naming the file
 // when it cannot be written.
 void SaveRecordPicture(const QImage &image, const QString &fileName);
 
-// One picture per record of the collection, in order, into an existing folder; returns the files
-// written. Two records of the same shooter, range and minute would give the same name: the later
-// ones get " (2)", " (3)"... so that no picture of this run replaces another.
-QStringList WriteRecordPictures(TProviderDetailsSql &records, const QString &folder, TMoAMode convention,
-                                int width = RecordPictureWidth);
+struct TRecordPicturesResult {
+  QStringList Written;
+  // One short line per picture that could not be written: the record's GUID, the start of the
+  // shooter's name and the reason.
+  QStringList Failed;
+};
+
+// One picture per record of the collection, in order, into an existing folder. Two records of the
+// same shooter, range and minute would give the same name: the later ones get " (2)", " (3)"... so
+// that no picture of this run replaces another. A picture that cannot be made or written is
+// reported in Failed and the others are still written; only a missing folder raises EVantoroError.
+TRecordPicturesResult WriteRecordPictures(TProviderDetailsSql &records, const QString &folder, TMoAMode convention,
+                                          int width = RecordPictureWidth);

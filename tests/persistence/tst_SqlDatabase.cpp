@@ -169,6 +169,65 @@ TEST(SqlDatabaseErrors, ReadOnlyFileGivesAnErrorNamingTheFile) {
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
 }
 
+TEST(SqlDatabaseErrors, AFolderThatCannotHoldTheDatabaseIsNamedAsTheCause) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("notes.txt"));
+  {
+    QFile notes(file);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  }
+  struct TCase {
+    QString Path;
+    QString Cause;
+  };
+  const QString missing = dir.filePath(QStringLiteral("no/such/folder/Vantoro.db"));
+  const QString belowAFile = file + QStringLiteral("/Vantoro.db");
+  const TCase cases[] = {
+      {missing, QStringLiteral("The folder of the database \"%1\" does not exist").arg(missing)},
+      {belowAFile,
+       QStringLiteral("The folder of the database \"%1\" is not a folder: \"%2\" is a file").arg(belowAFile, file)},
+  };
+  for (const TCase &c : cases) {
+    try {
+      TSqliteConnection connection(c.Path);
+      ADD_FAILURE() << "opened " << c.Path.toStdString();
+    } catch (const EDatabaseError &error) {
+      EXPECT_TRUE(error.Message().startsWith(c.Cause)) << error.Message().toStdString();
+    }
+  }
+}
+
+TEST(SqlDatabaseErrors, AReadOnlyFolderIsNamedWhenWritingFails) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString path = folder + QStringLiteral("/Vantoro.db");
+  { TShootSqlDatabase created(path); }
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  bool immutable = false;
+  if (access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+    // The super-user writes into any folder whatever its permissions; an immutable one it cannot.
+    immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+    if (!immutable) {
+      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      GTEST_SKIP() << "cannot make a folder read-only for this user";
+    }
+  }
+  try {
+    // The file itself can be written; the journal beside it cannot.
+    TSqliteConnection connection(path);
+    connection.Exec(QStringLiteral("INSERT INTO tblTags (tag, value) VALUES ('Rifle', 'A')"));
+    ADD_FAILURE() << "wrote into a read-only folder";
+  } catch (const EDatabaseError &error) {
+    EXPECT_TRUE(error.Message().startsWith(
+        QStringLiteral("The database \"%1\" cannot be written: the folder \"%2\" is read-only").arg(path, folder)))
+        << error.Message().toStdString();
+  }
+  if (immutable)
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST(SqlDatabaseErrors, StatementErrorsCarryTheResultCode) {
   TFreshDatabase fresh;
   TSqliteConnection &db = fresh.Connection();

@@ -9,6 +9,7 @@
 #include "persistence/uProviderRecords.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -100,6 +102,40 @@ TEST(RecordPicture, FileNameIsMadeOfShooterRangeAndDate) {
   fixture.Record.SetShooter(nullptr);
   fixture.Record.SetRange(nullptr);
   EXPECT_EQ(RecordPictureFileName(QStringLiteral("/out"), fixture.Record), "/out/VTPlot - ,  (" + dateText + ").png");
+}
+
+TEST(RecordPicture, FileNamesFitTheFileSystemAndHoldNoControlCharacters) {
+  TRecordFixture fixture;
+  const QString tail = ", 300 yards (" + ShortDateTime(fixture.Details.Date()) + ").png";
+  struct TCase {
+    QString Name;
+    QString Expected; // the whole file name, or empty when the name is cut
+  };
+  const TCase cases[] = {
+      {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), "VTPlot - AB" + tail},
+      {QStringLiteral("A\tB\nC\rD\x1b[31mE\x7f"), "VTPlot - ABCD[31mE" + tail},
+      {QString(1 << 20, u'x'), {}},
+      // Cut at whole characters of two, three and four bytes.
+      {QString(300, QChar(0xe9)), {}},
+      {QString(300, QChar(0x20ac)), {}},
+      {QString::fromUcs4(std::u32string(300, U'\U0001F3AF').data(), 300), {}},
+  };
+  for (const TCase &c : cases) {
+    fixture.Shooter.SetName(c.Name);
+    const QString path = RecordPictureFileName(QStringLiteral("/out"), fixture.Record);
+    ASSERT_TRUE(path.startsWith("/out/"));
+    const QString name = path.mid(5);
+    if (!c.Expected.isEmpty())
+      EXPECT_EQ(name, c.Expected);
+    else // cut no shorter than the last whole character asks
+      EXPECT_GT(name.toUtf8().size(), 244) << c.Name.left(10).toStdString();
+    EXPECT_LE(name.toUtf8().size(), 248) << c.Name.left(10).toStdString();
+    EXPECT_TRUE(name.startsWith("VTPlot - " + c.Name.left(1)));
+    EXPECT_TRUE(name.endsWith(".png"));
+    EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "a character was split";
+    for (const QChar ch : name)
+      EXPECT_NE(ch.category(), QChar::Other_Control);
+  }
 }
 
 TEST(RecordPicture, RenderDrawsTheCardWithLettersOnGrey) {
@@ -197,7 +233,9 @@ TEST_F(RecordPictureDatabase, OnePicturePerRecordWithoutLosingNamesakes) {
     stale.write("not a picture");
   }
 
-  const QStringList written = WriteRecordPictures(*records, OutPath(), mmTrueMinutes);
+  const TRecordPicturesResult result = WriteRecordPictures(*records, OutPath(), mmTrueMinutes);
+  EXPECT_TRUE(result.Failed.isEmpty()) << result.Failed.join('\n').toStdString();
+  const QStringList &written = result.Written;
   ASSERT_EQ(written.size(), 3);
   EXPECT_TRUE(written.contains(shared));
   EXPECT_TRUE(written.contains(shared.chopped(4) + " (2).png")) << written.join('\n').toStdString();
@@ -237,4 +275,40 @@ TEST_F(RecordPictureDatabase, CommandLinePlotsOneOrAll) {
   EXPECT_EQ(unknown.ExitCode, 2);
   EXPECT_TRUE(unknown.Err.contains("No record")) << unknown.Err.toStdString();
   EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(RecordPictureDatabase, CommandLineWritesEveryPictureItCanAndReportsTheOthers) {
+  // A name far longer than a file name, and one of the pictures blocked by a folder of its name.
+  const QString longName = QString(1 << 20, u'N');
+  {
+    TSqliteConnection connection(DatabasePath());
+    TSqliteStatement rename(connection, QStringLiteral("UPDATE tblShooters SET name = ?"));
+    rename.BindText(1, longName);
+    rename.Execute();
+  }
+  const QString folder = OutPath(QStringLiteral("all"));
+  const TCliRun first = RunCli({"--database", DatabasePath(), "plot", "--all", folder});
+  ASSERT_EQ(first.ExitCode, 0) << first.Err.left(500).toStdString();
+  const QStringList pictures = QDir(folder).entryList(QDir::Files);
+  ASSERT_EQ(pictures.size(), 3);
+  // The namesake keeps its uniqueness suffix after the cut.
+  EXPECT_EQ(pictures.filter(QStringLiteral(" (2).png")).size(), 1) << pictures.join('\n').toStdString();
+  for (const QString &picture : pictures)
+    EXPECT_LE(picture.toUtf8().size(), 255);
+
+  const QString blocked = QDir(folder).filePath(pictures.first());
+  ASSERT_TRUE(QFile::remove(blocked));
+  ASSERT_TRUE(QDir().mkdir(blocked));
+  const TCliRun second = RunCli({"--database", DatabasePath(), "plot", "--all", folder});
+  EXPECT_EQ(second.ExitCode, 2);
+  EXPECT_EQ(second.Out.split('\n', Qt::SkipEmptyParts).size(), 2);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+  const QStringList errors = second.Err.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(errors.size(), 2) << second.Err.left(2000).toStdString();
+  EXPECT_LT(errors[0].size(), 1000);
+  EXPECT_TRUE(errors[0].contains("is a folder")) << errors[0].toStdString();
+  EXPECT_EQ(std::count_if(FGuids.begin(), FGuids.end(), [&](const QString &guid) { return errors[0].contains(guid); }),
+            1)
+      << errors[0].toStdString();
+  EXPECT_TRUE(errors[1].contains("1 of 3 pictures")) << errors[1].toStdString();
 }
