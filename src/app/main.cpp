@@ -3,6 +3,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
 #include "shell/uDialogs.h"
+#include "target/uTarget.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
 
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
+  manager.SetTargetFactory([] { return new TTarget(TShootSqlDatabase::GetInstance()); });
   try {
     manager.Startup();
   } catch (const EVantoroError &error) {
