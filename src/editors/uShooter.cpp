@@ -1,0 +1,720 @@
+#include "editors/uShooter.h"
+
+#include "foundation/NaturalSort.h"
+#include "foundation/uClock.h"
+#include "foundation/uErrors.h"
+#include "foundation/uGlobal.h"
+#include "foundation/uSettings.h"
+#include "persistence/uProviderBase.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uTags.h"
+#include "shell/uAppManager.h"
+#include "shell/uDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString EditorTitle = QStringLiteral("Record Editor");
+
+// The windage as typed: "R" marks right, "L" left (negative); the rest is a mixed fraction.
+double WindageTextValue(const QString &text) {
+  QString plain = text.toUpper();
+  if (plain.contains(u'R')) {
+    plain.remove(u'R');
+  } else if (plain.contains(u'L')) {
+    plain.remove(u'L');
+    plain.prepend(u'-');
+  }
+  return FractionToFloatDef(plain, 0.0);
+}
+
+QString ReadBack(double value) { return FloatToStrF(value, ffGeneral, 5, 0); }
+
+} // namespace
+
+// ---- Attribute grid editor ----------------------------------------------------------------------
+
+// The in-place editor of the attribute grid: a line edit whose completion list follows the text,
+// holding the attribute names (name column) or the values known for the row's name (value column).
+class TTagDelegate : public QStyledItemDelegate {
+public:
+  TTagDelegate(QTableWidget *grid, TShootSqlDatabase *database)
+      : QStyledItemDelegate(grid), FGrid(grid), FDatabase(database) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    Q_UNUSED(option);
+    auto *editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("sgTagsEditor"));
+    editor->setFrame(false);
+    auto *model = new QStringListModel(editor);
+    auto *completer = new QCompleter(model, editor);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    editor->setCompleter(completer);
+    const int row = index.row();
+    const int column = index.column();
+    FEditedRow = row;
+    FEditedColumn = column;
+    connect(editor, &QLineEdit::textEdited, editor, [this, model, row, column](const QString &text) {
+      QStringList list;
+      if (text.length() > 1 && FDatabase) {
+        try {
+          if (column == 0) {
+            list = FDatabase->TagsInterface().FindTags(text);
+          } else {
+            const QTableWidgetItem *name = FGrid->item(row, 0);
+            list = FDatabase->TagsInterface().FindValues(name ? name->text() : QString(), text);
+          }
+        } catch (const EVantoroError &) {
+          // Completions are a convenience: without them the user simply types on.
+          list.clear();
+        }
+      }
+      model->setStringList(list);
+    });
+    return editor;
+  }
+
+  int EditedRow() const { return FEditedRow; }
+  int EditedColumn() const { return FEditedColumn; }
+
+private:
+  QTableWidget *FGrid;
+  TShootSqlDatabase *FDatabase;
+  mutable int FEditedRow = -1;
+  mutable int FEditedColumn = -1;
+};
+
+// ---- Default attributes -------------------------------------------------------------------------
+
+void AddDefaultTags(TTagPairs &tags, const QStringList &defaults) {
+  // The list ends with one empty row; new defaults go before it.
+  while (!tags.empty() && tags.back().first.isEmpty() && tags.back().second.isEmpty())
+    tags.pop_back();
+  for (const QString &line : defaults) {
+    const qsizetype separator = line.indexOf(u'=');
+    const QString name = separator < 0 ? line : line.left(separator);
+    const QString value = separator < 0 ? QString() : line.mid(separator + 1);
+    if (name.trimmed().isEmpty())
+      continue;
+    auto found = std::find_if(tags.begin(), tags.end(), [&name](const TTagPair &tag) {
+      return tag.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (found == tags.end())
+      tags.emplace_back(name, value);
+    else if (found->second.isEmpty())
+      found->second = value;
+  }
+}
+
+// ---- TUpDown ------------------------------------------------------------------------------------
+
+TUpDown::TUpDown(QWidget *parent) : QWidget(parent) {
+  FUp = new QToolButton(this);
+  FUp->setObjectName(QStringLiteral("btnUp"));
+  FUp->setArrowType(Qt::UpArrow);
+  FDown = new QToolButton(this);
+  FDown->setObjectName(QStringLiteral("btnDown"));
+  FDown->setArrowType(Qt::DownArrow);
+  for (QToolButton *button : {FUp, FDown}) {
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(18, 12);
+  }
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FUp);
+  layout->addWidget(FDown);
+  connect(FUp, &QToolButton::clicked, this, [this] { Step(1); });
+  connect(FDown, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void TUpDown::SetRange(int minimum, int maximum) {
+  FMinimum = minimum;
+  FMaximum = maximum;
+  SetPositionSilently(FPosition);
+}
+
+void TUpDown::SetPositionSilently(int value) { FPosition = std::clamp(value, FMinimum, FMaximum); }
+
+void TUpDown::SetPosition(int value) {
+  const int old = FPosition;
+  SetPositionSilently(value);
+  if (FPosition != old)
+    emit PositionChanged(FPosition);
+}
+
+void TUpDown::Step(int steps) {
+  const long target = long(FPosition) + steps;
+  if (target < FMinimum || target > FMaximum)
+    return;
+  SetPosition(int(target));
+}
+
+// ---- TCreateShooter -----------------------------------------------------------------------------
+
+TCreateShooter::TCreateShooter(QWidget *parent, TShootSqlDatabase *database)
+    : QDialog(parent), FDatabase(database ? database : &TShootSqlDatabase::GetInstance()) {
+  if (!FDatabase->Initialised())
+    FDatabase->Initialise();
+  CreateControls();
+  FillLists();
+  const QDateTime now = TClock::NowQt();
+  dtpRecordDate->setDate(now.date());
+  dtpRecordTime->setTime(now.time());
+  WindageChanged();
+  ElevationChanged();
+}
+
+TCreateShooter::~TCreateShooter() = default;
+
+void TCreateShooter::CreateControls() {
+  setObjectName(QStringLiteral("CreateShooter"));
+  setWindowTitle(EditorTitle);
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetHelpContext(this, 3000);
+
+  auto makeLabel = [](const QString &text, QWidget *buddy = nullptr) {
+    auto *label = new QLabel(text);
+    if (buddy)
+      label->setBuddy(buddy);
+    return label;
+  };
+  auto makeValueLabel = [](const QString &name) {
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setMinimumWidth(60);
+    return label;
+  };
+
+  // Record.
+  cmbShooter = new QComboBox;
+  cmbShooter->setObjectName(QStringLiteral("cmbShooter"));
+  cmbShooter->setEditable(true);
+  cmbShooter->setInsertPolicy(QComboBox::NoInsert);
+  cmbShooter->setMinimumContentsLength(24);
+  cmbShooter->setToolTip(QStringLiteral("The shooter; type a new name to add a shooter"));
+  SetHelpContext(cmbShooter, 3010);
+  edtComment = new QLineEdit;
+  edtComment->setObjectName(QStringLiteral("edtComment"));
+  SetHelpContext(edtComment, 3030);
+  dtpRecordDate = new QDateEdit;
+  dtpRecordDate->setObjectName(QStringLiteral("dtpRecordDate"));
+  dtpRecordDate->setCalendarPopup(true);
+  dtpRecordTime = new QTimeEdit;
+  dtpRecordTime->setObjectName(QStringLiteral("dtpRecordTime"));
+  dtpRecordTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+
+  auto *record = new QGroupBox(QStringLiteral("Record"));
+  auto *recordGrid = new QGridLayout(record);
+  recordGrid->addWidget(makeLabel(QStringLiteral("Shooter &Name:"), cmbShooter), 0, 0);
+  recordGrid->addWidget(cmbShooter, 0, 1, 1, 3);
+  recordGrid->addWidget(makeLabel(QStringLiteral("&Comment:"), edtComment), 1, 0);
+  recordGrid->addWidget(edtComment, 1, 1, 1, 3);
+  recordGrid->addWidget(makeLabel(QStringLiteral("&Date:"), dtpRecordDate), 2, 0);
+  recordGrid->addWidget(dtpRecordDate, 2, 1);
+  recordGrid->addWidget(makeLabel(QStringLiteral("&Time:"), dtpRecordTime), 2, 2, Qt::AlignRight);
+  recordGrid->addWidget(dtpRecordTime, 2, 3);
+  recordGrid->setColumnStretch(1, 1);
+  recordGrid->setColumnStretch(3, 1);
+
+  // Range.
+  cmbRange = new QComboBox;
+  cmbRange->setObjectName(QStringLiteral("cmbRange"));
+  cmbRange->setMinimumContentsLength(24);
+  SetHelpContext(cmbRange, 3040);
+  lblRangeDistance = makeValueLabel(QStringLiteral("lblRangeDistance"));
+  auto *range = new QGroupBox(QStringLiteral("Range"));
+  auto *rangeGrid = new QGridLayout(range);
+  rangeGrid->addWidget(makeLabel(QStringLiteral("N&ame:"), cmbRange), 0, 0);
+  rangeGrid->addWidget(cmbRange, 0, 1);
+  rangeGrid->addWidget(makeLabel(QStringLiteral("Distance: ")), 1, 0);
+  rangeGrid->addWidget(lblRangeDistance, 1, 1);
+  rangeGrid->setColumnStretch(1, 1);
+
+  // Form.
+  cmbForm = new QComboBox;
+  cmbForm->setObjectName(QStringLiteral("cmbForm"));
+  cmbForm->setMinimumContentsLength(24);
+  SetHelpContext(cmbForm, 3050);
+  lblFormSighters = makeValueLabel(QStringLiteral("lblFormSighters"));
+  lblFormShots = makeValueLabel(QStringLiteral("lblFormShots"));
+  auto *form = new QGroupBox(QStringLiteral("Form"));
+  auto *formGrid = new QGridLayout(form);
+  formGrid->addWidget(makeLabel(QStringLiteral("Na&me:"), cmbForm), 0, 0);
+  formGrid->addWidget(cmbForm, 0, 1, 1, 4);
+  formGrid->addWidget(makeLabel(QStringLiteral("Sighters:")), 1, 0);
+  formGrid->addWidget(lblFormSighters, 1, 1);
+  formGrid->addWidget(makeLabel(QStringLiteral("Shots:")), 1, 2);
+  formGrid->addWidget(lblFormShots, 1, 3);
+  formGrid->setColumnStretch(4, 1);
+
+  // Sight settings.
+  edtForesight = new QLineEdit(QStringLiteral("0"));
+  edtForesight->setObjectName(QStringLiteral("edtForesight"));
+  edtForesight->installEventFilter(this);
+  SetHelpContext(edtForesight, 3060);
+  udForesight = new TUpDown;
+  udForesight->setObjectName(QStringLiteral("udForesight"));
+  udForesight->SetRange(0, 1000);
+  SetHelpContext(udForesight, 3060);
+  edtWindage = new QLineEdit;
+  edtWindage->setObjectName(QStringLiteral("edtWindage"));
+  edtWindage->setToolTip(QStringLiteral("Minutes: a number or mixed fraction, with L or R for the side (2 1/2L)"));
+  SetHelpContext(edtWindage, 3070);
+  lblWindage = makeValueLabel(QStringLiteral("lblWindage"));
+  edtElevation = new QLineEdit;
+  edtElevation->setObjectName(QStringLiteral("edtElevation"));
+  edtElevation->setToolTip(QStringLiteral("Minutes: a number or mixed fraction (12 3/4)"));
+  SetHelpContext(edtElevation, 3080);
+  lblElevation = makeValueLabel(QStringLiteral("lblElevation"));
+  for (QLineEdit *edit : {edtForesight, edtWindage, edtElevation})
+    edit->setMaximumWidth(90);
+
+  auto *sights = new QGroupBox(QStringLiteral("Sight Settings"));
+  auto *sightGrid = new QGridLayout(sights);
+  sightGrid->addWidget(makeLabel(QStringLiteral("&Foresight:"), edtForesight), 0, 0);
+  auto *foresightRow = new QHBoxLayout;
+  foresightRow->setSpacing(2);
+  foresightRow->addWidget(edtForesight);
+  foresightRow->addWidget(udForesight);
+  sightGrid->addLayout(foresightRow, 0, 1);
+  sightGrid->addWidget(new QLabel(QStringLiteral("mm")), 0, 2);
+  sightGrid->addWidget(makeLabel(QStringLiteral("&Windage:"), edtWindage), 1, 0);
+  sightGrid->addWidget(edtWindage, 1, 1);
+  sightGrid->addWidget(lblWindage, 1, 2);
+  sightGrid->addWidget(new QLabel(QStringLiteral("'")), 1, 3);
+  sightGrid->addWidget(makeLabel(QStringLiteral("&Elevation:"), edtElevation), 2, 0);
+  sightGrid->addWidget(edtElevation, 2, 1);
+  sightGrid->addWidget(lblElevation, 2, 2);
+  sightGrid->addWidget(new QLabel(QStringLiteral("'")), 2, 3);
+  sightGrid->setColumnStretch(4, 1);
+
+  // Other attributes.
+  sgTags = new QTableWidget(0, 2);
+  sgTags->setObjectName(QStringLiteral("sgTags"));
+  sgTags->setHorizontalHeaderLabels({QStringLiteral("Tag"), QStringLiteral("Value")});
+  sgTags->horizontalHeader()->resizeSection(0, 130);
+  sgTags->horizontalHeader()->setStretchLastSection(true);
+  sgTags->verticalHeader()->setVisible(false);
+  sgTags->verticalHeader()->setDefaultSectionSize(sgTags->fontMetrics().height() + 8);
+  sgTags->setSelectionMode(QAbstractItemView::SingleSelection);
+  sgTags->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  sgTags->setTabKeyNavigation(true);
+  sgTags->setMinimumSize(300, 150);
+  sgTags->setToolTip(QStringLiteral("Free attributes of the record; type a name in the last row to add one"));
+  FTagDelegate = new TTagDelegate(sgTags, FDatabase);
+  sgTags->setItemDelegate(FTagDelegate);
+  connect(FTagDelegate, &QAbstractItemDelegate::closeEditor, this,
+          [this] { TagEditEnded(FTagDelegate->EditedRow(), FTagDelegate->EditedColumn()); });
+  btnDefaults = new QPushButton(QStringLiteral("&Defaults..."));
+  btnDefaults->setObjectName(QStringLiteral("btnDefaults"));
+  btnDefaults->setEnabled(false);
+  btnDefaults->setToolTip(QStringLiteral("Default attributes (not available in this version)"));
+  auto *tags = new QGroupBox(QStringLiteral("Other Attributes"));
+  auto *tagsLayout = new QVBoxLayout(tags);
+  tagsLayout->addWidget(sgTags, 1);
+  auto *defaultsRow = new QHBoxLayout;
+  defaultsRow->addStretch(1);
+  defaultsRow->addWidget(btnDefaults);
+  tagsLayout->addLayout(defaultsRow);
+
+  // Buttons.
+  auto *btnHelp = new QPushButton(QStringLiteral("&Help"));
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnHelp->setAutoDefault(false);
+  connect(btnHelp, &QPushButton::clicked, this, [this] { TAppManager::GetInstance().DoHelp(this); });
+  btnDisciplines = new QPushButton(QStringLiteral("D&isciplines..."));
+  btnDisciplines->setObjectName(QStringLiteral("btnDisciplines"));
+  btnDisciplines->setEnabled(false);
+  btnDisciplines->setToolTip(
+      QStringLiteral("Ranges and forms of the shooting disciplines (not available in this version)"));
+  btnOK = new QPushButton(QStringLiteral("OK"));
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setDefault(true);
+  btnOK->setEnabled(false);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setAutoDefault(false);
+  connect(btnOK, &QPushButton::clicked, this, &TCreateShooter::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &TCreateShooter::reject);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(btnHelp);
+  buttons->addWidget(btnDisciplines);
+  buttons->addStretch(1);
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+
+  auto *left = new QVBoxLayout;
+  left->addWidget(record);
+  left->addWidget(range);
+  left->addWidget(form);
+  left->addStretch(1);
+  auto *right = new QVBoxLayout;
+  right->addWidget(sights);
+  right->addWidget(tags, 1);
+  auto *columns = new QHBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addLayout(right, 1);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(columns);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(cmbRange, &QComboBox::currentIndexChanged, this, [this] { FillRangeLabel(); });
+  connect(cmbForm, &QComboBox::currentIndexChanged, this, [this] { FillFormLabels(); });
+  connect(edtWindage, &QLineEdit::textChanged, this, [this] { WindageChanged(); });
+  connect(edtElevation, &QLineEdit::textChanged, this, [this] { ElevationChanged(); });
+  connect(edtForesight, &QLineEdit::textChanged, this, [this] { ForesightTextChanged(); });
+  connect(udForesight, &TUpDown::PositionChanged, this, &TCreateShooter::ForesightPositionChanged);
+}
+
+void TCreateShooter::FillLists() {
+  // Each entry carries the GUID text of its entity, which stays valid however the collections
+  // are sorted.
+  struct TEntry {
+    QString Name;
+    QString Key;
+  };
+  auto fill = [](QComboBox *combo, std::vector<TEntry> entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TEntry &a, const TEntry &b) { return CompareTextNat(a.Name, b.Name) < 0; });
+    combo->clear();
+    for (const TEntry &entry : entries)
+      combo->addItem(entry.Name, entry.Key);
+    combo->setCurrentIndex(-1);
+  };
+
+  std::vector<TEntry> shooters;
+  if (TProviderShooter *provider = FDatabase->Shooters())
+    for (int i = 0; i < provider->Count(); ++i)
+      if (!provider->ItemAt(i)->Deleted())
+        shooters.push_back({provider->Data(i)->Name(), provider->Data(i)->PrimaryKey()});
+  std::vector<TEntry> ranges;
+  if (TProviderRange *provider = FDatabase->Ranges())
+    for (int i = 0; i < provider->Count(); ++i)
+      if (!provider->ItemAt(i)->Deleted() && !provider->Data(i)->IsHidden())
+        ranges.push_back({provider->Data(i)->Name(), provider->Data(i)->PrimaryKey()});
+  std::vector<TEntry> forms;
+  if (TProviderForm *provider = FDatabase->Forms())
+    for (int i = 0; i < provider->Count(); ++i)
+      if (!provider->ItemAt(i)->Deleted())
+        forms.push_back({provider->Data(i)->Name(), provider->Data(i)->PrimaryKey()});
+  fill(cmbShooter, std::move(shooters));
+  cmbShooter->setEditText(QString());
+  fill(cmbRange, std::move(ranges));
+  fill(cmbForm, std::move(forms));
+}
+
+void TCreateShooter::FillRangeLabel() {
+  const TProviderRangeItem *item =
+      FDatabase->Ranges() ? FDatabase->Ranges()->ByGuid(cmbRange->currentData().toString()) : nullptr;
+  if (!item || cmbRange->currentIndex() < 0) {
+    lblRangeDistance->clear();
+    return;
+  }
+  lblRangeDistance->setText(QStringLiteral("%1 %2").arg(
+      FloatToDistance(item->Data()->Measurement(), item->Data()->Distance()), item->Data()->Measurement()));
+}
+
+void TCreateShooter::FillFormLabels() {
+  const TProviderFormItem *item =
+      FDatabase->Forms() ? FDatabase->Forms()->ByGuid(cmbForm->currentData().toString()) : nullptr;
+  if (!item || cmbForm->currentIndex() < 0) {
+    lblFormSighters->clear();
+    lblFormShots->clear();
+    return;
+  }
+  lblFormSighters->setText(QString::number(item->Data()->Sighters()));
+  lblFormShots->setText(QString::number(item->Data()->Shots()));
+}
+
+void TCreateShooter::WindageChanged() { lblWindage->setText(ReadBack(WindageTextValue(edtWindage->text()))); }
+
+void TCreateShooter::ElevationChanged() {
+  lblElevation->setText(ReadBack(FractionToFloatDef(edtElevation->text(), 0.0)));
+}
+
+void TCreateShooter::ForesightTextChanged() {
+  if (FUpdatingForesight)
+    return;
+  const QString text = edtForesight->text().trimmed();
+  double value = 0.0;
+  if (text.isEmpty()) {
+    udForesight->SetPositionSilently(0);
+  } else if (TryStrToFloat(text, value) && std::isfinite(value)) {
+    // Tenths of a millimetre, truncated; the small allowance keeps 7.3 from becoming 72.99999.
+    udForesight->SetPositionSilently(int(std::clamp(std::trunc(value * 10.0 + 1e-9), -1e9, 1e9)));
+  }
+}
+
+void TCreateShooter::ForesightPositionChanged(int position) {
+  FUpdatingForesight = true;
+  edtForesight->setText(FloatToStrF(position / 10.0, ffGeneral, 3, 0));
+  FUpdatingForesight = false;
+}
+
+bool TCreateShooter::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edtForesight && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+      udForesight->Step(key->key() == Qt::Key_Up ? 1 : -1);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- Attributes ---------------------------------------------------------------------------------
+
+void TCreateShooter::WriteTagRows(const TTagPairs &tags) {
+  sgTags->setRowCount(0);
+  sgTags->setRowCount(int(tags.size()));
+  for (int row = 0; row < int(tags.size()); ++row) {
+    sgTags->setItem(row, 0, new QTableWidgetItem(tags[std::size_t(row)].first));
+    sgTags->setItem(row, 1, new QTableWidgetItem(tags[std::size_t(row)].second));
+  }
+  EnsureEmptyLastRow();
+}
+
+void TCreateShooter::EnsureEmptyLastRow() {
+  const int last = sgTags->rowCount() - 1;
+  auto text = [this](int row, int column) {
+    const QTableWidgetItem *item = sgTags->item(row, column);
+    return item ? item->text() : QString();
+  };
+  if (last >= 0 && text(last, 0).isEmpty() && text(last, 1).isEmpty())
+    return;
+  sgTags->insertRow(last + 1);
+  sgTags->setItem(last + 1, 0, new QTableWidgetItem);
+  sgTags->setItem(last + 1, 1, new QTableWidgetItem);
+}
+
+void TCreateShooter::RebuildTags(const TTagPairs &recordTags, bool mergeDefaults, bool sort) {
+  TTagPairs tags = recordTags;
+  if (mergeDefaults && ProgramSettingsExist())
+    AddDefaultTags(tags, ProgramSettings().DefaultTags());
+  if (sort)
+    std::stable_sort(tags.begin(), tags.end(),
+                     [](const TTagPair &a, const TTagPair &b) { return CompareTextNat(a.first, b.first) < 0; });
+  WriteTagRows(tags);
+}
+
+void TCreateShooter::EndTagEdit() {
+  QWidget *focus = QApplication::focusWidget();
+  if (focus && focus != sgTags && sgTags->isAncestorOf(focus)) {
+    emit FTagDelegate->commitData(focus);
+    emit FTagDelegate->closeEditor(focus, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void TCreateShooter::TagEditEnded(int row, int column) {
+  if (row < 0 || row >= sgTags->rowCount())
+    return;
+  auto text = [this](int r, int c) {
+    const QTableWidgetItem *item = sgTags->item(r, c);
+    return item ? item->text() : QString();
+  };
+  const int last = sgTags->rowCount() - 1;
+  if (text(row, 0).isEmpty() && text(row, 1).isEmpty() && row != last && sgTags->rowCount() > 1)
+    sgTags->removeRow(row);
+  else if (column == 0 && row == last && !text(row, 0).isEmpty())
+    EnsureEmptyLastRow();
+}
+
+// ---- Binding and OK -----------------------------------------------------------------------------
+
+QString TCreateShooter::RecordGuid() const { return FDetails ? FDetails->PrimaryKey() : QString(); }
+
+void TCreateShooter::SetDetails(TProviderDetailsSql *recordset, int index) {
+  if (!recordset)
+    throw EVantoroError(QStringLiteral("Cannot assign nil recordset to CreateShooter"));
+  FRecordset = recordset;
+  btnOK->setEnabled(true);
+  FDetails = nullptr;
+  FIndex = -1;
+  if (index < 0 || index >= recordset->Count()) {
+    RebuildTags({}, true, false);
+    return;
+  }
+
+  // The details are read from the recordset directly: asking it for the whole record would free
+  // the one a record window may be showing.
+  FIndex = index;
+  FDetails = recordset->Data(index);
+  const TRecordKeys &keys = FDetails->Keys();
+  auto select = [](QComboBox *combo, const QString &key, const QString &name) {
+    int found = combo->findData(key);
+    if (found < 0 && !name.isNull()) {
+      // A hidden range is still the record's own: list it so that OK keeps it.
+      combo->addItem(name, key);
+      found = combo->count() - 1;
+    }
+    combo->setCurrentIndex(found);
+  };
+  const TProviderShooterItem *shooter =
+      FDatabase->Shooters() ? FDatabase->Shooters()->ByGuid(keys.ShooterName()) : nullptr;
+  const int shooterIndex = cmbShooter->findData(keys.ShooterName());
+  cmbShooter->setCurrentIndex(shooterIndex);
+  if (shooterIndex < 0)
+    cmbShooter->setEditText(shooter ? shooter->Data()->Name() : QString());
+  const TProviderRangeItem *range = FDatabase->Ranges() ? FDatabase->Ranges()->ByGuid(keys.RangeName()) : nullptr;
+  select(cmbRange, keys.RangeName(), range ? range->Data()->Name() : QString());
+  select(cmbForm, keys.FormName(), QString());
+
+  edtComment->setText(FDetails->Comment());
+  udForesight->SetPosition(int(RoundHalfEven(FDetails->Foresight() * 10.0)));
+  ForesightPositionChanged(udForesight->Position());
+  edtElevation->setText(FloatToStr(FDetails->Elevation()));
+  edtWindage->setText(FloatToStr(FDetails->Windage()));
+  const QDateTime date = DateTimeToQDateTime(FDetails->Date());
+  dtpRecordDate->setDate(date.date());
+  dtpRecordTime->setTime(date.time());
+  FillRangeLabel();
+  FillFormLabels();
+
+  TTagPairs tags;
+  for (const QString &line : FDatabase->TagsInterface().GetRecordTags(*FDetails))
+    tags.emplace_back(TagLineName(line), TagLineValue(line));
+  RebuildTags(tags, ProgramSettingsExist() && ProgramSettings().ForceDefaultTags(), true);
+}
+
+void TCreateShooter::ShowMessage(const QString &text, QWidget *focus) {
+  TDialogs::Message(this, EditorTitle, text, QString(), diInformation, dbOK);
+  if (focus)
+    focus->setFocus();
+}
+
+bool TCreateShooter::ValidateSettings() {
+  if (cmbShooter->currentText().trimmed().isEmpty()) {
+    ShowMessage(QStringLiteral("You must specify a shooter name"), cmbShooter);
+    return false;
+  }
+  if (cmbRange->currentIndex() < 0) {
+    ShowMessage(QStringLiteral("You must specify a range"), cmbRange);
+    return false;
+  }
+  if (cmbForm->currentIndex() < 0) {
+    ShowMessage(QStringLiteral("You must specify a form"), cmbForm);
+    return false;
+  }
+  return true;
+}
+
+void TCreateShooter::accept() {
+  if (!FRecordset)
+    return;
+  EndTagEdit();
+  if (!ValidateSettings())
+    return;
+
+  try {
+    // The shooter is looked up and, when new, created under the name without surrounding blanks,
+    // so a name typed with a stray blank finds (or makes) the shooter it means.
+    const QString shooterName = cmbShooter->currentText().trimmed();
+    TProviderShooter &shooters = *FDatabase->Shooters();
+    QString shooterKey;
+    for (int i = 0; i < shooters.Count() && shooterKey.isEmpty(); ++i)
+      if (!shooters.ItemAt(i)->Deleted() && shooters.Data(i)->Name() == shooterName)
+        shooterKey = shooters.Data(i)->PrimaryKey();
+    if (shooterKey.isEmpty()) {
+      TProviderShooterItem *item = shooters.AddNew();
+      item->Data()->SetName(shooterName);
+      shooterKey = item->Data()->PrimaryKey();
+      FDatabase->Commit();
+    }
+
+    auto live = [](const TProviderBase *provider, const QString &key) {
+      const TProviderItem *item = provider && !key.trimmed().isEmpty() ? provider->ByGuid(key) : nullptr;
+      return item && !item->Deleted();
+    };
+    const QString rangeKey = cmbRange->currentData().toString();
+    const QString formKey = cmbForm->currentData().toString();
+    if (!live(FDatabase->Ranges(), rangeKey) || !live(FDatabase->Forms(), formKey) ||
+        !live(FDatabase->Shooters(), shooterKey)) {
+      TDialogs::Error(this, QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record"),
+                      QStringLiteral("The range, form or shooter for this record could not be reconciled with the "
+                                     "database. Ensure you have selected a valid range, form and shooter"));
+      return;
+    }
+
+    // A new record is added only now that it can be completed, so a failed OK leaves nothing behind.
+    const bool isNew = FDetails == nullptr;
+    if (isNew) {
+      TProviderDetailsItem *item = FRecordset->AddNew();
+      FIndex = item->Index();
+      FDetails = item->Data();
+    } else {
+      FRecordset->Load(FIndex);
+    }
+    TShootDetails &details = *FDetails;
+    details.Keys().SetRangeName(rangeKey);
+    details.Keys().SetFormName(formKey);
+    details.Keys().SetShooterName(shooterKey);
+    const QDate date = dtpRecordDate->date();
+    const QTime time = dtpRecordTime->time();
+    details.SetDate(EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()));
+    details.SetComment(edtComment->text());
+    details.SetForesight(udForesight->Position() / 10.0);
+    details.SetWindage(StrToFloatDef(lblWindage->text(), 0.0));
+    details.SetElevation(FractionToFloatDef(edtElevation->text(), 0.0));
+
+    QStringList lines;
+    for (int row = 0; row < sgTags->rowCount(); ++row) {
+      const QTableWidgetItem *name = sgTags->item(row, 0);
+      const QTableWidgetItem *value = sgTags->item(row, 1);
+      if (name && !name->text().trimmed().isEmpty())
+        lines.append(MakeTagLine(name->text().trimmed(), value ? value->text() : QString()));
+    }
+    try {
+      FDatabase->TagsInterface().ReplaceRecordTags(details.PrimaryKey(), lines);
+    } catch (...) {
+      if (isNew) {
+        FRecordset->Remove(FIndex);
+        FDetails = nullptr;
+        FIndex = -1;
+      }
+      throw;
+    }
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record"),
+                    error.Message());
+    return;
+  }
+  QDialog::accept();
+}
+
+bool TCreateShooter::Execute(QWidget *parent, TProviderDetailsSql &recordset, int index, bool *mustReload,
+                             QString *recordGuid) {
+  TCreateShooter dialog(parent, recordset.Database());
+  dialog.SetDetails(&recordset, index);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (mustReload)
+    *mustReload = dialog.MustReload();
+  if (accepted && recordGuid)
+    *recordGuid = dialog.RecordGuid();
+  return accepted;
+}
