@@ -2,11 +2,13 @@
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
+#include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "target/uTarget.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -47,13 +49,20 @@ int main(int argc, char **argv) {
   }
   // The constants and the settings live for the whole run: built before the GUI starts, so that the
   // first run creates the user's folders and seeds the settings and database from their templates.
-  const TProgramFoundationScope foundation;
+  TProgramEnvironment environment;
+  // Window positions are kept per screen size; the screen is only there once the application is.
+  environment.ScreenSize = [] {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+  };
+  const TProgramFoundationScope foundation(std::move(environment));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantoro"));
   const TApplicationScope scope;
 
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
+  manager.SetCylindraFactory([] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); });
   manager.SetTargetFactory([] { return new TTarget(TShootSqlDatabase::GetInstance()); });
   try {
     manager.Startup();

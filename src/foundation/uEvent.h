@@ -102,8 +102,8 @@ public:
       return;
     // A copy of the list, so that listeners may connect and disconnect while they are told; the
     // slots themselves are shared, so a disconnection during the send is seen at once.
-    const std::vector<std::shared_ptr<TSlot>> slots = FCore->Slots;
-    for (const auto &slot : slots)
+    const std::vector<std::shared_ptr<TSlot>> listeners = FCore->Slots;
+    for (const auto &slot : listeners)
       if (slot->Connected && slot->Handler)
         slot->Handler(args...);
   }

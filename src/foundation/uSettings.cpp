@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -64,12 +62,7 @@ QString RunningExecutable() {
   return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-QSize DefaultScreenSize(const QSize &hint) {
-  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-      return screen->size();
-  return hint.isValid() ? hint : QSize(0, 0);
-}
+QSize DefaultScreenSize(const QSize &hint) { return hint.isValid() ? hint : QSize(0, 0); }
 
 // Seeds a per-user file from its template on the first run. An existing file is never replaced, and
 // a missing template is no error: the caller then starts from its defaults.
@@ -92,7 +85,15 @@ QString ColourToText(TColor colour) {
 
 QString TSettingsSections::Res() const {
   const QSize size = ScreenSize ? ScreenSize() : QSize(0, 0);
-  return QString::asprintf(ResFmt.toLatin1().constData(), size.width(), size.height());
+  // ResFmt holds two "%d" places, width first; filled in without handing a run-time format to printf.
+  QString text = ResFmt;
+  const int first = int(text.indexOf(QStringLiteral("%d")));
+  if (first >= 0)
+    text.replace(first, 2, QString::number(size.width()));
+  const int second = int(text.indexOf(QStringLiteral("%d")));
+  if (second >= 0)
+    text.replace(second, 2, QString::number(size.height()));
+  return text;
 }
 
 // ---- TProgramConstants -----------------------------------------------------------------------------

@@ -100,8 +100,9 @@ struct TProgramEnvironment {
   QString LocalAppDataDir;
   // The shared data folder ("%COMMONAPPDATA%"); empty: the first XDG data dir after the user's.
   QString CommonAppDataDir;
-  // The screen size for SettingsSections.Res. Empty: the primary screen when a QGuiApplication
-  // exists, otherwise ScreenSizeHint, otherwise 0x0.
+  // The screen size for SettingsSections.Res, asked each time a window's state is read or written
+  // (the program's entry point answers with the primary screen). Empty: ScreenSizeHint, otherwise
+  // 0x0.
   std::function<QSize()> ScreenSize;
   QSize ScreenSizeHint;
 };

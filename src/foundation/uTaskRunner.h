@@ -24,6 +24,17 @@
 
 class QThread;
 
+// The plain message callback of a task body that can also run without a runner (a reader or writer
+// called directly): (message number, value); what the numbers mean is each task's own business.
+// Inside a job it forwards to TTaskContext::Message (see MessageSender).
+using TTaskMessage = std::function<void(int number, const QVariant &value)>;
+
+// Sends a message when there is a callback; a body run without one reports nothing.
+inline void SendTaskMessage(const TTaskMessage &comm, int number, const QVariant &value) {
+  if (comm)
+    comm(number, value);
+}
+
 // What a running job sees. Every call is safe from the worker thread.
 class TTaskContext {
 public:
@@ -33,6 +44,10 @@ public:
   virtual void Status(const QString &text) = 0;
   // A message whose meaning is the job's own business (number and value).
   virtual void Message(int number, const QVariant &value) = 0;
+  // The context's messages as a plain callback, for task bodies written against TTaskMessage.
+  TTaskMessage MessageSender() {
+    return [this](int number, const QVariant &value) { Message(number, value); };
+  }
 };
 
 class TTaskRunner : public QObject {

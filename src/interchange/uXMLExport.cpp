@@ -125,6 +125,16 @@ void TXMLExport::ExecuteThreaded(const QVariantMap &parameters, const TTaskMessa
   Run(action, encoding, stream, fileName, comm);
 }
 
+bool TXMLExport::Start(TTaskRunner &runner, TSerializeAction action, QStringConverter::Encoding encoding,
+                       QIODevice *stream, const QString &fileName) {
+  return runner.Start(
+      [this, action, encoding, stream, fileName](TTaskContext &context) {
+        const TDatabaseHandOver handOver(FDatabase.Connection());
+        Run(action, encoding, stream, fileName, context.MessageSender());
+      },
+      QStringLiteral("XML export"));
+}
+
 void TXMLExport::Run(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
                      const QString &fileName, const TTaskMessage &comm) {
   const bool utf8 = encoding == QStringConverter::Utf8;

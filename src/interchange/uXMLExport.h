@@ -12,7 +12,7 @@
 // The document is serialised while it is built, straight into the file, the stream or a memory
 // buffer, so that exporting a large database does not hold the whole document in memory.
 
-#include "interchange/uTaskChannel.h"
+#include "foundation/uTaskRunner.h"
 
 #include <QFlags>
 #include <QIODevice>
@@ -90,12 +90,18 @@ public:
   void Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
                const QString &fileName);
 
-  // The body of the background task: reads "Encoding" (a QStringConverter::Encoding, its ordinal
+  // The body of a background task over named parameters: reads "Encoding" (a QStringConverter::Encoding, its ordinal
   // or its name), "Action" (the TSerializeAction ordinal), "Filename" (saFile) and "Stream" (a
   // QIODevice*, saStream), then does what Execute does and reports progress through `comm`. With
   // saMessage the unindented document text is sent as message 4. A parameter of the wrong kind
   // raises EVantoroError naming it.
   void ExecuteThreaded(const QVariantMap &parameters, const TTaskMessage &comm);
+
+  // Runs Execute on the task runner: the database is the task's until it ends; progress and status
+  // arrive as the runner's Message signals (the numbers above), the end as its Finished. False when
+  // the runner is busy. The exporter, and the stream for saStream, must outlive the task.
+  bool Start(TTaskRunner &runner, TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
+             const QString &fileName);
 
   // The GUIDs as the text of an SQL value list: "'{...}', '{...}'"; empty for an empty list.
   static QString MakeExportString(const TShootSqlExportList &list);

@@ -16,7 +16,7 @@
 // stop can only be the decimal separator, and documents travel between machines with different
 // regional settings without losing their sight settings and radii.
 
-#include "interchange/uTaskChannel.h"
+#include "foundation/uTaskRunner.h"
 #include "interchange/uXMLExport.h"
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetails.h"

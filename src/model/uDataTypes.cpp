@@ -1,6 +1,7 @@
 #include "model/uDataTypes.h"
 
 #include "foundation/uClock.h"
+#include "foundation/uUpdateScope.h"
 #include "model/uDataTypesScoring.h"
 
 #include <algorithm>
@@ -338,12 +339,11 @@ void TShootRecord::AssignContents(const TRifleRecordBase &source) {
   const auto *record = dynamic_cast<const TShootRecord *>(&source);
   if (!record || record == this)
     return;
-  BeginUpdate();
+  const TUpdateScope batch(*this);
   FForm = record->FForm;
   FRange = record->FRange;
   SetDetails(record->FDetails);
   FShooter = record->FShooter;
-  EndUpdate();
 }
 
 bool TShootRecord::ContentsEqual(const TRifleRecordBase &other, TRecordEqualityOptions options) const {

@@ -119,10 +119,7 @@ TRange *TShotProcessor::Range() const { return FOwner ? FOwner->Range() : nullpt
 void TShotProcessor::Detach() {
   if (!FShots)
     return;
-  // Only our own handler is removed: another processor may have taken the shots over since.
-  const TWatchHandler *handler = FShots->OnUpdated().target<TWatchHandler>();
-  if (handler && handler->Processor == this)
-    FShots->SetOnUpdated(nullptr);
+  FShotsWatch.Disconnect();
   FShots = nullptr;
 }
 
@@ -158,7 +155,8 @@ void TShotProcessor::SetRawData(TRawShots *shots) {
     EndUpdate();
     return;
   }
-  FShots->SetOnUpdated(TWatchHandler{this});
+  if (!FShotsWatch.IsConnected())
+    FShotsWatch = FShots->OnUpdated().Connect([this](TRawShot *) { WatchedUpdated(); });
   if (!FShots->IsUpdating())
     WatchedUpdated();
 }

@@ -127,13 +127,6 @@ public:
   void CutSighters(int keep);
 
 private:
-  // The handler installed on the watched shots; knows its processor so that it can be recognised
-  // and removed again.
-  struct TWatchHandler {
-    TShotProcessor *Processor;
-    void operator()(TRawShot *) const { Processor->WatchedUpdated(); }
-  };
-
   TShootForm *Form() const;
   TRange *Range() const;
   void Detach();
@@ -143,6 +136,8 @@ private:
   void DoAdjustedGroupMean();
 
   TRawShots *FShots = nullptr;
+  // Our listening on the watched shots; a copy of the processor shares the shots but not this.
+  TConnection FShotsWatch;
   TScore FTotal;
   TAdjustedAngle FGroupMean;
   TShootRecord *FOwner;

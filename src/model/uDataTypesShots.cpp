@@ -244,16 +244,9 @@ void TRawShots::RecomputeNextNumbers() {
 }
 
 void TRawShots::Update(TRawShot *shot) {
-  // The handlers are called through copies: a handler may replace itself while it runs.
-  if (FOnUpdating) {
-    const TShotEvent handler = FOnUpdating;
-    handler(shot);
-  }
+  FOnUpdating.Notify(shot);
   if (FUpdateCount > 0)
     return;
   RecomputeNextNumbers();
-  if (FOnUpdated) {
-    const TShotEvent handler = FOnUpdated;
-    handler(shot);
-  }
+  FOnUpdated.Notify(shot);
 }

@@ -4,6 +4,7 @@
 // each shot was fired with, the call and the miss flag. Every change is reported through the
 // collection, which keeps the next shot and sighter numbers and tells its listeners.
 
+#include "foundation/uEvent.h"
 #include "foundation/uGlobal.h"
 
 #include <QString>
@@ -107,7 +108,8 @@ private:
 // open, the next numbers are recomputed and OnUpdated is told.
 class TRawShots {
 public:
-  using TShotEvent = std::function<void(TRawShot *shot)>;
+  // Told with the changed shot, or null when more than one may have changed.
+  using TShotEvent = TEvent<TRawShot *>;
 
   TRawShots();
   virtual ~TRawShots();
@@ -148,10 +150,9 @@ public:
   // Positions of the selected shots in collection order.
   TRealPoints ToRealPoints(bool includeSighters, bool includeScored) const;
 
-  const TShotEvent &OnUpdating() const { return FOnUpdating; }
-  void SetOnUpdating(TShotEvent handler) { FOnUpdating = std::move(handler); }
-  const TShotEvent &OnUpdated() const { return FOnUpdated; }
-  void SetOnUpdated(TShotEvent handler) { FOnUpdated = std::move(handler); }
+  // Listeners connect with OnUpdated().Connect(...) and keep the token for as long as they listen.
+  TShotEvent &OnUpdating() { return FOnUpdating; }
+  TShotEvent &OnUpdated() { return FOnUpdated; }
 
   // Reports a change of `shot` (null: of the collection as a whole).
   void Update(TRawShot *shot);

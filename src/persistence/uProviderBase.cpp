@@ -139,8 +139,7 @@ void TProviderBase::Remove(int index) {
   FItems.erase(FItems.begin() + index);
   for (int i = index; i < Count(); ++i)
     FItems[static_cast<std::size_t>(i)]->FIndex = i;
-  if (FOnRemovedItem)
-    FOnRemovedItem(*this, index);
+  FOnRemovedItem.Notify(*this, index);
 }
 
 void TProviderBase::ExchangeItems(int a, int b) {
@@ -151,8 +150,7 @@ void TProviderBase::ExchangeItems(int a, int b) {
   std::swap(FItems[static_cast<std::size_t>(a)], FItems[static_cast<std::size_t>(b)]);
   FItems[static_cast<std::size_t>(a)]->FIndex = a;
   FItems[static_cast<std::size_t>(b)]->FIndex = b;
-  if (FOnExchangeItems)
-    FOnExchangeItems(a, b);
+  FOnExchangeItems.Notify(a, b);
 }
 
 void TProviderBase::Clear() {
@@ -234,10 +232,7 @@ void TProviderBase::CollectionChangedPrimaryKey(int index, const QString &oldKey
     FOnChangedPrimaryKey(*this, index, newKey, oldKey);
 }
 
-void TProviderBase::ItemDeleted(TProviderItem &item) {
-  if (FOnDeletedItem)
-    FOnDeletedItem(*this, item.Index());
-}
+void TProviderBase::ItemDeleted(TProviderItem &item) { FOnDeletedItem.Notify(*this, item.Index()); }
 
 // ---- Kinds --------------------------------------------------------------------------------------
 

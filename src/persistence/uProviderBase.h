@@ -6,6 +6,7 @@
 // deleted, removed, swapped or change their key. A reader (an SQL table interface, or a reader of
 // the legacy file database) fills the collection and stores its changes.
 
+#include "foundation/uEvent.h"
 #include "model/uDataTypes.h"
 
 #include <QCollator>
@@ -93,10 +94,11 @@ private:
 
 class TProviderBase {
 public:
-  using TItemEvent = std::function<void(TProviderBase &provider, int index)>;
+  // Change notices with any number of listeners; each keeps the token Connect hands it.
+  using TItemEvent = TEvent<TProviderBase &, int>;
   using TChangedKeyEvent =
       std::function<void(TProviderBase &provider, int index, const QString &newKey, const QString &oldKey)>;
-  using TExchangeEvent = std::function<void(int a, int b)>;
+  using TExchangeEvent = TEvent<int, int>;
   using TCompare = std::function<int(int a, int b)>;
 
   // A collection whose items carry payloads of the prototype's class, with a GUID index sized for
@@ -156,14 +158,14 @@ public:
 
   virtual void CollectionChangedPrimaryKey(int index, const QString &oldKey, const QString &newKey);
 
-  const TItemEvent &OnDeletedItem() const { return FOnDeletedItem; }
-  void SetOnDeletedItem(TItemEvent handler) { FOnDeletedItem = std::move(handler); }
+  // (provider, index) of an item marked deleted.
+  TItemEvent &OnDeletedItem() { return FOnDeletedItem; }
   const TChangedKeyEvent &OnChangedPrimaryKey() const { return FOnChangedPrimaryKey; }
   void SetOnChangedPrimaryKey(TChangedKeyEvent handler) { FOnChangedPrimaryKey = std::move(handler); }
-  const TExchangeEvent &OnExchangeItems() const { return FOnExchangeItems; }
-  void SetOnExchangeItems(TExchangeEvent handler) { FOnExchangeItems = std::move(handler); }
-  const TItemEvent &OnRemovedItem() const { return FOnRemovedItem; }
-  void SetOnRemovedItem(TItemEvent handler) { FOnRemovedItem = std::move(handler); }
+  // The indexes of two items that swapped places.
+  TExchangeEvent &OnExchangeItems() { return FOnExchangeItems; }
+  // (provider, index) of an item taken out of the collection.
+  TItemEvent &OnRemovedItem() { return FOnRemovedItem; }
 
 protected:
   // A new item of the collection's item class.

@@ -9,12 +9,8 @@ TProviderDetails::TProviderDetails(TProviderShooter *shooters)
 
 TProviderDetailsItem *TProviderDetails::Add() {
   TProviderDetailsItem *item = TProviderOf::Add();
-  item->Data()->Keys().SetOnUpdate([this, item](TRecordKeys *) {
-    if (FOnKeyChanged)
-      FOnKeyChanged(*this, item->Index());
-  });
-  if (FOnAdded)
-    FOnAdded(*this, item->Index());
+  item->Data()->Keys().SetOnUpdate([this, item](TRecordKeys *) { FOnKeyChanged.Notify(*this, item->Index()); });
+  FOnAdded.Notify(*this, item->Index());
   return item;
 }
 

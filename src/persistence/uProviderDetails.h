@@ -32,10 +32,10 @@ public:
 
   int CompareItems(int a, int b) const override;
 
-  const TItemEvent &OnAdded() const { return FOnAdded; }
-  void SetOnAdded(TItemEvent handler) { FOnAdded = std::move(handler); }
-  const TItemEvent &OnKeyChanged() const { return FOnKeyChanged; }
-  void SetOnKeyChanged(TItemEvent handler) { FOnKeyChanged = std::move(handler); }
+  // (provider, index) of an item added to the collection.
+  TItemEvent &OnAdded() { return FOnAdded; }
+  // (provider, index) of an item whose record keys changed.
+  TItemEvent &OnKeyChanged() { return FOnKeyChanged; }
 
 private:
   TProviderShooter *FShooters;

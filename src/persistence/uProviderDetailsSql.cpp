@@ -1,6 +1,7 @@
 #include "persistence/uProviderDetailsSql.h"
 
 #include "foundation/uSettings.h"
+#include "foundation/uUpdateScope.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uTags.h"
@@ -25,13 +26,13 @@ TProviderDetailsSql::~TProviderDetailsSql() {
   FRecordTags.clear();
 }
 
-TProviderRecordItem *TProviderDetailsSql::FullRecord(int index) {
+std::shared_ptr<TProviderRecordItem> TProviderDetailsSql::FullRecord(int index) {
   TProviderDetailsItem *detailsItem = ItemAt(index);
   if (FFullRecords.size() < static_cast<std::size_t>(index) + 1)
     FFullRecords.resize(static_cast<std::size_t>(Count()) + 10);
   FFullRecords[static_cast<std::size_t>(index)].reset();
 
-  auto item = std::make_unique<TProviderRecordItem>(nullptr);
+  auto item = std::make_shared<TProviderRecordItem>(nullptr);
   item->SetRecordClass(FRecordPrototype);
   TShootRecord &record = *item->Data();
   record.Shots().SetMoAConvention(FMoAConvention);
@@ -49,8 +50,8 @@ TProviderRecordItem *TProviderDetailsSql::FullRecord(int index) {
       range = FDatabase->Ranges()->ByGuid(keys.RangeName());
   }
 
-  record.BeginUpdate();
-  try {
+  {
+    const TUpdateScope batch(record);
     // Placeholders are shared by every record of this collection and are never changed by them.
     if (form)
       item->SetDataForm(form);
@@ -66,14 +67,10 @@ TProviderRecordItem *TProviderDetailsSql::FullRecord(int index) {
       record.SetRange(&FInvalidRange);
     item->SetDataDetails(detailsItem);
     record.SetGuid(detailsItem->Data()->Guid());
-  } catch (...) {
-    record.EndUpdate();
-    throw;
   }
-  record.EndUpdate();
 
-  FFullRecords[static_cast<std::size_t>(index)] = std::move(item);
-  return FFullRecords[static_cast<std::size_t>(index)].get();
+  FFullRecords[static_cast<std::size_t>(index)] = item;
+  return item;
 }
 
 void TProviderDetailsSql::ReleaseFullRecord(int index) {
@@ -81,7 +78,7 @@ void TProviderDetailsSql::ReleaseFullRecord(int index) {
     FFullRecords[static_cast<std::size_t>(index)].reset();
 }
 
-TProviderRecordItem *TProviderDetailsSql::FullRecordByGuid(const QString &guidText) {
+std::shared_ptr<TProviderRecordItem> TProviderDetailsSql::FullRecordByGuid(const QString &guidText) {
   TProviderItem *item = ByGuid(guidText);
   return item ? FullRecord(item->Index()) : nullptr;
 }

@@ -22,12 +22,16 @@ public:
 
   TShootSqlDatabase *Database() const { return FDatabase; }
 
-  // The whole record of item `index`, built anew on every call; the object stays valid until the
-  // next request for the same index or until the item is removed.
-  TProviderRecordItem *FullRecord(int index);
-  TProviderRecordItem *FullRecordByGuid(const QString &guidText);
-  // Frees the cached whole record of item `index`. Callers that walk a large recordset once (the
-  // summaries, the record list) release each record when done so that memory stays flat.
+  // The whole record of item `index`, built anew on every call. The recordset keeps it until the
+  // next request for the same index, ReleaseFullRecord or the item's removal; a caller that holds
+  // the returned pointer keeps the record for as long as it holds it (a record window keeps its
+  // record while it is open). The record refers to the details of the item, so it must not be used
+  // after the item has been removed from the recordset or the recordset has gone.
+  std::shared_ptr<TProviderRecordItem> FullRecord(int index);
+  std::shared_ptr<TProviderRecordItem> FullRecordByGuid(const QString &guidText);
+  // Lets go of the recordset's hold on the whole record of item `index`. Callers that walk a large
+  // recordset once (the summaries, the record list) release each record when done so that memory
+  // stays flat.
   void ReleaseFullRecord(int index);
   // The record's attributes (MakeTagLine lines), read anew on every call.
   const QStringList &RecordTags(int index);
@@ -47,7 +51,7 @@ public:
 
 private:
   TShootSqlDatabase *FDatabase;
-  std::vector<std::unique_ptr<TProviderRecordItem>> FFullRecords;
+  std::vector<std::shared_ptr<TProviderRecordItem>> FFullRecords;
   std::vector<std::unique_ptr<QStringList>> FRecordTags;
   TShooter FInvalidShooter;
   TShootForm FInvalidForm;

@@ -76,30 +76,25 @@ void TProviderRecordItem::Edit() {
 TProviderRecord::TProviderRecord(TProviderDetails &details, TProviderForm &forms, TProviderRange &ranges,
                                  TProviderShooter &shooters)
     : TProviderOf(IndexInitSizeRecords()), FDetails(details), FForms(forms), FRanges(ranges), FShooters(shooters) {
-  FDetails.SetOnAdded([this](TProviderBase &, int index) {
+  FDetailsWatches += FDetails.OnAdded().Connect([this](TProviderBase &, int index) {
     TProviderBase::Add();
     AssociateRecord(index);
   });
-  FDetails.SetOnRemovedItem([this](TProviderBase &, int index) {
+  FDetailsWatches += FDetails.OnRemovedItem().Connect([this](TProviderBase &, int index) {
     if (index < Count())
       Remove(index);
   });
-  FDetails.SetOnKeyChanged([this](TProviderBase &, int index) {
+  FDetailsWatches += FDetails.OnKeyChanged().Connect([this](TProviderBase &, int index) {
     if (index < Count()) {
       ItemAt(index)->ClearLinks();
       AssociateRecord(index);
     }
   });
-  FDetails.SetOnExchangeItems([this](int a, int b) { ExchangeItems(a, b); });
+  FDetailsWatches += FDetails.OnExchangeItems().Connect([this](int a, int b) { ExchangeItems(a, b); });
   AssociateRecords();
 }
 
-TProviderRecord::~TProviderRecord() {
-  FDetails.SetOnAdded(nullptr);
-  FDetails.SetOnRemovedItem(nullptr);
-  FDetails.SetOnKeyChanged(nullptr);
-  FDetails.SetOnExchangeItems(nullptr);
-}
+TProviderRecord::~TProviderRecord() { FDetailsWatches.Clear(); }
 
 void TProviderRecord::AssociateRecords() {
   Reserve(FDetails.Count());

@@ -57,6 +57,7 @@ public:
 
 private:
   TProviderDetails &FDetails;
+  TConnections FDetailsWatches;
   TProviderForm &FForms;
   TProviderRange &FRanges;
   TProviderShooter &FShooters;

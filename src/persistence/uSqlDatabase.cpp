@@ -9,12 +9,6 @@
 
 #include <climits>
 
-QString QualifiedTableName(const QString &alias, const QString &table) {
-  if (alias.isEmpty())
-    return table;
-  return alias + QLatin1Char('.') + table;
-}
-
 TShootSqlDatabase::TShootSqlDatabase(const QString &fileName) : FFileName(fileName) {
   OpenOwned();
   CreateFacade();

@@ -6,6 +6,8 @@
 // an attached database; the facade (uSqlDatabaseFacade.cpp) owns one interface per table group and
 // the loaded forms, shooters and ranges, and cascades deletions to the records.
 
+#include "foundation/uEvent.h"
+#include "persistence/uSqlTables.h"
 #include "persistence/uSqlite.h"
 
 #include <QFlags>
@@ -23,27 +25,9 @@ class TProviderShooter;
 class TProviderRange;
 class TProviderBase;
 
-// The program's tables, in the order of its table list.
-namespace SqlTables {
-inline const QString Settings = QStringLiteral("vantoro");
-inline const QString Forms = QStringLiteral("tblForms");
-inline const QString Ranges = QStringLiteral("tblRanges");
-inline const QString RangesRings = QStringLiteral("tblRangesRings");
-inline const QString Records = QStringLiteral("tblRecords");
-inline const QString RecordsShots = QStringLiteral("tblRecordsShots");
-inline const QString RecordsTags = QStringLiteral("tblRecordsTags");
-inline const QString Shooters = QStringLiteral("tblShooters");
-inline const QString Tags = QStringLiteral("tblTags");
-inline const QString RecordTagValuesView = QStringLiteral("vwRecordTagValues");
-inline const QString RangeGroupsView = QStringLiteral("vwRangeGroups");
-} // namespace SqlTables
-
 enum TEscapeOption : int { escDoubleQuote = 0x1, escSingleQuote = 0x2, escPercent = 0x4 };
 Q_DECLARE_FLAGS(TEscapeOptions, TEscapeOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TEscapeOptions)
-
-// Qualifies a table name with a schema alias: the bare name when the alias is empty.
-QString QualifiedTableName(const QString &alias, const QString &table);
 
 class TShootSqlDatabase {
 public:
@@ -122,6 +106,8 @@ public:
   void OnDeleteShooter(TProviderBase &provider, int index);
 
 private:
+  // The facade listens to its own collections for deletions (which cascade to records).
+  TConnections FProviderWatches;
   std::unique_ptr<TSqliteConnection> FOwnedConnection;
   TSqliteConnection *FConnection = nullptr;
   QString FFileName;

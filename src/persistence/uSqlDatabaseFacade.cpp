@@ -43,9 +43,13 @@ void TShootSqlDatabase::Initialise() {
   std::unique_ptr<TProviderForm> forms = FFormInterface->GetRecordset(QStringLiteral("1 = 1"));
   std::unique_ptr<TProviderShooter> shooters = FShooterInterface->GetRecordset(QStringLiteral("1 = 1"));
   std::unique_ptr<TProviderRange> ranges = FRangeInterface->GetRecordset(QStringLiteral("1 = 1"));
-  forms->SetOnDeletedItem([this](TProviderBase &provider, int index) { OnDeleteForm(provider, index); });
-  shooters->SetOnDeletedItem([this](TProviderBase &provider, int index) { OnDeleteShooter(provider, index); });
-  ranges->SetOnDeletedItem([this](TProviderBase &provider, int index) { OnDeleteRange(provider, index); });
+  FProviderWatches.Clear();
+  FProviderWatches +=
+      forms->OnDeletedItem().Connect([this](TProviderBase &provider, int index) { OnDeleteForm(provider, index); });
+  FProviderWatches += shooters->OnDeletedItem().Connect(
+      [this](TProviderBase &provider, int index) { OnDeleteShooter(provider, index); });
+  FProviderWatches +=
+      ranges->OnDeletedItem().Connect([this](TProviderBase &provider, int index) { OnDeleteRange(provider, index); });
   FForms = std::move(forms);
   FShooters = std::move(shooters);
   FRanges = std::move(ranges);

@@ -5,7 +5,7 @@
 #include "foundation/uGlobal.h"
 #include "foundation/uSettings.h"
 #include "persistence/uProviderDetailsSql.h"
-#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlTables.h"
 
 #include <QHash>
 
@@ -150,21 +150,21 @@ void TSqlDataInterface::CommitRecordset(TProviderBase &collection) {
         continue;
       // An item is written whole or not at all: a record whose shots were deleted and whose row then
       // failed to update must not lose its shots.
-      TSqliteSavepoint savepoint(FDatabase, QStringLiteral("vantoro_item"));
+      TSqliteTransaction savepoint(FDatabase);
       switch (status) {
       case isNew:
         AddNewRecord(collection, i);
-        savepoint.Release();
+        savepoint.Commit();
         item->SetStatus(isNormal);
         break;
       case isEdited:
         UpdateRecord(collection, i);
-        savepoint.Release();
+        savepoint.Commit();
         item->SetStatus(isNormal);
         break;
       case isDeleted:
         DeleteRecord(collection, i);
-        savepoint.Release();
+        savepoint.Commit();
         collection.Remove(i);
         break;
       case isNormal:
@@ -199,20 +199,6 @@ void TSqlDataInterface::ExecWithGuid(const QString &sql, const QString &guidText
 
 QString TSqlShooterInterface::OwnTable() const { return SqlTables::Shooters; }
 
-std::unique_ptr<TProviderBase> TSqlShooterInterface::CreateNewRecordset() {
-  auto collection = std::make_unique<TProviderShooter>();
-  collection->Reserve(100);
-  return collection;
-}
-
-std::unique_ptr<TProviderShooter> TSqlShooterInterface::GetRecordset(const QString &where) {
-  return std::unique_ptr<TProviderShooter>(static_cast<TProviderShooter *>(GetRecordSetBase(where).release()));
-}
-
-std::unique_ptr<TProviderShooter> TSqlShooterInterface::NewRecordset() {
-  return std::unique_ptr<TProviderShooter>(static_cast<TProviderShooter *>(NewRecordsetBase().release()));
-}
-
 void TSqlShooterInterface::TableToObject(const QString &where, TProviderBase &target) {
   auto &shooters = static_cast<TProviderShooter &>(target);
   TSqliteStatement rows(Database(), SelectAllSql(where));
@@ -229,8 +215,8 @@ void TSqlShooterInterface::TableToObject(const QString &where, TProviderBase &ta
 
 void TSqlShooterInterface::AddNewRecord(TProviderBase &collection, int index) {
   TShooter *shooter = static_cast<TProviderShooter &>(collection).Data(index);
-  TSqliteStatement insert(Database(),
-                          QStringLiteral("INSERT INTO ") + GetTableName() + QStringLiteral(" VALUES (NULL, ?, ?)"));
+  TSqliteStatement insert(Database(), QStringLiteral("INSERT INTO ") + GetTableName() +
+                                          QStringLiteral(" (guid, name) VALUES (?, ?)"));
   insert.BindText(1, shooter->PrimaryKey());
   insert.BindText(2, shooter->Name());
   insert.Execute();
@@ -255,20 +241,6 @@ void TSqlShooterInterface::DeleteRecord(TProviderBase &collection, int index) {
 
 QString TSqlFormInterface::OwnTable() const { return SqlTables::Forms; }
 
-std::unique_ptr<TProviderBase> TSqlFormInterface::CreateNewRecordset() {
-  auto collection = std::make_unique<TProviderForm>();
-  collection->Reserve(100);
-  return collection;
-}
-
-std::unique_ptr<TProviderForm> TSqlFormInterface::GetRecordset(const QString &where) {
-  return std::unique_ptr<TProviderForm>(static_cast<TProviderForm *>(GetRecordSetBase(where).release()));
-}
-
-std::unique_ptr<TProviderForm> TSqlFormInterface::NewRecordset() {
-  return std::unique_ptr<TProviderForm>(static_cast<TProviderForm *>(NewRecordsetBase().release()));
-}
-
 void TSqlFormInterface::TableToObject(const QString &where, TProviderBase &target) {
   auto &forms = static_cast<TProviderForm &>(target);
   TSqliteStatement rows(Database(), SelectAllSql(where));
@@ -290,7 +262,7 @@ void TSqlFormInterface::TableToObject(const QString &where, TProviderBase &targe
 void TSqlFormInterface::AddNewRecord(TProviderBase &collection, int index) {
   TShootForm *form = static_cast<TProviderForm &>(collection).Data(index);
   TSqliteStatement insert(Database(), QStringLiteral("INSERT INTO ") + GetTableName() +
-                                          QStringLiteral(" VALUES (NULL, ?, ?, ?, ?)"));
+                                          QStringLiteral(" (guid, name, sighters, shots) VALUES (?, ?, ?, ?)"));
   insert.BindText(1, form->PrimaryKey());
   insert.BindText(2, form->Name());
   insert.BindInt(3, form->Sighters());
@@ -318,20 +290,6 @@ void TSqlFormInterface::DeleteRecord(TProviderBase &collection, int index) {
 // ---- Ranges -------------------------------------------------------------------------------------
 
 QString TSqlRangeInterface::OwnTable() const { return SqlTables::Ranges; }
-
-std::unique_ptr<TProviderBase> TSqlRangeInterface::CreateNewRecordset() {
-  auto collection = std::make_unique<TProviderRange>();
-  collection->Reserve(100);
-  return collection;
-}
-
-std::unique_ptr<TProviderRange> TSqlRangeInterface::GetRecordset(const QString &where) {
-  return std::unique_ptr<TProviderRange>(static_cast<TProviderRange *>(GetRecordSetBase(where).release()));
-}
-
-std::unique_ptr<TProviderRange> TSqlRangeInterface::NewRecordset() {
-  return std::unique_ptr<TProviderRange>(static_cast<TProviderRange *>(NewRecordsetBase().release()));
-}
 
 TSqlRangeInterface::TRangeGroupLookup TSqlRangeInterface::RangeGroupLookup() const {
   if (FRangeGroupLookup)
@@ -420,8 +378,11 @@ void TSqlRangeInterface::TableToObject(const QString &where, TProviderBase &targ
 
 void TSqlRangeInterface::AddNewRecord(TProviderBase &collection, int index) {
   TRange *range = static_cast<TProviderRange &>(collection).Data(index);
-  TSqliteStatement insert(Database(), QStringLiteral("INSERT INTO ") + GetTableName() +
-                                          QStringLiteral(" VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  TSqliteStatement insert(Database(),
+                          QStringLiteral("INSERT INTO ") + GetTableName() +
+                              QStringLiteral(" (guid, name, distance, measurement, width, height, defScoreMajorVal, "
+                                             "defScoreMinorVal, defScoreDisplay, rangeGroup, isHidden) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   insert.BindText(1, range->PrimaryKey());
   insert.BindText(2, range->Name());
   insert.BindText(3, FloatToDistance(range->Measurement(), range->Distance()));
@@ -458,8 +419,10 @@ void TSqlRangeInterface::AddNewRecord(TProviderBase &collection, int index) {
 void TSqlRangeInterface::AddNewRings(const TRange &range) {
   if (range.Rings().Count() == 0)
     return;
-  TSqliteStatement insert(Database(), QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::RangesRings) +
-                                          QStringLiteral(" VALUES(NULL, ?, ?, ?, ?, ?, ?, ?)"));
+  TSqliteStatement insert(Database(),
+                          QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::RangesRings) +
+                              QStringLiteral(" (rangeId, radius, scoreDisplay, scoreMajorVal, scoreMinorVal, "
+                                             "colourRing, colourBorder) VALUES (?, ?, ?, ?, ?, ?, ?)"));
   for (int i = 0; i < range.Rings().Count(); ++i) {
     const TRangeRing *ring = range.Rings().Items(i);
     insert.Reset();
@@ -516,20 +479,12 @@ void TSqlRangeInterface::DeleteRecord(TProviderBase &collection, int index) {
 // ---- Records ------------------------------------------------------------------------------------
 
 TSqlDetailsInterface::TSqlDetailsInterface(TSqliteConnection &database, TShootSqlDatabase *owner)
-    : TSqlDataInterface(database), FOwner(owner) {}
+    : TSqlTableInterface(database), FOwner(owner) {}
 
 QString TSqlDetailsInterface::OwnTable() const { return SqlTables::Records; }
 
 std::unique_ptr<TProviderBase> TSqlDetailsInterface::CreateNewRecordset() {
   return std::make_unique<TProviderDetailsSql>(FOwner);
-}
-
-std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::GetRecordset(const QString &where) {
-  return std::unique_ptr<TProviderDetailsSql>(static_cast<TProviderDetailsSql *>(GetRecordSetBase(where).release()));
-}
-
-std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::NewRecordset() {
-  return std::unique_ptr<TProviderDetailsSql>(static_cast<TProviderDetailsSql *>(NewRecordsetBase().release()));
 }
 
 void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &target) {

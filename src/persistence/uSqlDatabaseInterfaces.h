@@ -5,12 +5,15 @@
 // transaction. Shooters, forms, ranges with their rings, and records (details) with their shots.
 
 #include "persistence/uProviderBase.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uProviderRecords.h"
 #include "persistence/uSqlite.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class TShootSqlDatabase;
@@ -77,54 +80,72 @@ private:
   TProviderBase *FRecordset = nullptr;
 };
 
-class TSqlShooterInterface : public TSqlDataInterface {
+// The typed face of a table interface: collections of the table's own provider class. The four
+// table groups differ only in their table, how rows become entities and entities become rows.
+template <class TProvider> class TSqlTableInterface : public TSqlDataInterface {
 public:
   using TSqlDataInterface::TSqlDataInterface;
 
-  std::unique_ptr<TProviderShooter> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
-  std::unique_ptr<TProviderShooter> NewRecordset();
+  std::unique_ptr<TProvider> GetRecordset(const QString &where = QStringLiteral("1 = 1")) {
+    return Typed(GetRecordSetBase(where));
+  }
+  std::unique_ptr<TProvider> NewRecordset() { return Typed(NewRecordsetBase()); }
+
+protected:
+  // An empty collection with room for a typical number of entities. A provider that needs more
+  // than a default constructor is made by its interface's own override.
+  std::unique_ptr<TProviderBase> CreateNewRecordset() override {
+    if constexpr (std::is_default_constructible_v<TProvider>) {
+      auto collection = std::make_unique<TProvider>();
+      collection->Reserve(100);
+      return collection;
+    } else {
+      return nullptr;
+    }
+  }
+
+private:
+  static std::unique_ptr<TProvider> Typed(std::unique_ptr<TProviderBase> collection) {
+    return std::unique_ptr<TProvider>(static_cast<TProvider *>(collection.release()));
+  }
+};
+
+class TSqlShooterInterface : public TSqlTableInterface<TProviderShooter> {
+public:
+  using TSqlTableInterface::TSqlTableInterface;
 
 protected:
   QString OwnTable() const override;
-  std::unique_ptr<TProviderBase> CreateNewRecordset() override;
   void TableToObject(const QString &where, TProviderBase &target) override;
   void AddNewRecord(TProviderBase &collection, int index) override;
   void UpdateRecord(TProviderBase &collection, int index) override;
   void DeleteRecord(TProviderBase &collection, int index) override;
 };
 
-class TSqlFormInterface : public TSqlDataInterface {
+class TSqlFormInterface : public TSqlTableInterface<TProviderForm> {
 public:
-  using TSqlDataInterface::TSqlDataInterface;
-
-  std::unique_ptr<TProviderForm> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
-  std::unique_ptr<TProviderForm> NewRecordset();
+  using TSqlTableInterface::TSqlTableInterface;
 
 protected:
   QString OwnTable() const override;
-  std::unique_ptr<TProviderBase> CreateNewRecordset() override;
   void TableToObject(const QString &where, TProviderBase &target) override;
   void AddNewRecord(TProviderBase &collection, int index) override;
   void UpdateRecord(TProviderBase &collection, int index) override;
   void DeleteRecord(TProviderBase &collection, int index) override;
 };
 
-class TSqlRangeInterface : public TSqlDataInterface {
+class TSqlRangeInterface : public TSqlTableInterface<TProviderRange> {
 public:
   // The group of a built-in range by its GUID text (the range-group map).
   using TRangeGroupLookup = std::function<QString(const QString &guidText)>;
 
-  using TSqlDataInterface::TSqlDataInterface;
-
-  std::unique_ptr<TProviderRange> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
-  std::unique_ptr<TProviderRange> NewRecordset();
+  using TSqlTableInterface::TSqlTableInterface;
 
   // Where ranges stored without a group find theirs; by default the process-wide range-group map.
   void SetRangeGroupLookup(TRangeGroupLookup lookup) { FRangeGroupLookup = std::move(lookup); }
 
 protected:
   QString OwnTable() const override;
-  std::unique_ptr<TProviderBase> CreateNewRecordset() override;
   void TableToObject(const QString &where, TProviderBase &target) override;
   void AddNewRecord(TProviderBase &collection, int index) override;
   void UpdateRecord(TProviderBase &collection, int index) override;
@@ -139,14 +160,11 @@ private:
   TRangeGroupLookup FRangeGroupLookup;
 };
 
-class TSqlDetailsInterface : public TSqlDataInterface {
+class TSqlDetailsInterface : public TSqlTableInterface<TProviderDetailsSql> {
 public:
   TSqlDetailsInterface(TSqliteConnection &database, TShootSqlDatabase *owner);
 
   TShootSqlDatabase *Owner() const { return FOwner; }
-
-  std::unique_ptr<TProviderDetailsSql> GetRecordset(const QString &where = QStringLiteral("1 = 1"));
-  std::unique_ptr<TProviderDetailsSql> NewRecordset();
 
 protected:
   QString OwnTable() const override;

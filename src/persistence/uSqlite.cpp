@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -95,7 +96,24 @@ void TSqliteConnection::RaiseError(int resultCode, const QString &context) const
   throw EDatabaseError(message, resultCode);
 }
 
+void TSqliteConnection::CheckThread() const {
+  QThread *const owner = FOwnerThread.load();
+  if (owner && owner != QThread::currentThread())
+    throw EDatabaseError(
+        QStringLiteral("Database error in \"%1\": the database is in use by a background task").arg(FFileName),
+        SQLITE_MISUSE);
+}
+
+TDatabaseHandOver::TDatabaseHandOver(TSqliteConnection &connection)
+    : FConnection(connection), FPrevious(connection.FOwnerThread.load()) {
+  connection.CheckThread();
+  connection.FOwnerThread.store(QThread::currentThread());
+}
+
+TDatabaseHandOver::~TDatabaseHandOver() { FConnection.FOwnerThread.store(FPrevious); }
+
 void TSqliteConnection::Exec(const QString &sql) {
+  CheckThread();
   if (!FDb)
     throw EDatabaseError(QStringLiteral("Database error in \"%1\": the database is closed").arg(FFileName),
                          SQLITE_MISUSE);
@@ -140,6 +158,7 @@ int TSqliteConnection::TraceCallback(unsigned type, void *context, void *p, void
 // ---- TSqliteStatement ---------------------------------------------------------------------------
 
 TSqliteStatement::TSqliteStatement(TSqliteConnection &connection, const QString &sql) : FConnection(&connection) {
+  connection.CheckThread();
   if (!connection.Handle())
     throw EDatabaseError(QStringLiteral("Database error in \"%1\": the database is closed").arg(connection.FileName()),
                          SQLITE_MISUSE);
@@ -190,6 +209,7 @@ void TSqliteStatement::BindText(int index, const QString &value) {
 void TSqliteStatement::BindNull(int index) { Check(sqlite3_bind_null(FStmt, index)); }
 
 bool TSqliteStatement::Step() {
+  FConnection->CheckThread();
   const int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW)
     return true;
@@ -260,7 +280,12 @@ std::string_view TSqliteStatement::ColumnBytes(int column) const {
 // ---- TSqliteTransaction -------------------------------------------------------------------------
 
 TSqliteTransaction::TSqliteTransaction(TSqliteConnection &connection) : FConnection(connection) {
-  FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+  if (FConnection.InTransaction()) {
+    FSavepoint = QStringLiteral("vantoro_nested_%1").arg(++FConnection.FSavepointCount);
+    FConnection.Exec(QStringLiteral("SAVEPOINT ") + FSavepoint);
+  } else {
+    FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+  }
   FActive = true;
 }
 
@@ -277,7 +302,8 @@ TSqliteTransaction::~TSqliteTransaction() {
 void TSqliteTransaction::Commit() {
   if (!FActive)
     return;
-  FConnection.Exec(QStringLiteral("COMMIT TRANSACTION"));
+  FConnection.Exec(IsNested() ? QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint
+                              : QStringLiteral("COMMIT TRANSACTION"));
   FActive = false;
 }
 
@@ -285,31 +311,14 @@ void TSqliteTransaction::Rollback() {
   if (!FActive)
     return;
   FActive = false;
-  if (FConnection.InTransaction())
+  // The engine may have rolled the whole transaction back itself (some errors do): then there is
+  // nothing left to undo.
+  if (!FConnection.InTransaction())
+    return;
+  if (IsNested()) {
+    FConnection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FSavepoint);
+    FConnection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint);
+  } else {
     FConnection.Exec(QStringLiteral("ROLLBACK TRANSACTION"));
-}
-
-// ---- TSqliteSavepoint ---------------------------------------------------------------------------
-
-TSqliteSavepoint::TSqliteSavepoint(TSqliteConnection &connection, const QString &name)
-    : FConnection(connection), FName(name) {
-  FConnection.Exec(QStringLiteral("SAVEPOINT ") + FName);
-  FActive = true;
-}
-
-TSqliteSavepoint::~TSqliteSavepoint() {
-  if (!FActive)
-    return;
-  try {
-    FConnection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FName);
-    FConnection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + FName);
-  } catch (...) {
   }
-}
-
-void TSqliteSavepoint::Release() {
-  if (!FActive)
-    return;
-  FConnection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + FName);
-  FActive = false;
 }

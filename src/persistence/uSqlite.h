@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+class QThread;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -78,7 +80,19 @@ public:
   // Raises EDatabaseError for the result code with the engine's current message.
   [[noreturn]] void RaiseError(int resultCode, const QString &context = QString()) const;
 
+  // While a background task owns the connection (TDatabaseHandOver), the thread it runs on; null
+  // while the connection is nobody's in particular.
+  QThread *OwnerThread() const { return FOwnerThread.load(); }
+  // Raises EDatabaseError when the connection has been handed to a task and the calling thread is
+  // not the task's: the windows promise to leave the database alone while a task runs, and this
+  // makes a broken promise fail loudly instead of corrupting a transaction.
+  void CheckThread() const;
+
 private:
+  friend class TDatabaseHandOver;
+  friend class TSqliteTransaction;
+  std::atomic<QThread *> FOwnerThread{nullptr};
+  int FSavepointCount = 0; // for unique names of nested guards
   QString FFileName;
   TSqliteOpenMode FMode;
   sqlite3 *FDb = nullptr;
@@ -143,8 +157,11 @@ private:
   void Check(int resultCode) const;
 };
 
-// Begins a transaction on construction and rolls it back on destruction unless it was committed.
-// Beginning while another transaction is open raises EDatabaseError.
+// The one transaction guard for every write. Outside a transaction it begins one; inside one (a
+// caller's guard is open) it sets a savepoint instead, so that guards nest: a record and its
+// attributes, each written under its own guard, can be written under one more around both and then
+// stand or fall together. Destruction without Commit rolls back what was done under this guard
+// (only since the savepoint, for a nested guard).
 class TSqliteTransaction {
 public:
   explicit TSqliteTransaction(TSqliteConnection &connection);
@@ -155,25 +172,26 @@ public:
   void Commit();
   void Rollback();
   bool Active() const { return FActive; }
+  // True when the guard is a savepoint inside an outer transaction.
+  bool IsNested() const { return !FSavepoint.isEmpty(); }
 
 private:
   TSqliteConnection &FConnection;
+  QString FSavepoint; // empty for the outermost guard
   bool FActive = false;
 };
 
-// A named savepoint inside a transaction: Release keeps its changes, destruction without Release
-// rolls back to it (undoing only what was done since it was set) and releases it.
-class TSqliteSavepoint {
+// Hands the connection to the calling thread for as long as it lives: a background task takes the
+// database with it at its start, and gives it back when it returns. Meanwhile every use from another
+// thread raises EDatabaseError.
+class TDatabaseHandOver {
 public:
-  TSqliteSavepoint(TSqliteConnection &connection, const QString &name);
-  ~TSqliteSavepoint();
-  TSqliteSavepoint(const TSqliteSavepoint &) = delete;
-  TSqliteSavepoint &operator=(const TSqliteSavepoint &) = delete;
-
-  void Release();
+  explicit TDatabaseHandOver(TSqliteConnection &connection);
+  ~TDatabaseHandOver();
+  TDatabaseHandOver(const TDatabaseHandOver &) = delete;
+  TDatabaseHandOver &operator=(const TDatabaseHandOver &) = delete;
 
 private:
   TSqliteConnection &FConnection;
-  QString FName;
-  bool FActive = false;
+  QThread *FPrevious;
 };

@@ -1,7 +1,7 @@
 #include "persistence/uTags.h"
 
 #include "model/uDataTypes.h"
-#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlTables.h"
 #include "persistence/uSqlite.h"
 
 QString MakeTagLine(const QString &tag, const QString &value) { return tag + TagValueSeparator + value; }
@@ -99,7 +99,7 @@ void TSqlTagsInterface::DeleteRecordTags(const TShootDetails &details) { DeleteR
 
 void TSqlTagsInterface::BeginUpdate() {
   if (FLockCount == 0)
-    FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+    FTransaction = std::make_unique<TSqliteTransaction>(FConnection);
   ++FLockCount;
 }
 
@@ -108,16 +108,18 @@ void TSqlTagsInterface::EndUpdate(bool commit) {
     return;
   if (--FLockCount != 0)
     return;
-  // The transaction is closed whatever the rationalisation does.
+  // The bracket is closed whatever the rationalisation does.
+  std::unique_ptr<TSqliteTransaction> transaction = std::move(FTransaction);
   try {
     TagsRationalise();
   } catch (...) {
-    if (FConnection.InTransaction())
-      FConnection.Exec(commit ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+    if (commit)
+      transaction->Commit();
     throw;
   }
-  if (FConnection.InTransaction())
-    FConnection.Exec(commit ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+  if (commit)
+    transaction->Commit();
+  // Without a commit the guard rolls back as it goes.
 }
 
 void TSqlTagsInterface::ReplaceRecordTags(const QString &recordGuid, const QStringList &tags) {

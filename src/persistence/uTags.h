@@ -10,8 +10,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 class TSqliteConnection;
+class TSqliteTransaction;
 class TShootDetails;
 
 // Separates name and value in the lines of an attribute list.
@@ -45,7 +47,9 @@ public:
   void DeleteRecordTags(const TShootDetails &details);
 
   // A transaction bracket around attribute changes; the outermost EndUpdate rationalises the pairs
-  // and commits (or rolls back). The transaction is always closed by the outermost EndUpdate.
+  // and commits (or rolls back). The bracket is always closed by the outermost EndUpdate. Inside a
+  // caller's transaction the bracket is a nested guard, so the attributes stand or fall with what
+  // the caller writes.
   void BeginUpdate();
   void EndUpdate(bool commit);
   bool IsLocked() const { return FLockCount != 0; }
@@ -67,6 +71,7 @@ private:
   TSqliteConnection &FConnection;
   QString FDatabaseName;
   int FLockCount = 0;
+  std::unique_ptr<TSqliteTransaction> FTransaction;
 
   QStringList FirstColumn(const QString &sql, const QStringList &binds) const;
 };

@@ -2,7 +2,6 @@
 
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
-#include "shell/uCylindra.h"
 #include "shell/uHelpTopics.h"
 #include "shell/uHelpWindow.h"
 
@@ -11,13 +10,8 @@
 #include <QWidget>
 
 namespace {
-const char *const kHelpContextProperty = "helpContext";
 TAppManager *gInstance = nullptr;
 } // namespace
-
-void SetHelpContext(QWidget *widget, int context) { widget->setProperty(kHelpContextProperty, context); }
-
-int HelpContextOf(const QWidget *widget) { return widget->property(kHelpContextProperty).toInt(); }
 
 TAppManager &TAppManager::GetInstance() {
   if (!gInstance)
@@ -57,8 +51,6 @@ void TAppManager::Startup() {
   TryDatabaseConversion();
   database.Initialise();
   SetExitWithLastTargetSource([] { return ProgramSettings().ExitWithLastTarget(); });
-  if (!FCylindraFactory)
-    FCylindraFactory = [] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); };
   LaunchCylindra();
   FStarted = true;
 }

@@ -4,6 +4,8 @@
 // as a row of tabs in each of them), moving the focus between them, what happens when the last one
 // closes, and help requests.
 
+#include "shell/uHelpTopics.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -32,10 +34,6 @@ public:
   // Re-reads the display settings after a view option changed in any record window.
   virtual void SettingsChange() = 0;
 };
-
-// Help context numbers are carried by widgets as a dynamic property.
-void SetHelpContext(QWidget *widget, int context);
-int HelpContextOf(const QWidget *widget);
 
 class TAppManager : public QObject {
   Q_OBJECT
@@ -76,6 +74,8 @@ public:
   TShootRecord *TargetRecords(int index) const { return FTargets.at(index)->Record(); }
 
   // The database window. Without a factory of its own, Startup creates the real one.
+  // Makes the database window; set by the program's entry point (and by tests). Without one
+  // start-up opens no window.
   using TCylindraFactory = std::function<QWidget *()>;
   void SetCylindraFactory(TCylindraFactory factory) { FCylindraFactory = std::move(factory); }
   QWidget *Cylindra() const { return FCylindra; }

@@ -3,6 +3,7 @@
 #include "foundation/NaturalSort.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
+#include "foundation/uTaskRunner.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
 #include "persistence/uSqlDatabase.h"
@@ -10,6 +11,8 @@
 #include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "shell/uAppManager.h"
+#include "shell/uCylindraIcons.h"
+#include "shell/uCylindraShared.h"
 #include "shell/uDialogs.h"
 #include "shell/uFilterPanel.h"
 #include "shell/uFilterQuery.h"
@@ -18,21 +21,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,7 +39,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
+
+using namespace CylindraShared;
 
 namespace {
 
@@ -51,8 +51,6 @@ constexpr int DesignedTreeWidth = 204;
 constexpr int SplitterWidth = 8;
 constexpr int GridRowHeight = 19;
 constexpr int AutoSizeMargin = 15;
-// Opening this many records at once asks first.
-constexpr int OpenQuestionThreshold = 10;
 
 // Keys of the window's state in its store's per-resolution section.
 const QString KeyTreeWidth = QStringLiteral("Cylindra-Spitter");
@@ -67,148 +65,15 @@ const QString TextForm = QStringLiteral("Form");
 const QString TextShooter = QStringLiteral("Shooter");
 const QString TextRange = QStringLiteral("Range");
 
-const QString MessageSelectCategory = QStringLiteral("Select a Form, Range or Shooter to view records");
 const QString MessageNoRecords = QStringLiteral("This category does not have any records.");
 const QString MessageCheckFilter = QStringLiteral(" Check your filter settings.");
-
-// The program's own clipboard format (records as an interchange document).
-const QString ClipboardFormat = QStringLiteral("Vantoro Cylindra Data");
 
 const QString WelcomeText =
     QStringLiteral("If you feel you need help at any time, simply press the F1 key on your keyboard, or click the "
                    "question mark [?] icon in the top right corner of your screen and then the item you are having "
                    "trouble with.");
 
-// What a tree node carries: the provider item of a form, shooter or range.
-constexpr int NodeItemRole = Qt::UserRole;
-
-// The selection codes of the three category nodes, as the statistics task knows them.
-enum TStatisticsSelection : int { ssForm = 0, ssRange = 1, ssShooter = 2 };
-
-TStatisticsKind KindOfSelection(int selection) {
-  switch (selection) {
-  case ssForm:
-    return skForm;
-  case ssRange:
-    return skRange;
-  default:
-    return skShooter;
-  }
-}
-
-// The import and export dialogs, the editors, the clipboard commands, cloning, deleting, plots and
-// output files are not part of the program yet: their buttons and menu items are laid out and stay
-// disabled until they are.
-constexpr bool CommandAvailable = false;
-
-QAction *NewAction(QObject *parent, const QString &objectName, const QString &caption) {
-  auto *action = new QAction(caption, parent);
-  action->setObjectName(objectName);
-  return action;
-}
-
-void MakeDefault(QAction *action) {
-  QFont font = action->font();
-  font.setBold(true);
-  action->setFont(font);
-}
-
-// The pictures of " Form ", " Range " and " Record ", drawn rather than shipped: a course of fire
-// (a list of shots), a target face and a scored card.
-enum TToolPicture : int { tpForm, tpRange, tpRecord };
-
-QIcon PaintedIcon(TToolPicture picture) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(60, 60, 60);
-  switch (picture) {
-  case tpForm:
-    painter.setPen(QPen(ink, 1.5));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(6.5, 3.5, 19, 25), 2, 2);
-    for (int line = 0; line < 5; ++line) {
-      const double y = 8.5 + line * 4;
-      painter.setBrush(line < 1 ? QColor(200, 120, 0) : QColor(0, 112, 192));
-      painter.setPen(Qt::NoPen);
-      painter.drawEllipse(QPointF(10.5, y), 1.5, 1.5);
-      painter.setPen(QPen(ink, 1.2));
-      painter.drawLine(QPointF(14, y), QPointF(22.5, y));
-    }
-    break;
-  case tpRange:
-    painter.setPen(QPen(ink, 1));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(16, 16), 14, 14);
-    painter.setBrush(Qt::black);
-    painter.drawEllipse(QPointF(16, 16), 9, 9);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QPointF(16, 16), 5.5, 5.5);
-    painter.drawEllipse(QPointF(16, 16), 2, 2);
-    break;
-  case tpRecord:
-    painter.setPen(QPen(ink, 1.5));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(4.5, 4.5, 23, 23), 2, 2);
-    painter.setPen(QPen(QColor(150, 150, 150), 1));
-    painter.drawEllipse(QPointF(16, 16), 8, 8);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(192, 0, 0));
-    for (const QPointF &shot : {QPointF(14, 15), QPointF(18, 17), QPointF(16, 13), QPointF(13, 19)})
-      painter.drawEllipse(shot, 1.8, 1.8);
-    break;
-  }
-  painter.end();
-  return QIcon(pixmap);
-}
-
-bool ClipboardHasOurData() {
-  const QMimeData *data = QApplication::clipboard()->mimeData();
-  return data && data->hasFormat(ClipboardFormat);
-}
-
 } // namespace
-
-// The message the statistics task hands back: which category, the object that computed it and
-// what it found.
-struct TMsgStatsComplete {
-  int Selection = ssForm;
-  std::unique_ptr<TShootStatistics> Statistics;
-  std::unique_ptr<TDataStatistics> Collection;
-};
-
-// One background computation of a category's statistics. The window owns it while it runs; Stop is
-// the only thing both threads touch before the thread ends.
-class TStatisticsTask {
-public:
-  TStatisticsTask(quint64 id, int selection, std::unique_ptr<TShootStatistics> statistics)
-      : Id(id), Selection(selection), Statistics(std::move(statistics)) {}
-  ~TStatisticsTask() {
-    Stop = true;
-    if (Thread)
-      Thread->wait();
-  }
-
-  const quint64 Id;
-  const int Selection;
-  std::unique_ptr<TShootStatistics> Statistics;
-  std::unique_ptr<TMsgStatsComplete> Message; // set by the thread before it reports
-  QString Error;                              // set by the thread when the computation failed
-  std::atomic<bool> Stop{false};
-  std::unique_ptr<QThread> Thread;
-};
-
-template <class F> bool TCylindra::Guarded(F &&action) {
-  try {
-    action();
-    return true;
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error.Message(), QString());
-    return false;
-  }
-}
 
 // ---- Creation ----------------------------------------------------------------------------------------------
 
@@ -291,7 +156,6 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
   statusBar()->setSizeGripEnabled(true);
   SetHelpContext(statusBar(), 1030);
 
-  connect(this, &TCylindra::StatisticsTaskDone, this, &TCylindra::OnStatisticsTaskDone, Qt::QueuedConnection);
   connect(qApp, &QGuiApplication::applicationDisplayNameChanged, this, [this] {
     if (!QGuiApplication::applicationDisplayName().isEmpty())
       setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -314,55 +178,6 @@ TCylindra::~TCylindra() {
   // The grid's rows are copies, but the recordset belongs to the details interface's list: free it
   // while the database is still there.
   FVisibleRecordset.reset();
-}
-
-void TCylindra::CreateActions() {
-  // Tree menu.
-  FTreeEdit = NewAction(this, QStringLiteral("pmiTreeEdit"), QStringLiteral("&Edit..."));
-  MakeDefault(FTreeEdit);
-  FTreeClone = NewAction(this, QStringLiteral("pmiTreeClone"), QStringLiteral("C&lone"));
-  FTreeCloneBulk = NewAction(this, QStringLiteral("pmiTreeCloneBulk"), QStringLiteral("Clone in &bulk..."));
-  FTreeDelete = NewAction(this, QStringLiteral("pmiTreeDelete"), QStringLiteral("&Delete"));
-  FTreeCut = NewAction(this, QStringLiteral("pmiTreeCut"), QStringLiteral("C&ut all Records"));
-  FTreeCopy = NewAction(this, QStringLiteral("pmiTreeCopy"), QStringLiteral("&Copy all Records"));
-  FTreePaste = NewAction(this, QStringLiteral("pmiTreePaste"), QStringLiteral("&Paste Records"));
-  FTreeScatter = NewAction(this, QStringLiteral("pmiTreeScatter"), QStringLiteral("Shooter &Scatter Plot..."));
-
-  // Grid menu.
-  FGridOpen = NewAction(this, QStringLiteral("pmiGridOpen"), QStringLiteral("&Open"));
-  MakeDefault(FGridOpen);
-  connect(FGridOpen, &QAction::triggered, this, [this] { GridOpen(FGrid->currentIndex().row()); });
-  FGridEdit = NewAction(this, QStringLiteral("pmiGridEdit"), QStringLiteral("&Edit..."));
-  FGridDelete = NewAction(this, QStringLiteral("pmiGridDelete"), QStringLiteral("&Delete"));
-  FGridCut = NewAction(this, QStringLiteral("pmiGridCut"), QStringLiteral("C&ut"));
-  FGridCopy = NewAction(this, QStringLiteral("pmiGridCopy"), QStringLiteral("&Copy"));
-  FGridPaste = NewAction(this, QStringLiteral("pmiGridPaste"), QStringLiteral("&Paste"));
-
-  // "With All Visible".
-  FPlotAll = NewAction(this, QStringLiteral("pmiPlotAll"), QStringLiteral("Plot all as Scatter Plot..."));
-  FGraphStats = NewAction(this, QStringLiteral("pmiGraphStats"), QStringLiteral("View graphical statistics..."));
-  FOutputFile = NewAction(this, QStringLiteral("pmiOutputFile"), QStringLiteral("Output as CSV or XML file..."));
-  FOutputImages = NewAction(this, QStringLiteral("pmiOutputImages"), QStringLiteral("Output plots as images..."));
-
-  for (QAction *action :
-       {FTreeEdit, FTreeClone, FTreeCloneBulk, FTreeDelete, FTreeCut, FTreeCopy, FTreePaste, FTreeScatter, FGridEdit,
-        FGridDelete, FGridCut, FGridCopy, FGridPaste, FPlotAll, FGraphStats, FOutputFile, FOutputImages})
-    action->setEnabled(CommandAvailable);
-
-  // Window-wide keys: copy, cut, paste and delete of the focused tree or grid. They act through the
-  // clipboard and delete commands, so they are off while those are.
-  FKeyCopy = NewAction(this, QStringLiteral("actCopy"), QStringLiteral("Copy"));
-  FKeyCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  FKeyCut = NewAction(this, QStringLiteral("actCut"), QStringLiteral("Cut"));
-  FKeyCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  FKeyPaste = NewAction(this, QStringLiteral("actPaste"), QStringLiteral("Paste"));
-  FKeyPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  FKeyDelete = NewAction(this, QStringLiteral("actDelete"), QStringLiteral("Delete"));
-  FKeyDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-  for (QAction *action : {FKeyCopy, FKeyCut, FKeyPaste, FKeyDelete}) {
-    action->setEnabled(CommandAvailable);
-    addAction(action);
-  }
 }
 
 void TCylindra::CreateToolbar() {
@@ -508,63 +323,6 @@ void TCylindra::CreateGrid() {
   connect(FGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { GridOpen(index.row()); });
   connect(FGrid, &QTableView::customContextMenuRequested, this, &TCylindra::GridContextMenu);
   connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateToolbar(); });
-}
-
-void TCylindra::CreateMenus() {
-  FTreeMenu = new QMenu(this);
-  FTreeMenu->setObjectName(QStringLiteral("pmTree"));
-  FTreeMenu->addActions({FTreeEdit, FTreeClone, FTreeCloneBulk, FTreeDelete});
-  FTreeMenu->addSeparator();
-  FTreeMenu->addActions({FTreeCut, FTreeCopy, FTreePaste});
-  FTreeMenu->addSeparator();
-  FTreeMenu->addAction(FTreeScatter);
-  FTreeMenu->setDefaultAction(FTreeEdit);
-  connect(FTreeMenu, &QMenu::aboutToShow, this, &TCylindra::PrepareTreeMenu);
-
-  FGridMenu = new QMenu(this);
-  FGridMenu->setObjectName(QStringLiteral("pmGrid"));
-  FGridMenu->addActions({FGridOpen, FGridEdit, FGridDelete});
-  FGridMenu->addSeparator();
-  FGridMenu->addActions({FGridCut, FGridCopy, FGridPaste});
-  FGridMenu->setDefaultAction(FGridOpen);
-  // Shown from the context menu the handler is told so; otherwise it is the drop-down of "Edit ".
-  connect(FGridMenu, &QMenu::aboutToShow, this, [this] { PrepareGridMenu(FGridMenuAsDropDown); });
-  FGridMenuAsDropDown = true;
-
-  // "Open": the grid menu's items once more for the selected rows, and the commands on every
-  // visible record.
-  FOpenMenu = new QMenu(this);
-  FOpenMenu->setObjectName(QStringLiteral("pmOpen"));
-  FWithSelected = FOpenMenu->addMenu(QStringLiteral("With Selected"));
-  FWithSelected->setObjectName(QStringLiteral("pmiWithSelected"));
-  for (QAction *source : FGridMenu->actions()) {
-    if (source->isSeparator()) {
-      FWithSelected->addSeparator();
-      continue;
-    }
-    QAction *copy = NewAction(FWithSelected, source->objectName() + QStringLiteral("Selected"), source->text());
-    copy->setFont(source->font());
-    copy->setToolTip(source->toolTip());
-    copy->setStatusTip(source->statusTip());
-    copy->setEnabled(source->isEnabled());
-    connect(copy, &QAction::triggered, source, &QAction::trigger);
-    FWithSelected->addAction(copy);
-    if (source == FGridOpen)
-      FWithSelected->setDefaultAction(copy);
-  }
-  FWithAllVisible = FOpenMenu->addMenu(QStringLiteral("With All Visible"));
-  FWithAllVisible->setObjectName(QStringLiteral("pmiWithAllVisible"));
-  FWithAllVisible->addActions({FPlotAll, FGraphStats});
-  FWithAllVisible->addSeparator();
-  FWithAllVisible->addActions({FOutputFile, FOutputImages});
-  connect(FOpenMenu, &QMenu::aboutToShow, this, [this] {
-    FWithSelected->menuAction()->setEnabled(!FGrid->selectionModel()->selectedRows().isEmpty());
-    for (QAction *copy : FWithSelected->actions())
-      if (copy == FWithSelected->defaultAction())
-        copy->setEnabled(FOpen->isEnabled());
-  });
-  FOpen->setMenu(FOpenMenu);
-  FEdit->setMenu(FGridMenu);
 }
 
 // ---- Window state -------------------------------------------------------------------------------------------
@@ -858,34 +616,6 @@ void TCylindra::TreeHover(const QPoint &position) {
     statusBar()->showMessage(text);
 }
 
-void TCylindra::PrepareTreeMenu() {
-  const QTreeWidgetItem *node = SelectedNode();
-  const bool shooter = node && node->parent() == FNodeShooter;
-  FTreeEdit->setText(shooter || (node && !node->parent()) ? QStringLiteral("R&ename...") : QStringLiteral("&Edit..."));
-  FTreeScatter->setVisible(shooter);
-  const bool isItem = NodeLevel(node) == 2;
-  FTreeEdit->setEnabled(CommandAvailable && isItem);
-  FTreeClone->setEnabled(CommandAvailable && isItem);
-  FTreeCloneBulk->setEnabled(CommandAvailable && isItem);
-  FTreeDelete->setEnabled(CommandAvailable && isItem);
-  FTreeCut->setEnabled(CommandAvailable && FViewMode != cvmNone);
-  FTreeCopy->setEnabled(CommandAvailable && FViewMode != cvmNone);
-  FTreePaste->setEnabled(CommandAvailable && ClipboardHasOurData());
-  FTreeScatter->setEnabled(CommandAvailable && shooter);
-}
-
-void TCylindra::TreeContextMenu(const QPoint &position) {
-  QTreeWidgetItem *node = FTree->itemAt(position);
-  if (!node)
-    return;
-  if (SelectedNode() != node)
-    FTree->setCurrentItem(node);
-  // Only the items themselves have commands.
-  if (NodeLevel(node) != 2)
-    return;
-  FTreeMenu->exec(FTree->viewport()->mapToGlobal(position));
-}
-
 // ---- Grid ---------------------------------------------------------------------------------------------------
 
 void TCylindra::ShowGridMessage(const QString &text) {
@@ -1055,7 +785,7 @@ TProviderRecordItem *TCylindra::StringGridRecord(int row) {
   // A cell that is not a GUID finds no record.
   if (TextToGuid(guidText).isNull())
     return nullptr;
-  return FVisibleRecordset->FullRecordByGuid(guidText);
+  return FVisibleRecordset->FullRecordByGuid(guidText).get();
 }
 
 void TCylindra::LoadDatabase() {
@@ -1100,85 +830,6 @@ void TCylindra::LoadDatabase() {
   UpdateToolbar();
 }
 
-void TCylindra::LoadRecords() {
-  QList<int> rows = SelectedViewRows();
-  if (rows.isEmpty() && FProxy->rowCount() > 0)
-    rows.append(0);
-  try {
-    for (int row : rows) {
-      const int source = SourceRow(row);
-      if (source < 0 || FProxy->sourceModel() != FRecordModel)
-        continue;
-      const QUuid guid = TextToGuid(FRecordModel->GuidText(source));
-      if (!guid.isNull())
-        TAppManager::GetInstance().LoadTarget(guid);
-    }
-    FTree->setCurrentItem(FNodeCategories);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error.Message(), QString());
-  }
-  hide();
-}
-
-void TCylindra::GridOpen(int row) {
-  if (row < 0 || row >= FProxy->rowCount())
-    return;
-  if (FViewMode == cvmStatisticsShooter || FViewMode == cvmStatisticsFormRange) {
-    // A statistics row leads to the records of its shooter, form or range.
-    const QString name = FProxy->index(row, 0).data().toString();
-    if (QTreeWidgetItem *node = xGetNode(name, SelectedNode()))
-      FTree->setCurrentItem(node);
-    return;
-  }
-  if (FViewMode != cvmDatabase || !TAppManager::GetInstance().CanLoadTargets())
-    return;
-  const int selected = int(FGrid->selectionModel()->selectedRows().size());
-  if (selected >= OpenQuestionThreshold &&
-      TDialogs::Message(this, QStringLiteral("Open Records"),
-                        QStringLiteral("Are you sure you wish to open these %1 records?").arg(selected), QString(),
-                        diQuestion, dbYesNo) != drYes)
-    return;
-  LoadRecords();
-}
-
-void TCylindra::PrepareGridMenu(bool asDropDown) {
-  FGridOpen->setVisible(!asDropDown);
-  FGridOpen->setEnabled(FOpen->isEnabled());
-  FGridEdit->setEnabled(CommandAvailable && FEditState);
-  FGridDelete->setEnabled(CommandAvailable && FEditState);
-  FGridCut->setEnabled(CommandAvailable && FEditState);
-  FGridCopy->setEnabled(CommandAvailable && FEditState);
-  FGridPaste->setEnabled(CommandAvailable && ClipboardHasOurData());
-}
-
-void TCylindra::GridContextMenu(const QPoint &position) {
-  // No commands on a statistics table or on the "Categories" message.
-  if (FViewMode == cvmStatisticsShooter || FViewMode == cvmStatisticsFormRange ||
-      GridMessage() == MessageSelectCategory || StatisticsRunning())
-    return;
-  FGridMenuAsDropDown = false;
-  FGridMenu->exec(FGrid->viewport()->mapToGlobal(position));
-  FGridMenuAsDropDown = true;
-}
-
-void TCylindra::UpdateToolbar() {
-  QWidget *focus = focusWidget();
-  if (focus == FTree || focus == FGrid) {
-    FLastFocus = focus;
-    // The drop-down of "Edit " is the menu of whichever of the two had the focus last.
-    FEdit->setMenu(focus == FTree ? FTreeMenu : FGridMenu);
-  }
-  if (focus == FTree)
-    FEditState = NodeLevel(SelectedNode()) == 2;
-  else if (focus == FGrid)
-    FEditState = FViewMode == cvmDatabase;
-  else
-    FEditState = false;
-  FEdit->setEnabled(CommandAvailable && FEditState);
-  FDelete->setEnabled(CommandAvailable && FEditState);
-  FOpen->setEnabled(FViewMode == cvmDatabase && TAppManager::GetInstance().CanLoadTargets());
-}
-
 void TCylindra::FilterChangeEvent() {
   const QString previous = FFilterQuery;
   FFilterQuery = BuildFilterQuery(FFilterPanel->Settings());
@@ -1213,106 +864,4 @@ bool TCylindra::eventFilter(QObject *watched, QEvent *event) {
     QTimer::singleShot(0, this, &TCylindra::UpdateToolbar);
   }
   return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- Statistics views -----------------------------------------------------------------------------------------
-
-bool TCylindra::StatisticsRunning() const { return FStatisticsTask != nullptr; }
-
-void TCylindra::LoadDiagnosis(int selection) {
-  CancelStatistics();
-  // The headings show at once; the rows follow when the task is done.
-  TStatisticsTable empty;
-  empty.Kind = KindOfSelection(selection);
-  empty.Headings = StatisticsTableHeadings(empty.Kind);
-  empty.Colours = StatisticsTableColours(empty.Kind);
-  FStatisticsModel->Load(std::move(empty));
-  ShowGridModel(FStatisticsModel);
-  FProxy->sort(-1);
-
-  auto task = std::make_unique<TStatisticsTask>(FNextTaskId++, selection,
-                                                std::make_unique<TShootStatistics>(FSqlDatabase, FFilterQuery));
-  TStatisticsTask *running = task.get();
-  running->Thread.reset(QThread::create([this, running] {
-    try {
-      if (running->Stop)
-        return;
-      TShootStatistics &statistics = *running->Statistics;
-      statistics.SetStopRequest([running] { return running->Stop.load(); });
-      const TStatisticsKind kind = KindOfSelection(running->Selection);
-      statistics.For(kind);
-      if (running->Stop || statistics.Cancelled())
-        return;
-      auto message = std::make_unique<TMsgStatsComplete>();
-      message->Selection = running->Selection;
-      message->Collection = statistics.Release(kind);
-      running->Message = std::move(message);
-    } catch (const EVantoroError &error) {
-      running->Error = error.Message();
-    } catch (const std::exception &error) {
-      running->Error = QString::fromLocal8Bit(error.what());
-    }
-    emit StatisticsTaskDone(running->Id);
-  }));
-  running->Thread->setObjectName(QStringLiteral("Statistics"));
-  FStatisticsTask = std::move(task);
-  // The task holds the background-work cursor until its result is shown or it is stopped.
-  PushHourglass(Qt::BusyCursor);
-  running->Thread->start();
-}
-
-void TCylindra::CancelStatistics() {
-  if (!FStatisticsTask)
-    return;
-  std::unique_ptr<TStatisticsTask> task = std::move(FStatisticsTask);
-  task->Stop = true;
-  task->Thread->wait();
-  // A report it may already have sent finds no task and is dropped.
-  task.reset();
-  PopHourglass();
-  emit StatisticsDelivered(false);
-}
-
-void TCylindra::OnStatisticsTaskDone(quint64 taskId) {
-  if (!FStatisticsTask || FStatisticsTask->Id != taskId)
-    return;
-  std::unique_ptr<TStatisticsTask> task = std::move(FStatisticsTask);
-  task->Thread->wait();
-  if (!task->Error.isEmpty()) {
-    ShowGridMessage(QString());
-    PopHourglass();
-    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), task->Error, QString());
-    emit StatisticsDelivered(false);
-    return;
-  }
-  if (task->Message) {
-    task->Message->Statistics = std::move(task->Statistics);
-    LoadedDiagnosis(task->Message->Selection, *task->Message->Collection);
-  }
-  FGrid->updateGeometry();
-  PopHourglass();
-}
-
-void TCylindra::LoadedDiagnosis(int selection, const TDataStatistics &statistics) {
-  QTreeWidgetItem *category = selection == ssForm ? FNodeForm : selection == ssRange ? FNodeRange : FNodeShooter;
-  if (!category || SelectedNode() != category) {
-    // The user has moved on: the result is dropped.
-    emit StatisticsDelivered(false);
-    return;
-  }
-  TStatisticsTable table = MakeStatisticsTable(statistics, !FFilterQuery.isEmpty());
-  if (table.IsEmpty()) {
-    ShowGridMessage(table.EmptyMessage);
-    FViewMode = cvmNone;
-  } else {
-    const TStatisticsKind kind = table.Kind;
-    FStatisticsModel->Load(std::move(table));
-    ShowGridModel(FStatisticsModel);
-    FViewMode = kind == skShooter ? cvmStatisticsShooter : cvmStatisticsFormRange;
-    SortGrid();
-    statusBar()->clearMessage();
-    AutoSizeColumns();
-  }
-  UpdateToolbar();
-  emit StatisticsDelivered(true);
 }

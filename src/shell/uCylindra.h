@@ -3,6 +3,10 @@
 // The database window, the program's main window: a category tree of all records, forms, shooters
 // and ranges on the left; on the right the records of the chosen node, or a statistics table when a
 // whole category is chosen, computed in the background; below them the filter panel.
+//
+// uCylindra.cpp builds the window and keeps the tree and the grid; uCylindraCommands.cpp holds the
+// actions and menus; uCylindraStatistics.cpp the statistics views; uCylindraIcons.cpp the painted
+// toolbar pictures.
 
 #include "shell/uCylindraModels.h"
 
@@ -30,7 +34,7 @@ class TProviderDetailsSql;
 class TProviderItem;
 class TProviderRecordItem;
 class TShootSqlDatabase;
-class TStatisticsTask;
+class TTaskRunner;
 
 class TCylindra : public QMainWindow {
   Q_OBJECT
@@ -101,8 +105,6 @@ public:
   TStatisticsTableModel *StatisticsModel() const { return FStatisticsModel; }
 
 signals:
-  // Sent from the statistics thread when its result is ready; delivered queued on the GUI thread.
-  void StatisticsTaskDone(quint64 taskId);
   // A statistics result was shown or dropped (for whoever waits on it).
   void StatisticsDelivered(bool shown);
 
@@ -146,7 +148,6 @@ private:
   // The statistics of a category in the background.
   void LoadDiagnosis(int selection);
   void LoadedDiagnosis(int selection, const TDataStatistics &statistics);
-  void OnStatisticsTaskDone(quint64 taskId);
   // Stops the running statistics task, if any, and waits for it.
   void CancelStatistics();
 
@@ -162,8 +163,7 @@ private:
   std::array<std::array<int, 11>, CylindraViewModeCount> FColumnSizes{};
   QString FFilterQuery;
   int FHourglassCount = 0;
-  std::unique_ptr<TStatisticsTask> FStatisticsTask;
-  quint64 FNextTaskId = 1;
+  std::unique_ptr<TTaskRunner> FStatisticsRunner;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   bool FSizingColumns = false;

@@ -1,7 +1,7 @@
 #include "shell/uFilterPanel.h"
 
 #include "foundation/uClock.h"
-#include "shell/uAppManager.h"
+#include "shell/uHelpTopics.h"
 #include "shell/uFilterQuery.h"
 
 #include <QCheckBox>

@@ -1,6 +1,16 @@
 #include "shell/uHelpTopics.h"
 
 #include <QHash>
+#include <QObject>
+#include <QVariant>
+
+namespace {
+const char *const HelpContextProperty = "helpContext";
+}
+
+void SetHelpContext(QObject *object, int context) { object->setProperty(HelpContextProperty, context); }
+
+int HelpContextOf(const QObject *object) { return object->property(HelpContextProperty).toInt(); }
 
 QString HelpTopicForContext(int context) {
   switch (context) {

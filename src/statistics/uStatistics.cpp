@@ -23,7 +23,7 @@ public:
 private:
   TProviderDetailsSql &FRecords;
   int FIndex;
-  const TProviderRecordItem *FItem;
+  std::shared_ptr<const TProviderRecordItem> FItem;
 };
 
 const QString ShooterColumn = QStringLiteral("shooterGuid");

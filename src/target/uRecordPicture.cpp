@@ -1,6 +1,7 @@
 #include "target/uRecordPicture.h"
 
 #include "foundation/uErrors.h"
+#include "foundation/uUpdateScope.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uProviderDetailsSql.h"
@@ -33,12 +34,13 @@ QImage RenderRecordPicture(const TShootRecord &record, TMoAMode convention, int 
   if (painter.Image().isNull())
     throw EVantoroError(
         QStringLiteral("A picture of %1 x %2 pixels is too large to be made.").arg(size.width()).arg(size.height()));
-  painter.BeginUpdate();
-  painter.SetMoAConvention(convention);
-  painter.SetBackgroundColour(RecordPictureBackground);
-  painter.SetPaintOptions(RecordPictureOptions);
-  painter.SetGridSetting(tgoMinute);
-  painter.EndUpdate();
+  {
+    const TUpdateScope batch(painter);
+    painter.SetMoAConvention(convention);
+    painter.SetBackgroundColour(RecordPictureBackground);
+    painter.SetPaintOptions(RecordPictureOptions);
+    painter.SetGridSetting(tgoMinute);
+  }
   return painter.Image();
 }
 

@@ -79,8 +79,7 @@ TTargetPainter::TTargetPainter(const TRange &range, const QSize &size, const TRa
 
 TTargetPainter::~TTargetPainter() {
   // The shots must not call back into a half-destroyed painter.
-  if (FShots)
-    FShots->SetOnUpdated({});
+  FShotsWatch.Disconnect();
 }
 
 void TTargetPainter::Initialise(const TRange &range, const QSize &size) {
@@ -91,7 +90,7 @@ void TTargetPainter::Initialise(const TRange &range, const QSize &size) {
   FRange = FOwnRange.get();
   FBitmap = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
   FShots = std::make_unique<TRawShots>();
-  FShots->SetOnUpdated([this](TRawShot *) { ShotsUpdated(); });
+  FShotsWatch = FShots->OnUpdated().Connect([this](TRawShot *) { ShotsUpdated(); });
   FShotColours = DefaultShotColours();
 
   FFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -479,8 +478,7 @@ void TTargetPainter::DrawBuffer() {
     if (FOptions.testFlag(tpoProducerText))
       DrawProducerText(painter);
   }
-  if (FOnDrawn)
-    FOnDrawn();
+  FOnDrawn.Notify();
 }
 
 void TTargetPainter::DrawTarget(QPainter &painter) const {

@@ -77,7 +77,7 @@ QColor ColorToQColor(TColor colour, int alpha = 255);
 class TTargetPainter {
 public:
   // Called after every full drawing, so that an owner can repaint its copy.
-  using TDrawnEvent = std::function<void()>;
+  using TDrawnEvent = TEvent<>;
 
   // The text of the producer line.
   static const QString ProducerText;
@@ -142,8 +142,8 @@ public:
   void EndUpdate();
   // Redraws even though nothing changed.
   void ForceUpdate();
-  const TDrawnEvent &OnDrawn() const { return FOnDrawn; }
-  void SetOnDrawn(TDrawnEvent handler) { FOnDrawn = std::move(handler); }
+  // Told after every drawing of the buffer.
+  TDrawnEvent &OnDrawn() { return FOnDrawn; }
 
   // The drawing itself.
   const QImage &Image() const { return FBitmap; }
@@ -237,6 +237,7 @@ private:
 
   QImage FBitmap;
   std::unique_ptr<TRawShots> FShots;
+  TConnection FShotsWatch;
   std::unique_ptr<TRange> FOwnRange;
   const TRange *FRange = nullptr;
   int FUpdating = 0;

@@ -6,9 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,10 +166,12 @@ TEST_F(SettingsTest, ResFollowsTheScreen) {
   screen = QSize(1920, 1080);
   EXPECT_EQ(c.SettingsSections().Res(), "1920x1080");
 
-  // Without a callback, the primary screen of the running GUI application (the test main has one).
-  const TProgramConstants byScreen(Env());
-  const QSize primary = QGuiApplication::primaryScreen()->size();
-  EXPECT_EQ(byScreen.SettingsSections().Res(), QStringLiteral("%1x%2").arg(primary.width()).arg(primary.height()));
+  // Without a callback, the hint; without a hint, 0x0 (the foundation knows no screens: the program's
+  // entry point hands the primary screen in).
+  TProgramEnvironment hinted = Env();
+  hinted.ScreenSizeHint = QSize(1024, 600);
+  EXPECT_EQ(TProgramConstants(hinted).SettingsSections().Res(), "1024x600");
+  EXPECT_EQ(TProgramConstants(Env()).SettingsSections().Res(), "0x0");
 }
 
 TEST_F(SettingsTest, GlobalSection) {

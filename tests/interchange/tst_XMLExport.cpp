@@ -4,7 +4,7 @@
 
 #include "InterchangeFixtures.h"
 #include "foundation/uErrors.h"
-#include "interchange/uTaskChannel.h"
+#include "foundation/uTaskRunner.h"
 #include "persistence/PersistenceTestUtil.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -423,28 +424,19 @@ struct TReceived {
   bool OnMainThread;
 };
 
-// Runs ExecuteThreaded on a worker thread while this thread's event loop delivers the messages.
+// Runs ExecuteThreaded on the task runner while this thread's event loop delivers the messages.
 std::vector<TReceived> RunThreaded(TXMLExport &exporter, const QVariantMap &parameters) {
   std::vector<TReceived> received;
-  TTaskChannel channel;
-  QObject::connect(&channel, &TTaskChannel::Message, &channel, [&](int number, const QVariant &value) {
+  TTaskRunner runner;
+  QObject::connect(&runner, &TTaskRunner::Message, &runner, [&](int number, const QVariant &value) {
     received.push_back({number, value, QThread::currentThread() == QCoreApplication::instance()->thread()});
   });
-  const TTaskMessage send = channel.Sender();
   QString error;
-  std::unique_ptr<QThread> worker(QThread::create([&] {
-    try {
-      exporter.ExecuteThreaded(parameters, send);
-    } catch (const EVantoroError &e) {
-      error = e.Message();
-    }
-  }));
+  QObject::connect(&runner, &TTaskRunner::Finished, &runner, [&](bool, const QString &text) { error = text; });
   QEventLoop loop;
-  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  worker->start();
+  QObject::connect(&runner, &TTaskRunner::Finished, &loop, &QEventLoop::quit);
+  runner.Start([&](TTaskContext &context) { exporter.ExecuteThreaded(parameters, context.MessageSender()); });
   loop.exec();
-  worker->wait();
-  QCoreApplication::processEvents(); // messages queued after the last one delivered
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   return received;
 }
@@ -475,6 +467,22 @@ TEST(XMLExport, ThreadedRunReportsProgressToTheGuiThread) {
     EXPECT_TRUE(received[i].OnMainThread) << i;
   }
   EXPECT_TRUE(ReadFile(path).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+}
+
+TEST(XMLExport, StartRunsOnTheTaskRunnerWithTheDatabaseHandedOver) {
+  TSmallExport data;
+  TXMLExport exporter(data.Data.Db());
+  data.Configure(exporter, ExportDialogOptions | soFormatOutput);
+  const QString path = data.Data.FilePath(QStringLiteral("started.vtdbxml"));
+  TTaskRunner runner;
+  QSignalSpy finished(&runner, &TTaskRunner::Finished);
+  ASSERT_TRUE(exporter.Start(runner, saFile, QStringConverter::Utf8, nullptr, path));
+  ASSERT_TRUE(runner.WaitForFinished(30000));
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+  EXPECT_TRUE(ReadFile(path).contains("<vantoro"));
+  // Given back when the task ended.
+  EXPECT_EQ(data.Data.Db().Connection().OwnerThread(), nullptr);
 }
 
 TEST(XMLExport, ThreadedMessageActionSendsTheUnindentedText) {

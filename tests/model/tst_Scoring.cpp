@@ -227,7 +227,7 @@ TEST_F(Scoring, CutSighters) {
     card.Sighter(0, 0);
     card.Sighter(30, 0);
     int notices = 0;
-    card.Raw().SetOnUpdating([&notices](TRawShot *) { ++notices; });
+    const TConnection watch = card.Raw().OnUpdating().Connect([&notices](TRawShot *) { ++notices; });
     card.Processed().CutSighters(c.keep);
     card.Shot(0, 60);
 
@@ -338,7 +338,7 @@ TEST_F(Scoring, WatchingShotsLifecycle) {
     record.SetDetails(&details);
   }
   // The record is gone; the details must no longer call its processor.
-  EXPECT_FALSE(details.Shots().OnUpdated());
+  EXPECT_FALSE(details.Shots().OnUpdated().HasListeners());
   details.Shots().AddShot();
 }
 

@@ -12,10 +12,11 @@ namespace {
 struct TNoticeLog {
   std::vector<TRawShot *> Updating;
   std::vector<TRawShot *> Updated;
+  TConnections Watches;
 
   void Attach(TRawShots &shots) {
-    shots.SetOnUpdating([this](TRawShot *shot) { Updating.push_back(shot); });
-    shots.SetOnUpdated([this](TRawShot *shot) { Updated.push_back(shot); });
+    Watches += shots.OnUpdating().Connect([this](TRawShot *shot) { Updating.push_back(shot); });
+    Watches += shots.OnUpdated().Connect([this](TRawShot *shot) { Updated.push_back(shot); });
   }
   void Clear() {
     Updating.clear();
@@ -194,4 +195,21 @@ TEST(RawShots, ToRealPointsSelectsByKind) {
     EXPECT_EQ(xs, c.xs) << c.sighters << c.scored;
   }
   EXPECT_TRUE(TRawShots().ToRealPoints(true, true).empty());
+}
+
+TEST(ShotNotices, EveryListenerHearsAndAGoneOneHearsNothing) {
+  TRawShots shots;
+  TNoticeLog first, second;
+  first.Attach(shots);
+  second.Attach(shots);
+  TRawShot *shot = shots.AddShot();
+  shot->SetPosition(TPoint{3, 4});
+  EXPECT_EQ(first.Updated, second.Updated);
+  EXPECT_EQ(second.Updated.back(), shot);
+  second.Watches.Clear();
+  second.Updated.clear();
+  const std::size_t before = first.Updated.size();
+  shots.AddSighter();
+  EXPECT_TRUE(second.Updated.empty());
+  EXPECT_GT(first.Updated.size(), before);
 }

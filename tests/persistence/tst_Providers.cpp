@@ -37,7 +37,8 @@ TEST(Providers, GuidIndexFollowsAddNewAndDelete) {
   EXPECT_EQ(shooters.ByGuid(guid), stored);
 
   std::vector<int> deleted;
-  shooters.SetOnDeletedItem([&](TProviderBase &, int index) { deleted.push_back(index); });
+  const TConnection deleteWatch =
+      shooters.OnDeletedItem().Connect([&](TProviderBase &, int index) { deleted.push_back(index); });
   shooters.Delete(1);
   EXPECT_EQ(shooters.ByGuid(guid), nullptr);
   EXPECT_EQ(shooters.Count(), 2);
@@ -77,7 +78,7 @@ TEST(Providers, SortingReportsEverySwapAndKeepsRecordsInStep) {
     item->Data()->SetName(QString::fromLatin1(name));
   }
   std::vector<std::pair<int, int>> swaps;
-  shooters.SetOnExchangeItems([&](int a, int b) { swaps.emplace_back(a, b); });
+  const TConnection swapWatch = shooters.OnExchangeItems().Connect([&](int a, int b) { swaps.emplace_back(a, b); });
   shooters.SortForStorage();
   EXPECT_EQ(Names(shooters), (QStringList{"alice", "Bob", "Carol"}));
   EXPECT_FALSE(swaps.empty());
@@ -95,7 +96,7 @@ TEST(Providers, SortingReportsEverySwapAndKeepsRecordsInStep) {
   }
   ASSERT_EQ(records.Count(), details.Count());
   int recordSwaps = 0;
-  records.SetOnExchangeItems([&](int, int) { ++recordSwaps; });
+  const TConnection recordWatch = records.OnExchangeItems().Connect([&](int, int) { ++recordSwaps; });
   details.SortForStorage();
   EXPECT_GT(recordSwaps, 0);
   QStringList keys;

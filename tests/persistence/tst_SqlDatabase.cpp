@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <climits>
+#include <thread>
 #include <unistd.h>
 
 using namespace PersistenceTest;
@@ -188,21 +190,56 @@ TEST(SqlDatabaseErrors, StatementErrorsCarryTheResultCode) {
   EXPECT_THROW(query.ColumnText(QStringLiteral("value")), EDatabaseError);
 }
 
-TEST(SqlDatabaseErrors, TransactionGuardRollsBackUnlessCommitted) {
+TEST(SqlDatabaseErrors, TransactionGuardRollsBackUnlessCommittedAndNests) {
   TFreshDatabase fresh;
   TSqliteConnection &db = fresh.Connection();
+  auto insert = [&db](const char *guid, const char *name) {
+    db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('%1', '%2')")
+                .arg(QLatin1String(guid), QLatin1String(name)));
+  };
   {
     TSqliteTransaction transaction(db);
-    db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g1', 'Kept out')"));
-    EXPECT_THROW(TSqliteTransaction nested(db), EDatabaseError);
-  }
+    insert("g1", "Kept out");
+    {
+      // A nested guard is a savepoint: committing it keeps its work inside the outer transaction.
+      TSqliteTransaction nested(db);
+      EXPECT_TRUE(nested.IsNested());
+      insert("g2", "Kept out too");
+      nested.Commit();
+    }
+  } // the outer guard was not committed: everything goes
   EXPECT_FALSE(db.InTransaction());
   {
     TSqliteTransaction transaction(db);
-    db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g2', 'Kept')"));
+    insert("g3", "Kept");
+    {
+      TSqliteTransaction nested(db);
+      insert("g4", "Undone alone");
+    } // only the nested guard's work is undone
     transaction.Commit();
   }
+  EXPECT_FALSE(db.InTransaction());
   EXPECT_EQ(QueryColumn(db, QStringLiteral("SELECT name FROM tblShooters")), QStringList{QStringLiteral("Kept")});
+}
+
+TEST(SqlDatabaseCore, HandedOverConnectionRefusesOtherThreads) {
+  TFreshDatabase fresh;
+  TSqliteConnection &db = fresh.Connection();
+  std::atomic<bool> taken{false}, release{false};
+  std::thread task([&] {
+    const TDatabaseHandOver handOver(db);
+    taken = true;
+    db.Exec(QStringLiteral("SELECT 1")); // the owner may
+    while (!release)
+      std::this_thread::yield();
+  });
+  while (!taken)
+    std::this_thread::yield();
+  EXPECT_THROW(db.Exec(QStringLiteral("SELECT 1")), EDatabaseError);
+  EXPECT_THROW(db.Prepare(QStringLiteral("SELECT 1")), EDatabaseError);
+  release = true;
+  task.join();
+  EXPECT_NO_THROW(db.Exec(QStringLiteral("SELECT 1"))); // given back
 }
 
 TEST(SqlDatabaseUpgrade, Version2IsUpgradedOnceAndThenLeftAlone) {

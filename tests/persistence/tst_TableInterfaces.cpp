@@ -116,7 +116,8 @@ TEST_F(TableInterfacesTest, RecordRoundTripAndPlaceholders) {
   EXPECT_EQ(full->Guid(), known->Guid());
   EXPECT_EQ(full->Details(), loaded->ByGuid(known->Guid())->Data());
 
-  TProviderRecordItem *orphan = loaded->FullRecord(loaded->ByGuid(records->Data(1)->Guid())->Index());
+  const std::shared_ptr<TProviderRecordItem> orphan =
+      loaded->FullRecord(loaded->ByGuid(records->Data(1)->Guid())->Index());
   EXPECT_EQ(orphan->DataForm(), nullptr);
   EXPECT_EQ(orphan->Data()->Form()->Name(), QStringLiteral("<invalid>"));
   EXPECT_EQ(orphan->Data()->Form()->Sighters(), 99);

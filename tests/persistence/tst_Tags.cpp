@@ -93,10 +93,17 @@ TEST_F(TagsTest, PrefixSearches) {
 }
 
 TEST_F(TagsTest, BracketsAndOpenTransactions) {
-  TSqliteTransaction other(FFresh.Connection());
-  EXPECT_THROW(Tags().BeginUpdate(), EDatabaseError);
-  EXPECT_FALSE(Tags().IsLocked());
-  other.Rollback();
+  {
+    // Inside a caller's transaction the bracket nests: the attributes are undone with the caller's
+    // work (a record and its attributes stand or fall together).
+    TSqliteTransaction record(FFresh.Connection());
+    Tags().BeginUpdate();
+    Tags().AddRecordTag(RecordA, QStringLiteral("Rifle"), QStringLiteral("Kept out"));
+    Tags().EndUpdate(true);
+    EXPECT_FALSE(Tags().IsLocked());
+    EXPECT_FALSE(StoredPairs().isEmpty());
+  }
+  EXPECT_TRUE(StoredPairs().isEmpty());
 
   // EndUpdate(false) undoes the bracket's changes; EndUpdate without a bracket does nothing.
   Tags().EndUpdate(true);

@@ -39,6 +39,8 @@ protected:
 
 TEST_F(StartupTest, OpensTheDatabaseWindowOnTheUsersDatabaseOnce) {
   TAppManager &manager = TAppManager::GetInstance();
+  // As the program's entry point does.
+  manager.SetCylindraFactory([] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); });
   manager.Startup();
   EXPECT_TRUE(manager.Started());
   auto *window = qobject_cast<TCylindra *>(manager.Cylindra());

@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
             "all colours differ", {{10, cBlack, 5}, {20, cRingRed, 4}, {30, cRingBlue, 3}}, {200, 200}, {20, 20}},
         TFeatureCase{"one colour", {{10, cBlack, 5}, {20, cBlack, 5}, {30, cBlack, 5}}, {200, 200}, {200, 200}},
         TFeatureCase{"no rings", {}, {200, 200}, {200, 200}}),
-    [](const auto &info) {
-      std::string name = info.param.Name;
+    [](const auto &testInfo) {
+      std::string name = testInfo.param.Name;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
@@ -484,7 +484,7 @@ TEST(TargetPainter, ChangesRedrawOnceInABatch) {
   const auto range = MakeRange(200, 200, {{50, cRingBlue}});
   TTargetPainter painter(*range, {100, 100});
   int drawings = 0;
-  painter.SetOnDrawn([&] { ++drawings; });
+  const TConnection drawn = painter.OnDrawn().Connect([&] { ++drawings; });
 
   painter.BeginUpdate();
   painter.SetPaintOptions(tpoTarget | tpoGrid);
