@@ -61,7 +61,7 @@ void TCallPicture::paintEvent(QPaintEvent *) {
 
 void TCallPicture::mouseMoveEvent(QMouseEvent *event) { emit Moved(event->position().toPoint()); }
 
-void TCallPicture::mouseReleaseEvent(QMouseEvent *) { emit Released(); }
+void TCallPicture::mouseReleaseEvent(QMouseEvent *event) { emit Released(event->position().toPoint()); }
 
 TCallBox::TCallBox(const TRange &range, QWidget *parent) : QDialog(parent), FRange(range) {
   setObjectName(QStringLiteral("TCallBox"));
@@ -77,7 +77,9 @@ TCallBox::TCallBox(const TRange &range, QWidget *parent) : QDialog(parent), FRan
     // The call follows the mouse at once, without the usual tooltip pause.
     QToolTip::showText(FPicture->mapToGlobal(pixel), Call(), FPicture);
   });
-  connect(FPicture, &TCallPicture::Released, this, [this] {
+  connect(FPicture, &TCallPicture::Released, this, [this](const QPoint &pixel) {
+    // The call is where the button came up, also when no move was reported before it.
+    FCallPlacement = FPicture->ToMillimetres(pixel);
     QToolTip::hideText();
     accept();
   });

@@ -28,7 +28,7 @@ public:
 
 signals:
   void Moved(const QPoint &pixel);
-  void Released();
+  void Released(const QPoint &pixel);
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,8 @@
 #include "target/uTarget.h"
 
+#include "editors/uDateTimeSelect.h"
+#include "editors/uQuorvaneGridSpinEdit.h"
+#include "editors/uShooter.h"
 #include "foundation/NaturalSort.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
@@ -8,6 +11,7 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
@@ -50,23 +54,20 @@ const QString Res = QStringLiteral("Res");
 
 // The replaceable dialogs and editors, shared by the window's files.
 TTarget::TDateDialog &DateDialogHook() {
-  static TTarget::TDateDialog dialog;
+  static TTarget::TDateDialog dialog = [](QWidget *parent, TDateTime &value) {
+    return TfrmDateTimeSelect::Execute(parent, value);
+  };
   return dialog;
 }
 TTarget::TNewRecordDialog &NewRecordDialogHook() {
-  static TTarget::TNewRecordDialog dialog;
+  static TTarget::TNewRecordDialog dialog = [](QWidget *parent, TProviderDetailsSql &recordset, QString *guid) {
+    return TCreateShooter::Execute(parent, recordset, -1, nullptr, guid);
+  };
   return dialog;
-}
-TTarget::TWindageDelegateFactory &WindageDelegateFactoryHook() {
-  static TTarget::TWindageDelegateFactory factory;
-  return factory;
 }
 
 void TTarget::SetDateDialog(TDateDialog dialog) { DateDialogHook() = std::move(dialog); }
 void TTarget::SetNewRecordDialog(TNewRecordDialog dialog) { NewRecordDialogHook() = std::move(dialog); }
-void TTarget::SetWindageDelegateFactory(TWindageDelegateFactory factory) {
-  WindageDelegateFactoryHook() = std::move(factory);
-}
 
 TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
     : QMainWindow(parent), FDatabase(database), FSettings(ProgramSettings().LocalSettings(QStringLiteral("TTarget"))) {
@@ -167,8 +168,10 @@ void TTarget::BuildLayout() {
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   FDetails->setShowGrid(false);
   FDetails->setWordWrap(false);
-  QStyledItemDelegate *windage =
-      WindageDelegateFactoryHook() ? WindageDelegateFactoryHook()(FDetails) : new QStyledItemDelegate(FDetails);
+  auto *windage = new TQuorvaneGridSpinDelegate(FDetails);
+  windage->SetRange(-99, 99);
+  windage->SetIncrement(0.25);
+  windage->SetPrecision(2);
   FDetails->setItemDelegate(new TDetailsDelegate(windage, FDetails));
   FDetailsModel->SetOnValidate([this](int row, const QString &text) { return DetailsValidate(row, text); });
   connect(FDetails, &QTableView::clicked, this, &TTarget::DetailsClicked);
@@ -479,6 +482,8 @@ bool TTarget::event(QEvent *event) {
 void TTarget::CommitRecord() {
   if (!FRecordset || FRecordset->Count() == 0)
     return;
+  // The record and its attributes stand or fall together.
+  TSqliteTransaction transaction(FDatabase.Connection());
   if (FEdited) {
     FRecordset->ItemAt(0)->Edit();
     FDatabase.DetailsInterface().CommitRecordset(*FRecordset);
@@ -489,6 +494,7 @@ void TTarget::CommitRecord() {
       lines.append(MakeTagLine(FDetailsModel->Caption(row), FDetailsModel->Value(row)));
     FDatabase.TagsInterface().ReplaceRecordTags(GetRecord()->Details()->PrimaryKey(), lines);
   }
+  transaction.Commit();
 }
 
 bool TTarget::CloseAfterFailedCommit(const QString &message) {

@@ -109,17 +109,14 @@ public:
   QString StatusPanel(int panel) const;
   QAction *Action(const QString &name) const;
 
-  // The date-and-time dialog of the details grid: true when the user chose a new date. Replaceable
-  // so that the window can be built before the dialog and tests can answer it.
+  // The date-and-time dialog of the details grid: true when the user chose a new date. By default
+  // TfrmDateTimeSelect; tests answer it.
   using TDateDialog = std::function<bool(QWidget *parent, TDateTime &value)>;
   static void SetDateDialog(TDateDialog dialog);
   // The record editor for a new record on a new recordset (the File menu's "New Record..."): true
-  // when the record was created. Set by the program entry.
-  using TNewRecordDialog = std::function<bool(QWidget *parent, TProviderDetailsSql &recordset, int index)>;
+  // when the record was created, with its GUID text. By default TCreateShooter.
+  using TNewRecordDialog = std::function<bool(QWidget *parent, TProviderDetailsSql &recordset, QString *guid)>;
   static void SetNewRecordDialog(TNewRecordDialog dialog);
-  // The in-place windage editor of the grids; the default edits the wind text as typed.
-  using TWindageDelegateFactory = std::function<QStyledItemDelegate *(QTableView *grid)>;
-  static void SetWindageDelegateFactory(TWindageDelegateFactory factory);
 
 protected slots:
   // A spin step of the windage editor in the shot list.
@@ -187,7 +184,8 @@ private:
   int FIndex = -1;
   QUuid FGuid;
   std::unique_ptr<TProviderDetailsSql> FRecordset;
-  TProviderRecordItem *FRecord = nullptr;
+  // Held for as long as the window is open; freed before the recordset it refers to.
+  std::shared_ptr<TProviderRecordItem> FRecord;
   QStringList FRecordTags;
   bool FEdited = false;
   bool FEditedTags = false;

@@ -275,16 +275,13 @@ void TTarget::ShowCylindra() {
 }
 
 void TTarget::NewRecord() {
-  if (!NewRecordDialogHook())
-    return;
   try {
     std::unique_ptr<TProviderDetailsSql> recordset = FDatabase.DetailsInterface().NewRecordset();
-    TProviderItem *item = recordset->AddNew();
-    if (!NewRecordDialogHook()(this, *recordset, item->Index()))
+    QString guid;
+    if (!NewRecordDialogHook()(this, *recordset, &guid))
       return;
-    const QUuid guid = item->Data()->Guid();
     FDatabase.DetailsInterface().CommitRecordset(*recordset);
-    TAppManager::GetInstance().LoadTarget(guid);
+    TAppManager::GetInstance().LoadTarget(TextToGuid(guid));
   } catch (const EVantoroError &error) {
     TDialogs::Error(this, QStringLiteral("New Record"), QStringLiteral("The record could not be created."),
                     error.Message());

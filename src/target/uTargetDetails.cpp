@@ -93,7 +93,7 @@ void TTarget::DetailsClicked(const QModelIndex &index) {
 
 void TTarget::EditDate() {
   TShootDetails *details = GetRecord() ? GetRecord()->Details() : nullptr;
-  if (!details || !DateDialogHook())
+  if (!details)
     return;
   TDateTime value = details->Date();
   if (!DateDialogHook()(this, value))

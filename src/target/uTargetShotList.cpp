@@ -126,3 +126,9 @@ void TCallDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
 void TCallDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
   model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
 }
+
+void TShotListWindageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const {
+  TQuorvaneGridSpinDelegate::paint(painter, option, index);
+  TShotListLineDelegate::PaintEditLine(painter, option);
+}

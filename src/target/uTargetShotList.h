@@ -4,6 +4,7 @@
 // sights, minute-of-angle texts and call. The model holds the texts the grid shows; the window
 // fills it from the record and writes the edited sights and calls back to the shots.
 
+#include "editors/uQuorvaneGridSpinEdit.h"
 #include "foundation/uGlobal.h"
 
 #include <QAbstractTableModel>
@@ -86,4 +87,12 @@ public:
 signals:
   // A call chosen from the list (before the edit ends).
   void CallChosen(const QModelIndex &index, const QString &call) const;
+};
+
+// The windage column's spin editor, with the line of the editable cells.
+class TShotListWindageDelegate : public TQuorvaneGridSpinDelegate {
+  Q_OBJECT
+public:
+  using TQuorvaneGridSpinDelegate::TQuorvaneGridSpinDelegate;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

@@ -28,8 +28,6 @@
 #include <QToolButton>
 #include <QToolTip>
 
-TTarget::TWindageDelegateFactory &WindageDelegateFactoryHook();
-
 namespace {
 // Extra width of a sight column while it is edited, and of the elevation columns for large sights.
 constexpr int EditingWidening = 12;
@@ -285,13 +283,13 @@ int TTarget::CurrentShotIndex() const {
 }
 
 void TTarget::ConnectShotList() {
-  QStyledItemDelegate *windage =
-      WindageDelegateFactoryHook() ? WindageDelegateFactoryHook()(FShotList) : new TShotListLineDelegate(FShotList);
+  auto *windage = new TShotListWindageDelegate(FShotList);
+  windage->SetRange(-99, 99);
+  windage->SetIncrement(0.25);
+  windage->SetPrecision(2);
   FShotList->setItemDelegate(new TShotListLineDelegate(FShotList));
   FShotList->setItemDelegateForColumn(slcWindage, windage);
-  // Spin steps of the windage editor arrive through its "SpinClick(int, bool, double, int)" signal.
-  if (windage->metaObject()->indexOfSignal("SpinClick(int,bool,double,int)") >= 0)
-    connect(windage, SIGNAL(SpinClick(int, bool, double, int)), this, SLOT(WindageSpinClick(int, bool, double, int)));
+  connect(windage, &TQuorvaneGridSpinDelegate::SpinClick, this, &TTarget::WindageSpinClick);
   auto *elevation = new TFloatSpinDelegate(-999, 999, 0.25, 2, FShotList);
   FShotList->setItemDelegateForColumn(slcElevation, elevation);
   connect(elevation, &TFloatSpinDelegate::SpinClick, this,
