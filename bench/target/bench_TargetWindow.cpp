@@ -19,9 +19,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -80,22 +80,24 @@ QUuid MakeRecord(TShootSqlDatabase &database) {
 void BM_ClickAddsShot(benchmark::State &state) {
   TTarget &window = *gWindow;
   TTargetPaintBox *box = window.PaintBox();
-  const TPoint pixel = window.FormPainter()->ScaleRadialPointToDisplay(TPoint{150, -120});
-  const QPointF at(pixel.X, pixel.Y);
+  const TPoint pixel = window.FormPainter()->ScaleRadialPointToDisplay(TPoint{450, -420});
+  const QPoint at(pixel.X, pixel.Y);
   for (auto _ : state) {
-    QMouseEvent move(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(box, &release);
+    // A real click: the press and the release, through the application as the mouse sends them.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
     box->repaint();
     window.ShotList()->viewport()->repaint();
     window.Details()->viewport()->repaint();
     state.PauseTiming();
     // Back to 100 shots for the next round.
     TRawShots &shots = window.GetRecord()->Details()->Shots();
+    if (shots.Count() <= 100) {
+      state.SkipWithError("the click added no shot");
+      break;
+    }
     shots.Delete(shots.Count() - 1);
     window.ShowPointsMemo();
+    window.FullRepaint();
     state.ResumeTiming();
   }
   state.counters["shots"] = window.GetRecord()->Shots().Count() + 1;

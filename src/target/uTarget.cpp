@@ -162,7 +162,11 @@ void TTarget::BuildLayout() {
   FDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   FDetails->verticalHeader()->setDefaultSectionSize(DetailsRowHeight);
   FDetails->horizontalHeader()->setStretchLastSection(true);
-  FDetails->setColumnWidth(0, DetailsCaptionWidth);
+  // The captions are bold; a larger font than designed widens their column.
+  QFont bold = FDetails->font();
+  bold.setBold(true);
+  FDetails->setColumnWidth(
+      0, std::max(DetailsCaptionWidth, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Date & Time")) + 12));
   FDetails->setSelectionMode(QAbstractItemView::SingleSelection);
   FDetails->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -206,8 +210,27 @@ void TTarget::BuildLayout() {
   FShotList->setWordWrap(false);
   FShotList->setColumnHidden(slcXY, true);
   FShotList->setColumnHidden(slcIndex, true);
-  const int widths[slcCount] = {34, 60, 44, 52, 44, 52, 44, 70, 20};
+  // Wide enough for the headers and the widest values the columns take.
+  const QFontMetrics metrics(FShotList->font());
+  auto fit = [&metrics](std::initializer_list<const char *> texts) {
+    int widest = 0;
+    for (const char *text : texts)
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(text)));
+    return widest + 14;
+  };
+  const int widths[slcCount] = {fit({"Shot"}),
+                                60,
+                                fit({"Score", "[V]"}),
+                                fit({"Windage", "99.75R"}),
+                                fit({"99.75L"}),
+                                fit({"Elevation", "-999.75"}),
+                                fit({"-99.75"}),
+                                fit({"Not Sighted"}),
+                                20};
+  FRightWidth = FShotList->verticalScrollBar()->sizeHint().width() + 6;
   for (int column = 0; column < slcCount; ++column) {
+    if (column != slcXY && column != slcIndex)
+      FRightWidth += widths[column];
     FShotList->setColumnWidth(column, widths[column]);
     FNormalWidths[std::size_t(column)] = widths[column];
   }
@@ -226,10 +249,12 @@ void TTarget::BuildLayout() {
   layout->addWidget(FMainSplitter, 1);
   setCentralWidget(central);
   resize(DesignedWidth, DesignedHeight);
-  FMainSplitter->setSizes({DesignedWidth - DesignedRightWidth - 8, DesignedRightWidth});
+  FRightWidth = std::max(FRightWidth, DesignedRightWidth);
+  FMainSplitter->setSizes({DesignedWidth - FRightWidth - 8, FRightWidth});
   FRightSplitter->setSizes({DesignedDetailsHeight, DesignedHeight - DesignedDetailsHeight});
   // The details grid never grows beyond its rows.
   connect(FRightSplitter, &QSplitter::splitterMoved, this, [this] {
+    FTopSplitterMoved = true;
     const int most = DetailsRowHeight * FDetailsModel->rowCount() + 4;
     const QList<int> sizes = FRightSplitter->sizes();
     if (sizes.size() == 2 && sizes[0] > most)
@@ -312,7 +337,10 @@ QString TTarget::StatusPanel(int panel) const {
 }
 
 void TTarget::resizeEvent(QResizeEvent *event) {
-  QMainWindow::resizeEvent(event);
+  if (event)
+    QMainWindow::resizeEvent(event);
+  if (FLoaded)
+    FitDetailsHeight();
   // The help button gives way when a tab reaches the window's right end.
   const QPoint probe(FTabs->width() - 25, 5);
   FHelpButton->setVisible(FTabs->tabAt(probe) < 0);
@@ -341,7 +369,7 @@ void TTarget::ReadDisplaySettings() {
     FGridNone->setChecked(true);
   }
   const int rightWidth =
-      std::max(MinimumRightWidth, FSettings.ReadInteger(Res, QStringLiteral("Right Splitter"), DesignedRightWidth));
+      std::max(MinimumRightWidth, FSettings.ReadInteger(Res, QStringLiteral("Right Splitter"), FRightWidth));
   FMainSplitter->setSizes({std::max(width() - rightWidth - 8, 200), rightWidth});
 }
 

@@ -166,6 +166,7 @@ private:
 
   // The details grid (uTargetDetails.cpp).
   void FillDetails();
+  void FitDetailsHeight();
   bool DetailsValidate(int row, const QString &text);
   void DetailsClicked(const QModelIndex &index);
   void EditDate();
@@ -214,6 +215,9 @@ private:
   QString FShotListOriginalString;
   bool FLargeElevation = false;
   std::array<int, 9> FNormalWidths{};
+  // The right section's width when none is stored: the shot list's columns side by side.
+  int FRightWidth = 0;
+  bool FTopSplitterMoved = false;
 
   // Widgets.
   QTabBar *FTabs = nullptr;

@@ -7,7 +7,9 @@
 #include "persistence/uTags.h"
 #include "target/uTargetDetailsGrid.h"
 
+#include <QHeaderView>
 #include <QLocale>
+#include <QSplitter>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -39,6 +41,7 @@ void TTarget::FillDetails() {
   FDetailsModel->SetValue(drScore, QStringLiteral("0"));
   FDetailsModel->SetValue(drStatus, QStringLiteral("Incomplete"));
   FDetails->setVerticalScrollBarPolicy(attributes.empty() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+  FitDetailsHeight();
 }
 
 bool TTarget::DetailsValidate(int row, const QString &text) {
@@ -101,4 +104,17 @@ void TTarget::EditDate() {
   details->SetDate(value);
   FDetailsModel->SetValue(drDateTime, DateTimeText(value));
   FEdited = true;
+}
+
+void TTarget::FitDetailsHeight() {
+  // Until the user moves the splitter, every row shows when there is room: the grid's rows, at
+  // most two thirds of the section.
+  if (FTopSplitterMoved)
+    return;
+  const QList<int> sizes = FRightSplitter->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  const int wanted =
+      std::min(FDetails->verticalHeader()->defaultSectionSize() * FDetailsModel->rowCount() + 4, total * 2 / 3);
+  if (total > 0)
+    FRightSplitter->setSizes({wanted, total - wanted});
 }

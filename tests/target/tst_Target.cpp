@@ -111,7 +111,10 @@ TEST_F(TargetWindow, ElevationCarriesForward) {
   TTarget *window = Open(AddRecord(AddForm(0, 4), {{0, 0, 10}, {5, 5, 10}, {10, 10, 10}, {-5, 5, 12}}));
   TShotListModel *model = window->ShotListModel();
   ASSERT_EQ(model->ColumnTexts(slcElevation), QStringList({"10.00", "10.00", "10.00", "12.00"}));
+  const int normal = window->ShotList()->columnWidth(slcElevation);
   ClickCell(window->ShotList(), 0, slcElevation);
+  // The column is widened while it is edited.
+  EXPECT_EQ(window->ShotList()->columnWidth(slcElevation), normal + 12);
   TypeIntoEditor(window->ShotList(), "11");
   EXPECT_EQ(model->ColumnTexts(slcElevation), QStringList({"11.00", "11.00", "11.00", "12.00"}));
   const TRawShots &shots = window->GetRecord()->Details()->Shots();
@@ -123,7 +126,7 @@ TEST_F(TargetWindow, ElevationCarriesForward) {
   EXPECT_EQ(model->ColumnTexts(slcElevation), QStringList({"11.00", "11.00", "11.00", "13.00"}));
   EXPECT_TRUE(window->Edited());
   // The editing column is back to its width once the edit is over.
-  EXPECT_EQ(window->ShotList()->columnWidth(slcElevation), 52);
+  EXPECT_EQ(window->ShotList()->columnWidth(slcElevation), normal);
 }
 
 TEST_F(TargetWindow, CrossShotAtTheCentreMovesToOneOne) {
@@ -340,7 +343,11 @@ TEST_F(TargetScreenshots, FullboreAndSmallbore) {
   const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOT_DIR");
   if (folder.isEmpty())
     GTEST_SKIP() << "VANTORO_SCREENSHOT_DIR is not set";
-  TSighterBox::SetTestHook([](TSighterBox &box) { QTest::keyClick(&box, Qt::Key_Return); });
+  // The sighters stay sighters, so that the pictures show both kinds of shot.
+  TSighterBox::SetTestHook([](TSighterBox &box) {
+    box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
 
   Range = AddRangeOf(QStringLiteral("Fullbore 600 yards"), "600", "Yards", 1830,
                      {{38, 6}, {76, 5}, {152, 4}, {305, 3}, {457, 2}, {610, 1}}, 3);
@@ -354,6 +361,8 @@ TEST_F(TargetScreenshots, FullboreAndSmallbore) {
   fullbore->resize(983, 801);
   QApplication::processEvents();
   EXPECT_EQ(fullbore->DetailsModel()->Value(drStatus), "Complete");
+  fullbore->ZoomToAimingMark();
+  QApplication::processEvents();
   EXPECT_TRUE(fullbore->grab().save(folder + "/record-window-fullbore.png"));
 
   Range = AddRangeOf(QStringLiteral("Smallbore 50 metres"), "50", "Metres", 170,
