@@ -78,6 +78,27 @@ void BM_ScoreTexts(benchmark::State &state) {
 }
 BENCHMARK(BM_ScoreTexts)->Unit(benchmark::kMicrosecond);
 
+// A card of very many shots read the way the readers read one: all shots added in one batch, then
+// the record scores the card once. The cost must grow with the number of shots, not its square.
+void BM_FillAndProcessLargeCard(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  TBenchCard card;
+  for (auto _ : state) {
+    TRawShots &shots = card.Details.Shots();
+    shots.BeginUpdate();
+    shots.Clear();
+    for (int i = 0; i < count; ++i) {
+      TRawShot *shot = i < 2 ? shots.AddSighter() : shots.AddShot();
+      shot->SetPosition(TPoint{(i * 37) % 301 - 150, (i * 53) % 281 - 140});
+      shot->SetSights(TRealPoint{0.25 * (i % 5), 12 + 0.5 * (i % 3)});
+    }
+    shots.EndUpdate();
+    benchmark::DoNotOptimize(card.Record.Shots().TotalScore().MajorVal());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FillAndProcessLargeCard)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 } // namespace
 
 BENCHMARK_MAIN();

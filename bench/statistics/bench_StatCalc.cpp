@@ -9,9 +9,10 @@
 
 namespace {
 
-// A full card: two sighters and 100 scored shots at 300 yards on a ten-ring target.
+// A full card: two sighters and 100 scored shots (or as many as asked) at 300 yards on a ten-ring
+// target.
 struct FullCard {
-  FullCard() {
+  explicit FullCard(int shots = 100) {
     form.SetSighters(2);
     form.SetShots(100);
     range.SetDistance(YardsToMetres(300) * 1000);
@@ -30,7 +31,7 @@ struct FullCard {
     details.Shots().BeginUpdate();
     for (int i = 0; i < 2; ++i)
       details.Shots().AddSighter()->SetPosition({int(fall(rng)), int(fall(rng))});
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < shots; ++i) {
       TRawShot *shot = details.Shots().AddShot();
       shot->SetPosition({int(fall(rng)), int(fall(rng))});
       shot->SetSights({0.25 * (i % 3), 0.5});
@@ -54,6 +55,18 @@ void BM_FifteenMeasures(benchmark::State &state) {
       benchmark::DoNotOptimize(stats.GetStat(TStat(s)));
 }
 BENCHMARK(BM_FifteenMeasures)->Arg(soMillimetres)->Arg(soMinutes)->Arg(soAdjustedMinutes);
+
+// The fifteen measures of a card far beyond any form, as a crafted document can bring one: the
+// cost must grow with the number of shots, not its square.
+void BM_FifteenMeasuresLargeCard(benchmark::State &state) {
+  FullCard card(static_cast<int>(state.range(0)));
+  TRifleStatistics stats(card.record);
+  for (auto _ : state)
+    for (int s = 0; s < StatCount; ++s)
+      benchmark::DoNotOptimize(stats.GetStat(TStat(s)));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FifteenMeasuresLargeCard)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "conversion/uDbConversionDialog.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv) {
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
   manager.SetCylindraFactory([] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); });
   manager.SetTargetFactory([] { return new TTarget(TShootSqlDatabase::GetInstance()); });
+  manager.SetConversionDialog(&TfrmDbConversion::Ask);
   try {
     manager.Startup();
   } catch (const EVantoroError &error) {

@@ -12,8 +12,12 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -31,6 +35,16 @@ void MessageFilter(QtMsgType type, const QMessageLogContext &context, const QStr
   qt_message_output(type, context, message);
 }
 
+// Flushes the text stream and the C stream under it: 0 when all output arrived, else the error.
+int OutputError(QTextStream &out) {
+  errno = 0;
+  out.flush();
+  int error = out.status() == QTextStream::Ok ? 0 : (errno != 0 ? errno : EIO);
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && error == 0)
+    error = errno != 0 ? errno : EIO;
+  return error;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -46,7 +60,7 @@ int main(int argc, char **argv) {
   QTextStream err(stderr);
   QStringList args = QCoreApplication::arguments().mid(1);
 
-  QString databasePath;
+  std::optional<QString> databasePath;
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QStringLiteral("--database") && i + 1 < args.size()) {
       databasePath = args[i + 1];
@@ -58,6 +72,12 @@ int main(int argc, char **argv) {
       args.remove(i);
       break;
     }
+  }
+  // An empty name is a mistake (an unset shell variable, say), not a request for the user's own
+  // database, which it would otherwise change.
+  if (databasePath && databasePath->isEmpty()) {
+    err << "vantoro-cli: --database needs a file name\n";
+    return 1;
   }
   if (args.isEmpty() || args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("help")) {
     PrintUsage(args.isEmpty() ? err : out);
@@ -76,9 +96,13 @@ int main(int argc, char **argv) {
   try {
     // Like the program, the first run creates the user's folders and copies the templates.
     const TProgramFoundationScope foundation;
-    TCliContext context(databasePath, args, out, err);
+    TCliContext context(databasePath.value_or(QString()), args, out, err);
     const int result = it->Run(context);
-    out.flush();
+    // A full disk or a closed pipe shows only here: output that did not arrive is a failure.
+    if (const int error = OutputError(out)) {
+      err << "vantoro-cli " << name << ": cannot write to standard output: " << std::strerror(error) << "\n";
+      return 2;
+    }
     return result;
   } catch (const ECliUsage &e) {
     err << "vantoro-cli " << name << ": " << e.Message << "\nusage: vantoro-cli " << it->Usage << "\n";
@@ -87,9 +111,16 @@ int main(int argc, char **argv) {
     out.flush();
     err << "vantoro-cli " << name << ": " << e.Message() << "\n";
     return 2;
+  } catch (const std::bad_alloc &) {
+    // Little memory may be left: a fixed text straight to the stream.
+    std::fputs("vantoro-cli: not enough memory for this command\n", stderr);
+    return 2;
   } catch (const std::exception &e) {
     out.flush();
     err << "vantoro-cli " << name << ": " << e.what() << "\n";
+    return 2;
+  } catch (...) {
+    std::fputs("vantoro-cli: the command failed with an unexpected error\n", stderr);
     return 2;
   }
 }

@@ -7,21 +7,30 @@
 
 namespace {
 
-int ParseCount(const std::optional<QString> &text, const QString &option, int fallback) {
+// Beyond these a run would need more memory than a desktop has: refused at once rather than after
+// minutes of work.
+constexpr int cMaxShooters = 100000;
+constexpr int cMaxRecords = 1000000;
+constexpr int cMaxShotsPerRecord = 1000000;
+// Records are held in memory until they are stored together.
+constexpr std::int64_t cMaxShots = 50000000;
+
+int ParseCount(const std::optional<QString> &text, const QString &option, int fallback, int maximum) {
   if (!text)
     return fallback;
   bool ok = false;
   const int value = text->toInt(&ok);
-  if (!ok || value < 0)
-    throw ECliUsage(QStringLiteral("%1 must be a whole number of 0 or more").arg(option));
+  if (!ok || value < 0 || value > maximum)
+    throw ECliUsage(QStringLiteral("%1 must be a whole number from 0 to %2").arg(option).arg(maximum));
   return value;
 }
 
 int RunGenerate(TCliContext &context) {
   TSampleDataOptions options;
-  options.Shooters = ParseCount(context.TakeValue("shooters"), "--shooters", 5);
-  options.Records = ParseCount(context.TakeValue("records"), "--records", 100);
-  options.ShotsPerRecord = ParseCount(context.TakeValue("shots-per-record"), "--shots-per-record", 0);
+  options.Shooters = ParseCount(context.TakeValue("shooters"), "--shooters", 5, cMaxShooters);
+  options.Records = ParseCount(context.TakeValue("records"), "--records", 100, cMaxRecords);
+  options.ShotsPerRecord =
+      ParseCount(context.TakeValue("shots-per-record"), "--shots-per-record", 0, cMaxShotsPerRecord);
   const auto seed = context.TakeValue("seed");
   if (seed) {
     bool ok = false;
@@ -32,6 +41,8 @@ int RunGenerate(TCliContext &context) {
   context.Positionals(0, 0);
   if (options.Records > 0 && options.Shooters == 0)
     throw ECliUsage(QStringLiteral("records need at least one shooter"));
+  if (std::int64_t(options.Records) * options.ShotsPerRecord > cMaxShots)
+    throw ECliUsage(QStringLiteral("records times shots per record must not exceed %1").arg(cMaxShots));
 
   QTextStream &err = context.Err();
   options.Progress = [&err](int done, int total) { err << "\r" << done << " of " << total << " records" << Qt::flush; };

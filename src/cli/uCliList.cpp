@@ -1,6 +1,7 @@
 // vantoro-cli list: the records as the database window lists them, one tab-separated line each.
 
 #include "cli/uCliCommon.h"
+#include "cli/uCliText.h"
 
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
@@ -19,8 +20,9 @@ int RunList(TCliContext &context) {
   out << "Form\tShooter\tDate\tRange\tScore\tShots\tRatio\tGUID\n";
   for (int i = 0; i < records->Count(); ++i) {
     const TRecordListRow row = MakeRecordListRow(*records->FullRecord(i)->Data());
-    out << row.Form << '\t' << row.Shooter << '\t' << DateTimeToSqlStr(row.Date) << '\t' << row.Range << '\t'
-        << row.Score << '\t' << row.ShotsText() << '\t' << row.RatioText() << '\t' << row.Guid << '\n';
+    out << TsvRow({row.Form, row.Shooter, DateTimeToSqlStr(row.Date), row.Range, row.Score, row.ShotsText(),
+                   row.RatioText(), row.Guid})
+        << '\n';
   }
   return 0;
 }

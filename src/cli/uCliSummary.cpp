@@ -2,6 +2,7 @@
 // database window shows it, tab-separated, headings first.
 
 #include "cli/uCliCommon.h"
+#include "cli/uCliText.h"
 
 #include "shell/uStatisticsTables.h"
 #include "statistics/uStatistics.h"
@@ -32,9 +33,9 @@ int RunSummary(TCliContext &context) {
     out << table.EmptyMessage << '\n';
     return 0;
   }
-  out << table.Headings.join(u'\t') << '\n';
+  out << TsvRow(table.Headings) << '\n';
   for (const QStringList &row : table.Rows)
-    out << row.join(u'\t') << '\n';
+    out << TsvRow(row) << '\n';
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/uSettings.h"
 #include "model/uDataTypesScoring.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,9 +42,17 @@ QString ExportColour(TColor value) {
   return QStringLiteral("%1").arg(static_cast<uint>(value), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-QString ExportDateTime(TDateTime value) { return DateTimeToSqlStr(value); }
+QString ExportDateTime(TDateTime value) {
+  // The text has four digits of year: a date beyond years 1 to 9999 (a damaged stamp, say) is
+  // written as the nearest one there, which the reader reads back.
+  static const TDateTime first = EncodeDateTime(1, 1, 1);
+  static const TDateTime last = EncodeDateTime(9999, 12, 31, 23, 59, 59);
+  if (std::isnan(value))
+    value = 0.0;
+  return DateTimeToSqlStr(std::clamp(value, first, last));
+}
 
-QString ExportStamp(std::int64_t seconds) { return DateTimeToSqlStr(UnixSecondsToDateTime(seconds)); }
+QString ExportStamp(std::int64_t seconds) { return ExportDateTime(UnixSecondsToDateTime(seconds)); }
 
 TSubtendedAngleString ExportShotFall(const TProcessedShot &shot) {
   return shot.Angle().ToSAString(samMinutes, sapCartesian, sarHundredths, sauDisplacement);

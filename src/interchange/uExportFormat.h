@@ -30,7 +30,7 @@ QString ExportBoolean(bool value);
 // Exactly 8 upper-case hexadecimal digits of the 32-bit colour value, no prefix.
 QString ExportColour(TColor value);
 
-// "yyyy-mm-dd hh:nn:ss".
+// "yyyy-mm-dd hh:nn:ss", a date outside years 1 to 9999 clamped into them.
 QString ExportDateTime(TDateTime value);
 // An update stamp (whole seconds since 1970-01-01 of local wall-clock time) as a date-time text.
 QString ExportStamp(std::int64_t seconds);

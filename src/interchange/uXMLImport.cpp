@@ -4,6 +4,7 @@
 #include "foundation/uGlobal.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <pugixml.hpp>
@@ -156,6 +157,23 @@ std::int32_t ReadInteger(const char *utf8, std::int32_t def) {
   return static_cast<std::int32_t>(value);
 }
 
+std::int32_t ReadClampedInteger(const char *utf8, std::int32_t def) {
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t greatest = std::numeric_limits<std::int32_t>::max();
+  std::int64_t value = 0;
+  if (PlainInteger(utf8, value) || TryStrToInt(QString::fromUtf8(utf8), value))
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, least, greatest));
+  // Too long for a 64-bit integer, or written with a fraction or an exponent.
+  const double real = ReadReal(utf8, std::numeric_limits<double>::quiet_NaN());
+  if (std::isnan(real))
+    return def;
+  if (real <= double(least))
+    return least;
+  if (real >= double(greatest))
+    return greatest;
+  return static_cast<std::int32_t>(RoundHalfEven(real));
+}
+
 bool ReadBoolean(const QString &text, bool def) {
   const QString plain = text.trimmed();
   if (plain.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0)
@@ -238,7 +256,64 @@ using namespace XMLImportValues;
 
 namespace {
 
-QString Utf8(const char *text) { return QString::fromUtf8(text); }
+// Control characters other than TAB, LF and CR are not allowed in XML 1.0 and the writer never
+// writes them; one that arrives anyway (as a character reference, say) is dropped, so that no
+// escape sequence reaches a name or a terminal.
+bool IsForbiddenControl(char32_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
+QString Utf8(const char *text) {
+  QString result = QString::fromUtf8(text);
+  result.removeIf([](QChar c) { return IsForbiddenControl(c.unicode()); });
+  return result;
+}
+
+// Removes character references to forbidden control characters ("&#0;", "&#x1B;") outside CDATA
+// sections, comments and processing instructions, where they are not references. The parser would
+// put the character itself into the text, and a NUL would cut the text short there.
+QByteArray DropControlReferences(const QByteArray &bytes) {
+  if (!bytes.contains("&#"))
+    return bytes;
+  QByteArray result;
+  result.reserve(bytes.size());
+  const char *p = bytes.constData();
+  const char *end = p + bytes.size();
+  const auto startsWith = [&](const char *at, std::string_view literal) {
+    return std::size_t(end - at) >= literal.size() && std::string_view(at, literal.size()) == literal;
+  };
+  const auto copyThrough = [&](std::string_view close) {
+    const std::string_view rest(p, std::size_t(end - p));
+    const std::size_t found = rest.find(close, 1);
+    const std::size_t length = found == std::string_view::npos ? rest.size() : found + close.size();
+    result.append(p, qsizetype(length));
+    p += length;
+  };
+  while (p < end) {
+    if (startsWith(p, "<![CDATA[")) {
+      copyThrough("]]>");
+    } else if (startsWith(p, "<!--")) {
+      copyThrough("-->");
+    } else if (startsWith(p, "<?")) {
+      copyThrough("?>");
+    } else if (startsWith(p, "&#")) {
+      const bool hex = p + 2 < end && (p[2] == 'x' || p[2] == 'X');
+      const char *q = p + (hex ? 3 : 2);
+      std::uint32_t value = 0;
+      const char *digits = q;
+      while (q < end && q - digits < 8 && (hex ? IsHexDigit(*q) : IsDigit(*q))) {
+        value = value * (hex ? 16 : 10) + std::uint32_t(IsDigit(*q) ? *q - '0' : (*q | 0x20) - 'a' + 10);
+        ++q;
+      }
+      if (q > digits && q < end && *q == ';' && IsForbiddenControl(value)) {
+        p = q + 1; // dropped
+      } else {
+        result.append(*p++);
+      }
+    } else {
+      result.append(*p++);
+    }
+  }
+  return result;
+}
 
 // Where an item stands in the document ("records/record[3]/shots/shot[2]"), kept as a chain of
 // small frames and spelled out only for an error message.
@@ -274,10 +349,36 @@ const char *RequiredAttribute(const pugi::xml_node &node, const char *name, cons
   return attribute.value();
 }
 
-// The text content of an element (its first text child), empty when it has none.
-const char *Text(const pugi::xml_node &node) { return node.child_value(); }
+// The text of an element: all of its text and CDATA children together, since a comment or a
+// processing instruction splits it into several; empty when it has none. Valid until the end of the
+// expression that asked for it.
+class TElementText {
+public:
+  explicit TElementText(const pugi::xml_node &node) {
+    const pugi::xml_node first = node.first_child();
+    // Nearly always a single text child or none: its text as the parser holds it, without a copy.
+    if (!first || !first.next_sibling()) {
+      FText = node.child_value();
+      return;
+    }
+    for (pugi::xml_node child = first; child; child = child.next_sibling())
+      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+        FJoined += child.value();
+    FText = FJoined.c_str();
+  }
+  TElementText(const TElementText &) = delete;
+  TElementText &operator=(const TElementText &) = delete;
 
-const char *RequiredText(const pugi::xml_node &node, const char *name, const TPath &path) {
+  operator const char *() const { return FText; }
+
+private:
+  std::string FJoined;
+  const char *FText = "";
+};
+
+TElementText Text(const pugi::xml_node &node) { return TElementText(node); }
+
+TElementText RequiredText(const pugi::xml_node &node, const char *name, const TPath &path) {
   return Text(RequiredChild(node, name, path));
 }
 
@@ -476,6 +577,7 @@ bool TXMLImport::Execute(TSerializeAction action, const QString &fileName, const
 
 bool TXMLImport::ExecuteBytes(const QByteArray &bytes, const TTaskMessage &comm) {
   Clear();
+  FSourceName = QStringLiteral("the input");
   SendTaskMessage(comm, MsgStatus, QStringLiteral("Reading input file"));
   return ReadDocument(bytes, comm, FOptions);
 }
@@ -486,12 +588,20 @@ bool TXMLImport::ExecuteInternal(TSerializeAction action, const QString &fileNam
   SendTaskMessage(comm, MsgStatus, QStringLiteral("Reading input file"));
   QByteArray bytes;
   if (action == saFile) {
+    // A device, a pipe or a folder is no document: reading one would never end (/dev/zero) or
+    // block for ever (a FIFO nobody writes to).
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+      throw EVantoroError(
+          QStringLiteral("Cannot read the file %1: it is not a regular file (a folder, device or pipe)").arg(fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
       throw EVantoroError(QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
     bytes = file.readAll();
+    FSourceName = fileName;
   } else if (action == saStream && stream && stream->isReadable()) {
     bytes = stream->readAll();
+    FSourceName = QStringLiteral("the input");
   } else {
     SendTaskMessage(comm, MsgFailure, NoInputMessage);
     return false;
@@ -510,11 +620,24 @@ int TXMLImport::GetProcessingCount(const pugi::xml_node &root) {
 
 bool TXMLImport::ReadDocument(const QByteArray &bytes, const TTaskMessage &comm, TSerializeOptions options) {
   pugi::xml_document document;
+  const QByteArray text = DropControlReferences(bytes);
   // Whitespace-only text is kept where it is an element's only content (a comment of blanks).
-  const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()),
+  const pugi::xml_parse_result parsed = document.load_buffer(text.constData(), static_cast<std::size_t>(text.size()),
                                                              pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (!parsed) {
+    // Where the parser stopped, as line and column (counted in bytes) of the text it was given.
+    const qsizetype offset = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, text.size());
+    const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
+    const qsizetype line = text.left(offset).count('\n') + 1;
+    SendTaskMessage(comm, MsgFailure,
+                    QStringLiteral("Import failure: %1 is not a well-formed XML document: %2 at line %3, column %4")
+                        .arg(FSourceName, QString::fromUtf8(parsed.description()))
+                        .arg(line)
+                        .arg(offset - lineStart + 1));
+    return false;
+  }
   const pugi::xml_node root = document.document_element();
-  if (!parsed || !root || std::string_view(root.name()) != "vantoro") {
+  if (!root || std::string_view(root.name()) != "vantoro") {
     SendTaskMessage(comm, MsgFailure, NoRootMessage);
     return false;
   }
@@ -613,8 +736,8 @@ void TXMLImport::ReadForms(const pugi::xml_node &section, const TTaskMessage &co
     TShootForm &form = *FForms->Add()->Data();
     form.SetGuid(RequiredUid(child, path));
     form.SetName(Utf8(RequiredAttribute(child, "name", path)));
-    form.SetSighters(ReadInteger(RequiredText(child, "sighters", path), 0));
-    form.SetShots(ReadInteger(RequiredText(child, "shots", path), 0));
+    form.SetSighters(ClampFormSighters(ReadClampedInteger(RequiredText(child, "sighters", path), 0)));
+    form.SetShots(ClampFormShots(ReadClampedInteger(RequiredText(child, "shots", path), 0)));
   }
 }
 
@@ -686,7 +809,7 @@ bool TXMLImport::ReadRecord(const pugi::xml_node &node, int position) {
       const TShotAttributes values(shotNode, shotPath);
       TRawShot &shot = ReadBoolean(values.Sighter, false) ? *details.Shots().AddSighter() : *details.Shots().AddShot();
       shot.SetIsMiss(ReadBoolean(values.Miss, false));
-      shot.SetPosition(TPoint{ReadInteger(values.FallXmm, 0), ReadInteger(values.FallYmm, 0)});
+      shot.SetPosition(TPoint{ReadClampedInteger(values.FallXmm, 0), ReadClampedInteger(values.FallYmm, 0)});
       shot.SetSights(TRealPoint{ReadReal(values.SightX, 0.0), ReadReal(values.SightY, 0.0)});
       if (*values.Call)
         shot.SetCallString(Utf8(values.Call));

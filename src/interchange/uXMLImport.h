@@ -109,6 +109,8 @@ private:
   std::unique_ptr<TProviderDetails> FDetails;
   std::vector<TRecordAttributes> FAttributes;
   int FVersion = 0;
+  // The file being read, or "the input", for messages.
+  QString FSourceName;
 };
 
 // The conversions of the reader, shared with its tests. Each returns `def` when the text does not
@@ -119,6 +121,10 @@ double ReadReal(const QString &text, double def);
 double ReadReal(const char *utf8, double def);
 std::int32_t ReadInteger(const QString &text, std::int32_t def);
 std::int32_t ReadInteger(const char *utf8, std::int32_t def);
+// A whole or real number rounded to the nearest integer, where a value beyond the 32-bit range
+// reads as the nearest end of the range rather than as `def`: a shot placed far off the target
+// stays far off (a miss) instead of landing in the centre.
+std::int32_t ReadClampedInteger(const char *utf8, std::int32_t def);
 // "true"/"false" in any letter case, or a number (0 false, anything else true).
 bool ReadBoolean(const QString &text, bool def);
 bool ReadBoolean(const char *utf8, bool def);

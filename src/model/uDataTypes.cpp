@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
+std::int32_t ClampFormShots(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, MaxFormShots));
+}
+
+std::int32_t ClampFormSighters(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, MaxFormSighters));
+}
+
 // ---- TRifleRecordBase -------------------------------------------------------------------------
 
 void TRifleRecordBase::Assign(const TRifleRecordBase &source) {

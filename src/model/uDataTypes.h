@@ -98,6 +98,15 @@ private:
   QString FName;
 };
 
+// The most scored shots and sighters a form may have: what the form editor offers and the letters A
+// to Z cover.
+inline constexpr std::int32_t MaxFormShots = 100;
+inline constexpr std::int32_t MaxFormSighters = 26;
+// A count read from a file or a database, brought into 0 to the maximum: a damaged or crafted form
+// must not make every loop over its shots run for ever.
+std::int32_t ClampFormShots(std::int64_t value);
+std::int32_t ClampFormSighters(std::int64_t value);
+
 // A course of fire: so many sighters, then so many scored shots.
 class TShootForm : public TRifleRecordBase {
 public:

@@ -229,7 +229,8 @@ void TShotProcessor::DoScore(TProcessedShot &shot, const TRange &range) const {
   // ring out.
   const std::int64_t x = shot.Position().X;
   const std::int64_t y = shot.Position().Y;
-  const double distanceSquared = double(x * x + y * y);
+  // In floating point: at the ends of the integer range the sum of the squares overflows 64 bits.
+  const double distanceSquared = double(x) * double(x) + double(y) * double(y);
   const TRangeRings &rings = range.Rings();
   for (int i = 0; i < rings.Count(); ++i) {
     const TRangeRing &ring = *rings[i];

@@ -9,8 +9,11 @@ QString SighterLetter(int number) { return QString(QChar(64 + number)); }
 TShotNumber::TShotNumber(TRawShot *owner) : FOwner(owner) {}
 
 void TShotNumber::Changed() {
-  if (FOwner)
-    FOwner->Changed();
+  if (!FOwner)
+    return;
+  if (FOwner->FCollection)
+    FOwner->FCollection->FNextNumbersStale = true;
+  FOwner->Changed();
 }
 
 void TShotNumber::SetIsSighter(bool value) {
@@ -134,28 +137,25 @@ TRawShot *TRawShots::AppendItem() {
 
 TRawShot *TRawShots::Add() { return AppendItem(); }
 
-TRawShot *TRawShots::AddShot() {
-  BeginUpdate();
-  // The next numbers are only kept up to date outside batches; work them out afresh so that
-  // several shots added in one batch are numbered on.
-  RecomputeNextNumbers();
-  const int number = FNextShotNum;
-  TRawShot *shot = Add();
-  shot->ShotNumber().SetIsSighter(false);
-  shot->ShotNumber().SetNumber(number);
-  shot->ShotNumber().SetDisplay(QString::number(number));
-  EndUpdate();
-  return shot;
-}
+TRawShot *TRawShots::AddShot() { return AppendNumbered(false); }
 
-TRawShot *TRawShots::AddSighter() {
+TRawShot *TRawShots::AddSighter() { return AppendNumbered(true); }
+
+TRawShot *TRawShots::AppendNumbered(bool sighter) {
   BeginUpdate();
-  RecomputeNextNumbers();
-  const int number = FNextSighterNum;
+  // The next numbers are only kept up to date outside batches; work them out afresh only when a
+  // shot changed since they were last known, so that filling a card in one batch stays linear.
+  if (FNextNumbersStale)
+    RecomputeNextNumbers();
+  const int number = sighter ? FNextSighterNum : FNextShotNum;
   TRawShot *shot = Add();
-  shot->ShotNumber().SetIsSighter(true);
+  shot->ShotNumber().SetIsSighter(sighter);
   shot->ShotNumber().SetNumber(number);
-  shot->ShotNumber().SetDisplay(SighterLetter(number));
+  shot->ShotNumber().SetDisplay(sighter ? SighterLetter(number) : QString::number(number));
+  // The new shot is the highest of its kind and nothing else changed: the next numbers follow
+  // from it without a scan.
+  (sighter ? FNextSighterNum : FNextShotNum) = number + 1;
+  FNextNumbersStale = false;
   EndUpdate();
   return shot;
 }
@@ -241,9 +241,14 @@ void TRawShots::RecomputeNextNumbers() {
   }
   FNextShotNum = nextShot;
   FNextSighterNum = nextSighter;
+  FNextNumbersStale = false;
 }
 
 void TRawShots::Update(TRawShot *shot) {
+  // A shot's number tells its collection itself; a change of the whole collection (adding,
+  // removing, Assign) may change the next numbers too.
+  if (!shot)
+    FNextNumbersStale = true;
   FOnUpdating.Notify(shot);
   if (FUpdateCount > 0)
     return;

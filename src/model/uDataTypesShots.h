@@ -164,7 +164,11 @@ protected:
   TRawShot *AppendItem();
 
 private:
+  friend class TShotNumber;
+
   void RecomputeNextNumbers();
+  // Appends the next scored shot or sighter, numbered on from the highest of its kind.
+  TRawShot *AppendNumbered(bool sighter);
 
   std::vector<std::unique_ptr<TRawShot>> FItems;
   TShotEvent FOnUpdating;
@@ -172,6 +176,8 @@ private:
   bool FSightersDone = false;
   int FNextShotNum = 1;
   int FNextSighterNum = 1;
+  // A shot changed since the next numbers were last worked out.
+  bool FNextNumbersStale = false;
   int FUpdateCount = 0;
 };
 

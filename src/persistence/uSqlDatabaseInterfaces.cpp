@@ -101,9 +101,11 @@ void TSqlDataInterface::Adopt(TProviderBase &collection) {
 }
 
 std::unique_ptr<TProviderBase> TSqlDataInterface::GetRecordSetBase(const QString &where) {
+  // An empty or blank condition is no condition (it would leave a bare WHERE behind).
+  const QString condition = where.trimmed().isEmpty() ? QStringLiteral("1 = 1") : where;
   std::unique_ptr<TProviderBase> collection = CreateNewRecordset();
-  TableToObject(where, *collection);
-  collection->StoreQueryWhereClause(where);
+  TableToObject(condition, *collection);
+  collection->StoreQueryWhereClause(condition);
   Adopt(*collection);
   return collection;
 }
@@ -254,8 +256,8 @@ void TSqlFormInterface::TableToObject(const QString &where, TProviderBase &targe
     form->SetId(rows.ColumnInt(id));
     form->SetGuid(TextToGuid(rows.ColumnText(guid)));
     form->SetName(rows.ColumnText(name));
-    form->SetSighters(rows.ColumnInt(sighters));
-    form->SetShots(rows.ColumnInt(shots));
+    form->SetSighters(ClampFormSighters(rows.ColumnInt64(sighters)));
+    form->SetShots(ClampFormShots(rows.ColumnInt64(shots)));
   }
 }
 
@@ -568,7 +570,9 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
       if (!current)
         continue;
       TRawShot *shot = current->Add();
-      shot->SetPosition(TPoint{rows.ColumnInt(positionX), rows.ColumnInt(positionY)});
+      // A position beyond the integer range is the farthest one there is (a miss), never its low
+      // 32 bits, which would put a shot of 2^63 in the centre.
+      shot->SetPosition(TPoint{rows.ColumnInt32Clamped(positionX), rows.ColumnInt32Clamped(positionY)});
       shot->Number().SetNumber(rows.ColumnInt(number));
       shot->Number().SetDisplay(shotTexts.Text(rows, display));
       shot->Number().SetIsSighter(rows.ColumnInt(isSighter) != 0);

@@ -33,16 +33,16 @@ public:
   QString GetTableName() const { return GetTableName(OwnTable()); }
   QString GetTableName(const QString &table) const;
 
-  // The rows of the own table that meet the condition (SQL text, such as "formGuid = '{...}'"), as
-  // a new collection owned by the caller. This interface becomes its reader.
+  // The rows of the own table that meet the condition (SQL text, such as "formGuid = '{...}'"; empty
+  // or blank: every row), as a new collection owned by the caller. This interface becomes its reader.
   std::unique_ptr<TProviderBase> GetRecordSetBase(const QString &where);
   // An empty collection of the right kind, owned by the caller, with this interface as its reader.
   std::unique_ptr<TProviderBase> NewRecordsetBase();
   // Inserts the new items, updates the edited ones and deletes the deleted ones (removing them from
   // the collection), from the highest index down, in one transaction. A statement that fails stops
   // the walk: the item it belonged to is left unwritten and keeps its status, what was written
-  // before is committed, and the error propagates. Committing while another transaction is open
-  // fails and writes nothing.
+  // before is committed, and the error propagates. Inside another transaction the commit is part
+  // of it, and stays or goes with it.
   void CommitRecordset(TProviderBase &collection);
   // The collection last loaded, created or committed (null when it has gone).
   TProviderBase *Recordset() const { return FRecordset; }

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 QString SqlQuote(const QString &text) {
@@ -258,6 +260,20 @@ int TSqliteStatement::FieldIndex(const QString &name) const {
 bool TSqliteStatement::IsNull(int column) const { return sqlite3_column_type(FStmt, column) == SQLITE_NULL; }
 
 int TSqliteStatement::ColumnInt(int column) const { return sqlite3_column_int(FStmt, column); }
+
+std::int32_t TSqliteStatement::ColumnInt32Clamped(int column) const {
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t greatest = std::numeric_limits<std::int32_t>::max();
+  if (sqlite3_column_type(FStmt, column) == SQLITE_FLOAT) {
+    const double value = sqlite3_column_double(FStmt, column);
+    if (value <= double(least))
+      return least;
+    if (value >= double(greatest))
+      return greatest;
+    return static_cast<std::int32_t>(value);
+  }
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sqlite3_column_int64(FStmt, column), least, greatest));
+}
 
 std::int64_t TSqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(FStmt, column); }
 

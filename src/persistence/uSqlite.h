@@ -135,6 +135,9 @@ public:
   // Reads of the current row by column index (from 0). NULL reads as 0 or as empty text.
   bool IsNull(int column) const;
   int ColumnInt(int column) const;
+  // As ColumnInt, but a value beyond the 32-bit range (a large integer or REAL) reads as the
+  // nearest end of the range instead of its low 32 bits.
+  std::int32_t ColumnInt32Clamped(int column) const;
   std::int64_t ColumnInt64(int column) const;
   double ColumnDouble(int column) const;
   QString ColumnText(int column) const;

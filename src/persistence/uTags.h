@@ -5,6 +5,8 @@
 // attributes inside a BeginUpdate/EndUpdate bracket, removes pairs that no record uses, reads a
 // record's attributes and offers the prefix searches behind auto-completion.
 
+#include "persistence/uSqlite.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>

@@ -234,7 +234,7 @@ int TOutputCSV::GetHighestShotCount() {
   for (int i = 0; i < FRecordset.Count(); ++i) {
     const TShootForm *form = FRecordset.FullRecord(i)->Data()->Form();
     if (form)
-      highest = std::max(highest, int(form->Shots()));
+      highest = std::max(highest, int(ClampFormShots(form->Shots())));
   }
   return highest;
 }
@@ -244,7 +244,7 @@ int TOutputCSV::GetHighestSighterCount() {
   for (int i = 0; i < FRecordset.Count(); ++i) {
     const TShootForm *form = FRecordset.FullRecord(i)->Data()->Form();
     if (form)
-      highest = std::max(highest, int(form->Sighters()));
+      highest = std::max(highest, int(ClampFormSighters(form->Sighters())));
   }
   return highest;
 }

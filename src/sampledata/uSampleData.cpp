@@ -1,5 +1,6 @@
 #include "sampledata/uSampleData.h"
 
+#include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
@@ -230,14 +231,27 @@ void MakeShots(TRandom &random, TShootDetails &details, const TShootForm &form, 
 TSampleDataSummary GenerateSampleData(TShootSqlDatabase &database, const TSampleDataOptions &options) {
   TRandom random(options.Seed);
   TSampleDataSummary summary;
+  // Everything in one transaction: a run that fails at any point leaves the database as it was.
+  TSqliteTransaction transaction(database.Connection());
+  // The same seed gives the same GUIDs, and the first ones drawn are the ranges': finding one of
+  // them stored means this seed was used on this database before, and a second run would store
+  // every shooter, form and record twice under the same GUIDs.
+  const auto refuseRepeat = [&](const QUuid &guid) {
+    if (database.Ranges()->ByGuid(guid))
+      throw EVantoroError(QStringLiteral("The database %1 already holds the data of seed %2; use another seed.")
+                              .arg(database.FileName())
+                              .arg(options.Seed));
+  };
 
   // Ranges.
   TProviderRange &ranges = *database.Ranges();
   std::vector<TRange *> newRanges;
   for (const TRangeDef &def : RangeDefs()) {
+    const QUuid guid = random.Guid();
+    refuseRepeat(guid);
     TProviderRangeItem *item = ranges.Add();
     TRange *range = item->Data();
-    range->SetGuid(random.Guid());
+    range->SetGuid(guid);
     range->SetName(QString::fromLatin1(def.Name));
     range->SetMeasurement(QString::fromLatin1(def.Measurement));
     range->SetDistance(DistanceMm(def));
@@ -294,8 +308,10 @@ TSampleDataSummary GenerateSampleData(TShootSqlDatabase &database, const TSample
   summary.Shooters = int(newShooters.size());
   database.Commit();
 
-  if (options.Records <= 0 || newShooters.empty())
+  if (options.Records <= 0 || newShooters.empty()) {
+    transaction.Commit();
     return summary;
+  }
 
   // Records, stored in one transaction.
   std::unique_ptr<TProviderDetailsSql> records = database.DetailsInterface().NewRecordset();
@@ -362,6 +378,7 @@ TSampleDataSummary GenerateSampleData(TShootSqlDatabase &database, const TSample
     throw;
   }
   tags.EndUpdate(true);
+  transaction.Commit();
   if (options.Progress)
     options.Progress(options.Records, options.Records);
   return summary;

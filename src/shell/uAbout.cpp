@@ -75,7 +75,7 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent) {
 
   auto *icon = new QLabel;
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
-  auto *name = new QLabel(QStringLiteral("<b style='font-size:14pt'>%1 %2</b>").arg(ProgramName, VANTORO_VERSION));
+  auto *name = new QLabel(QStringLiteral("<b style='font-size:14pt'>%1 %2</b>").arg(ProgramName, QStringLiteral(VANTORO_VERSION)));
   name->setObjectName(QStringLiteral("lblProgram"));
   auto *title = new QLabel(ProgramConstantsExist() ? ProgramConstants().ApplicationName() : ProgramName);
   title->setObjectName(QStringLiteral("lblTitle"));

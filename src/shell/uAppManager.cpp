@@ -61,13 +61,18 @@ void TAppManager::TryDatabaseConversion() {
   const bool needsPopulating = !settings.DatabasePopulated();
   if (!needsConversion && !needsPopulating)
     return;
-  // A cancelled conversion leaves both flags as they were, so it is offered again next time.
-  if (!FConversionDialog || !FConversionDialog(needsConversion, needsPopulating))
+  // A cancelled or failed part leaves its flag as it was, so it is offered again next time.
+  if (!FConversionDialog)
     return;
-  settings.SetDatabaseConverted(true);
-  settings.Commit();
-  settings.SetDatabasePopulated(true);
-  settings.Commit();
+  const TConversionOutcome outcome = FConversionDialog(needsConversion, needsPopulating);
+  if (needsConversion && outcome.Converted) {
+    settings.SetDatabaseConverted(true);
+    settings.Commit();
+  }
+  if (needsPopulating && outcome.Populated) {
+    settings.SetDatabasePopulated(true);
+    settings.Commit();
+  }
 }
 
 // ---- Record windows -------------------------------------------------------------------------------

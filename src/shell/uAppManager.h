@@ -48,10 +48,17 @@ public:
   bool Started() const { return FStarted; }
 
   // The conversion of the earlier file database and the loading of the built-in ranges, asked for
-  // while the settings say either is still to do: told what is needed, it returns true when the
-  // work was completed. Without one nothing is recorded, so the question comes again at the next
-  // start.
-  using TConversionDialog = std::function<bool(bool needsConversion, bool needsPopulating)>;
+  // while the settings say either is still to do: told what is needed, it says which of the two was
+  // completed (a plain true: both). What was not completed, for example because a database error
+  // left the earlier database unconverted, is asked for again at the next start; so is everything
+  // when there is no dialog.
+  struct TConversionOutcome {
+    TConversionOutcome(bool done = false) : Converted(done), Populated(done) {}
+    TConversionOutcome(bool converted, bool populated) : Converted(converted), Populated(populated) {}
+    bool Converted;
+    bool Populated;
+  };
+  using TConversionDialog = std::function<TConversionOutcome(bool needsConversion, bool needsPopulating)>;
   void SetConversionDialog(TConversionDialog dialog) { FConversionDialog = std::move(dialog); }
   void TryDatabaseConversion();
 

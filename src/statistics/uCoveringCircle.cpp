@@ -45,6 +45,51 @@ double TCoveringCircle::Distance(const TRealPoint &a, const TRealPoint &b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+double TCoveringCircle::FarthestPairDistance(const TRealPoints &points) {
+  const std::size_t n = points.size();
+  double greatest = 0.0;
+  if (n <= static_cast<std::size_t>(IterationLimit)) {
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j)
+        greatest = std::max(greatest, Distance(points[i], points[j]));
+    return greatest;
+  }
+
+  // The convex hull, counter-clockwise without collinear points (Andrew's monotone chain).
+  TRealPoints sorted = points;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const TRealPoint &a, const TRealPoint &b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
+  const auto turn = [](const TRealPoint &o, const TRealPoint &a, const TRealPoint &b) {
+    return Cross(a.X - o.X, a.Y - o.Y, b.X - o.X, b.Y - o.Y);
+  };
+  TRealPoints hull(2 * n);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], sorted[i]) <= 0.0)
+      --k;
+    hull[k++] = sorted[i];
+  }
+  for (std::size_t i = n - 1, lower = k + 1; i > 0; --i) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], sorted[i - 1]) <= 0.0)
+      --k;
+    hull[k++] = sorted[i - 1];
+  }
+  const std::size_t m = k - 1; // the last point repeats the first
+  if (m < 2)
+    return Distance(sorted.front(), sorted.back());
+
+  // Rotating calipers: for every hull edge the vertex farthest from its line, which advances
+  // monotonically round the hull.
+  std::size_t j = 1;
+  for (std::size_t i = 0; i < m; ++i) {
+    const TRealPoint &a = hull[i], &b = hull[(i + 1) % m];
+    while (turn(a, b, hull[(j + 1) % m]) > turn(a, b, hull[j]))
+      j = (j + 1) % m;
+    greatest = std::max({greatest, Distance(a, hull[j]), Distance(b, hull[j])});
+  }
+  return greatest;
+}
+
 int TCoveringCircle::ContainsAll(const TRealPoints &points, int count, const TCircle &circle) {
   const int n = std::min<int>(count, static_cast<int>(points.size()));
   for (int i = 0; i < n; ++i)

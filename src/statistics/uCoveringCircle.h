@@ -38,6 +38,10 @@ public:
   static TCircle Welzl(const TRealPoints &points);
 
   static double Distance(const TRealPoint &a, const TRealPoint &b);
+  // The greatest distance between two of the points (0 for fewer than two). Up to IterationLimit
+  // points every pair is measured; larger sets only the antipodal pairs of their convex hull, so a
+  // card of any size costs n log n.
+  static double FarthestPairDistance(const TRealPoints &points);
   // Index of the first of the first `count` points lying outside the circle, or -1.
   static int ContainsAll(const TRealPoints &points, int count, const TCircle &circle);
   // The angle at B between BA and BC, from 0 to pi; 0 when either arm has no length.

@@ -114,14 +114,7 @@ double TRifleStatistics::GetMHD() const { return MeanDeviation(GroupValues(), XO
 
 double TRifleStatistics::GetMVD() const { return MeanDeviation(GroupValues(), YOf); }
 
-double TRifleStatistics::GetEXS() const {
-  const std::vector<TRealPoint> values = GroupValues();
-  double greatest = 0.0;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    for (std::size_t j = i + 1; j < values.size(); ++j)
-      greatest = std::max(greatest, TCoveringCircle::Distance(values[i], values[j]));
-  return greatest;
-}
+double TRifleStatistics::GetEXS() const { return TCoveringCircle::FarthestPairDistance(GroupValues()); }
 
 double TRifleStatistics::GetEHD() const { return Spread(GroupValues(), XOf); }
 

@@ -5,6 +5,7 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlite.h"
 #include "sampledata/uSampleData.h"
 
 #include <QProcess>
@@ -60,6 +61,15 @@ TEST_F(CliTest, ListTakesACondition) {
   const TRun bad = RunCli({"--database", Db("a.db"), "list", "--where", "nosuchcolumn = 1"});
   EXPECT_NE(bad.ExitCode, 0);
   EXPECT_FALSE(bad.Err.isEmpty());
+  // An empty or blank condition is no condition, in every command that takes one.
+  const TRun all = RunCli({"--database", Db("a.db"), "list"});
+  for (const char *empty : {"", "  "}) {
+    const TRun run = RunCli({"--database", Db("a.db"), "list", "--where", empty});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, all.Out);
+    const TRun summary = RunCli({"--database", Db("a.db"), "summary", "form", "--where", empty});
+    EXPECT_EQ(summary.ExitCode, 0) << summary.Err.toStdString();
+  }
 }
 
 TEST_F(CliTest, StatsPrintsTheFifteenMeasuresInOrder) {
@@ -110,6 +120,99 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithANonZeroCode) {
   const TRun run = RunCli({"--database", Db("junk.db"), "list"});
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_TRUE(run.Err.contains("junk.db")) << run.Err.toStdString();
+}
+
+TEST_F(CliTest, RefusesWhatWouldHarmTheUsersDataOrNeverFinish) {
+  struct Case {
+    QStringList args;
+    const char *message;
+  };
+  const Case cases[] = {
+      // An empty database name never means the user's own database.
+      {{"--database", "", "generate", "--records", "1"}, "--database needs a file name"},
+      {{"--database=", "list"}, "--database needs a file name"},
+      // Absurd counts are refused before any work.
+      {{"--database", Db("c.db"), "generate", "--shooters", "2000000000"}, "--shooters must be"},
+      {{"--database", Db("c.db"), "generate", "--records", "2000000000"}, "--records must be"},
+      {{"--database", Db("c.db"), "generate", "--records", "1000", "--shots-per-record", "1000000"}, "must not exceed"},
+  };
+  for (const Case &c : cases) {
+    const TRun run = RunCli(c.args);
+    EXPECT_EQ(run.ExitCode, 1) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.Err.contains(c.message)) << run.Err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(Db("c.db")));
+}
+
+TEST_F(CliTest, GenerateWritesAllOrNothingAndRefusesARepeatedSeed) {
+  const QString db = Db("g.db");
+  ASSERT_EQ(RunCli({"--database", db, "generate", "--shooters", "2", "--records", "5", "--seed", "5"}).ExitCode, 0);
+  const auto counts = [&] {
+    TSqliteConnection connection(db);
+    QStringList result;
+    for (const char *table : {"tblRanges", "tblForms", "tblShooters", "tblRecords", "tblRecordsShots"}) {
+      TSqliteStatement count(connection, QStringLiteral("SELECT count(*) FROM ") + table);
+      result << QString::number(count.Step() ? count.ColumnInt64(0) : -1);
+    }
+    return result.join(' ');
+  };
+  const QString before = counts();
+
+  // The same seed again would store every GUID twice: refused, nothing written.
+  const TRun again = RunCli({"--database", db, "generate", "--shooters", "2", "--records", "5", "--seed", "5"});
+  EXPECT_EQ(again.ExitCode, 2);
+  EXPECT_TRUE(again.Err.contains("seed 5")) << again.Err.toStdString();
+  EXPECT_EQ(counts(), before);
+
+  // A failure late in the run (the shots are stored after shooters, forms and ranges) leaves none
+  // of them behind.
+  {
+    TSqliteConnection connection(db);
+    connection.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblRecordsShots "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+  }
+  const TRun failed = RunCli({"--database", db, "generate", "--shooters", "2", "--records", "5", "--seed", "6"});
+  EXPECT_EQ(failed.ExitCode, 2);
+  EXPECT_TRUE(failed.Err.contains("refused by test")) << failed.Err.toStdString();
+  EXPECT_EQ(counts(), before);
+}
+
+TEST_F(CliTest, ControlCharactersAreEscapedInTabSeparatedOutput) {
+  const QString db = Db("t.db");
+  ASSERT_EQ(RunCli({"--database", db, "generate", "--shooters", "1", "--records", "12"}).ExitCode, 0);
+  {
+    TSqliteConnection connection(db);
+    TSqliteStatement rename(connection, QStringLiteral("UPDATE tblShooters SET name = ?"));
+    rename.BindText(1, QStringLiteral("A\tB\nC\rD\\E\x1b[31mF"));
+    rename.Execute();
+  }
+  const QString escaped = QStringLiteral("A\\tB\\nC\\rD\\\\E\\x1b[31mF");
+  const TRun list = RunCli({"--database", db, "list"});
+  ASSERT_EQ(list.ExitCode, 0) << list.Err.toStdString();
+  const QStringList lines = list.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 13);
+  for (const QString &line : lines.mid(1)) {
+    ASSERT_EQ(line.split('\t').size(), 8) << line.toStdString();
+    EXPECT_EQ(line.split('\t')[1], escaped);
+  }
+  const TRun summary = RunCli({"--database", db, "summary", "shooter"});
+  ASSERT_EQ(summary.ExitCode, 0) << summary.Err.toStdString();
+  EXPECT_FALSE(summary.Out.contains(QChar(0x1b)));
+  EXPECT_TRUE(summary.Out.contains(escaped)) << summary.Out.toStdString();
+}
+
+TEST_F(CliTest, AFailedWriteToStandardOutputIsAnError) {
+  ASSERT_EQ(RunCli({"--database", Db("a.db"), "generate", "--shooters", "2", "--records", "300"}).ExitCode, 0);
+  if (!QFile::exists(QStringLiteral("/dev/full")))
+    GTEST_SKIP() << "no /dev/full";
+  for (const QStringList &command : {QStringList{"list"}, QStringList{"summary", "shooter"}}) {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(VANTORO_BIN_DIR "/vantoro-cli"), QStringList{"--database", Db("a.db")} + command);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 2) << command.join(' ').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("cannot write to standard output"));
+  }
 }
 
 TEST(SampleData, HoldsTheAwkwardCasesOfARealDatabase) {

@@ -103,7 +103,8 @@ TEST(DataMaps, InstancesAndCheckAvailability) {
 // The maps that ship with the program parse and hold what they should.
 TEST(DataMaps, ShippedFiles) {
   const TConversionImportRanges groups(TestSupport::BinDir() + "/Vantoro-disciplines.conf");
-  for (const char *group : {"Fullbore", "F-Class", "Smallbore", "Air Rifle", "Service Rifle"})
+  for (const char *group : {"ISSF", "NRA (USA) High Power", "NRA (USA) Smallbore", "ICFRA Target Rifle (metric)",
+                            "ICFRA Target Rifle (yards)", "F-Class"})
     EXPECT_TRUE(groups.GetIsGroupAvailable(QString::fromLatin1(group))) << group;
   EXPECT_TRUE(TIniFile(TestSupport::BinDir() + "/Vantoro-rangegroup.ini").SectionExists("ranges"));
   const TIniFile dbconv(TestSupport::BinDir() + "/Vantoro-dbconv.ini");

@@ -2,15 +2,19 @@
 
 #include "InterchangeFixtures.h"
 #include "foundation/uErrors.h"
+#include "interchange/uExportFormat.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace InterchangeTest;
 using namespace XMLImportValues;
@@ -142,11 +146,17 @@ TEST(XMLImport, NoInputGivesItsMessage) {
 // Every file of the broken-input folder gives its failure message or its error, and never crashes.
 TEST(XMLImport, BrokenInputsGiveTheirStatedErrors) {
   const QString rootFailure = QStringLiteral("Import failure: the provided input is not valid version");
+  // Malformed files are named, with the parser's description and where it stopped.
+  const QString folderPath = TestSupport::TestDataPath(QStringLiteral("interchange/data/broken"));
+  const auto malformed = [&](const char *file, const char *what) {
+    return QStringLiteral("Import failure: %1/%2 is not a well-formed XML document: %3")
+        .arg(folderPath, QLatin1StringView(file), QLatin1StringView(what));
+  };
   const std::map<QString, QString> expected{
-      {"not-well-formed.xml", rootFailure},
-      {"empty.xml", rootFailure},
+      {"not-well-formed.xml", malformed("not-well-formed.xml", "")},
+      {"empty.xml", malformed("empty.xml", "No document element found at line 1, column 1")},
       {"other-root.xml", rootFailure},
-      {"text-only.xml", rootFailure},
+      {"text-only.xml", malformed("text-only.xml", "")},
       {"form-missing-uid.xml", "\"uid\" is missing in forms/form[1]"},
       {"form-malformed-uid.xml", "uid \"22222222-2222-3333-4444-555555555555\" of forms/form[1] is not a GUID"},
       {"form-missing-shots.xml", "\"shots\" is missing in forms/form[1]"},
@@ -182,10 +192,87 @@ TEST(XMLImport, BrokenInputsGiveTheirStatedErrors) {
       EXPECT_FALSE(ok) << file.toStdString();
       ASSERT_GE(messages.size(), 2u) << file.toStdString();
       EXPECT_EQ(messages.back().Number, 1) << file.toStdString();
-      EXPECT_EQ(messages.back().Value.toString(), want) << file.toStdString();
+      EXPECT_TRUE(messages.back().Value.toString().startsWith(want))
+          << file.toStdString() << ": " << messages.back().Value.toString().toStdString();
     } catch (const EVantoroError &e) {
       EXPECT_TRUE(e.Message().contains(want)) << file.toStdString() << ": " << e.Message().toStdString();
     }
+  }
+}
+
+TEST(XMLImport, MalformedInputIsReportedWithThePositionAndOtherFilesThanDocumentsAreRefused) {
+  TRead read;
+  EXPECT_FALSE(read.Run("<?xml version=\"1.0\"?>\n<vantoro version=\"2\">\n  <forms>\n</vantoro>\n"));
+  ASSERT_EQ(read.Failures().size(), 1);
+  EXPECT_TRUE(read.Failures()[0].startsWith("Import failure: the input is not a well-formed XML document: "))
+      << read.Failures()[0].toStdString();
+  EXPECT_TRUE(read.Failures()[0].contains(QRegularExpression(" at line 4, column \\d+$")))
+      << read.Failures()[0].toStdString();
+
+  // A folder, a device or a pipe would be read without end or block: refused, naming the file.
+  QTemporaryDir dir;
+  QStringList paths{dir.path()};
+  if (QFile::exists(QStringLiteral("/dev/zero")))
+    paths << QStringLiteral("/dev/zero");
+  for (const QString &path : paths) {
+    TXMLImport reader;
+    try {
+      reader.Execute(saFile, path, {});
+      ADD_FAILURE() << path.toStdString() << " was read";
+    } catch (const EVantoroError &e) {
+      EXPECT_TRUE(e.Message().contains(path + ": it is not a regular file")) << e.Message().toStdString();
+    }
+  }
+}
+
+TEST(XMLImport, TextIsAllTheTextOfAnElementWithoutForbiddenControlCharacters) {
+  struct Case {
+    const char *comment;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"<comment><!-- x -->New <?pi x?>barrel</comment>", "New barrel"},
+      {"<comment>a<![CDATA[<b>&#0;]]>c<!--z--></comment>", "a<b>&#0;c"},
+      // Control characters other than TAB, LF and CR: dropped, the rest of the text stays.
+      {"<comment>be&#0;fore&#27;[31m&#x1B;&#9;tab&#10;</comment>", "before[31m\ttab\n"},
+  };
+  for (const Case &c : cases) {
+    TRead read;
+    QByteArray record = Record("<shots/>", "<attributes/>");
+    record.replace("<comment/>", c.comment);
+    ASSERT_TRUE(read.Run(Document(("<records>" + record + "</records>").constData()))) << c.comment;
+    ASSERT_EQ(read.Reader.Details().Count(), 1) << c.comment;
+    EXPECT_EQ(read.Reader.Details().Data(0)->Comment(), QString::fromUtf8(c.expected)) << c.comment;
+  }
+  TRead read;
+  ASSERT_TRUE(read.Run(Document("<shooters><shooter name=\"A&#27;nn&#1;\" "
+                                "uid=\"{22222222-2222-3333-4444-555555555555}\"/></shooters>")));
+  EXPECT_EQ(read.Reader.Shooters().Data(0)->Name(), "Ann");
+}
+
+TEST(XMLImport, DatesOutOfRangeAreWrittenAsTheNearestOneTheReaderTakes) {
+  struct Case {
+    TDateTime date;
+    std::int64_t stamp;
+    const char *expected;
+  };
+  const double huge = 1e300;
+  const Case cases[] = {
+      {huge, 253402300800000, "9999-12-31 23:59:59"},
+      {-huge, -62135596800000, "0001-01-01 00:00:00"},
+      {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<std::int64_t>::min(), "1899-12-30 00:00:00"},
+      {EncodeDateTime(9999, 12, 31, 23, 59, 59), std::numeric_limits<std::int64_t>::max(), "9999-12-31 23:59:59"},
+  };
+  for (const Case &c : cases) {
+    const QString date = ExportDateTime(c.date);
+    const QString stamp = ExportStamp(c.stamp);
+    EXPECT_EQ(date, c.expected);
+    QByteArray record = Record("<shots/>", "<attributes/>");
+    record.replace("2024-05-17 14:30:05", date.toUtf8()).replace("2024-05-18 09:00:00", stamp.toUtf8());
+    TRead read;
+    ASSERT_TRUE(read.Run(Document(("<records>" + record + "</records>").constData()))) << date.toStdString();
+    EXPECT_EQ(ExportDateTime(read.Reader.Details().Data(0)->Date()), date);
+    EXPECT_EQ(ExportStamp(read.Reader.Details().Data(0)->UpdateStamp()), stamp);
   }
 }
 
@@ -233,6 +320,39 @@ TEST(XMLImport, ShotsTakeTheirKindFromSighterAndAreNumberedByTheList) {
   EXPECT_TRUE(raw[3]->Number().IsSighter());
   EXPECT_EQ(raw[3]->Number().Display(), QStringLiteral("B"));
   EXPECT_TRUE(raw[3]->IsMiss());
+}
+
+TEST(XMLImport, OutOfRangeNumbersReadAsTheNearestLimit) {
+  // A shot far beyond the integer range is far off the target (a miss), never the centre; a form's
+  // counts are held to the program's maxima, so a crafted form cannot make any loop run for ever.
+  TRead read;
+  const QByteArray shots =
+      "<shots>"
+      "<shot sighter=\"0\" miss=\"0\" fallXmm=\"9223372036854775808\" fallYmm=\"-99999999999999999999999\" "
+      "sightX=\"0\" sightY=\"0\" call=\"\"/>"
+      "<shot sighter=\"0\" miss=\"0\" fallXmm=\"1.5e300\" fallYmm=\"-2147483649\" sightX=\"0\" sightY=\"0\" "
+      "call=\"\"/>"
+      "<shot sighter=\"0\" miss=\"0\" fallXmm=\"12\" fallYmm=\"nonsense\" sightX=\"0\" sightY=\"0\" call=\"\"/>"
+      "</shots>";
+  const QByteArray forms = "<forms>"
+                           "<form name=\"A\" uid=\"{22222222-2222-3333-4444-555555555551}\"><sighters>2000000000"
+                           "</sighters><shots>99999999999</shots></form>"
+                           "<form name=\"B\" uid=\"{22222222-2222-3333-4444-555555555552}\"><sighters>-5</sighters>"
+                           "<shots>101</shots></form>"
+                           "</forms>";
+  ASSERT_TRUE(read.Run(Document((forms + "<records>" + Record(shots, "<attributes/>") + "</records>").constData())));
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t greatest = std::numeric_limits<std::int32_t>::max();
+  const TRawShots &raw = read.Reader.Details().Data(0)->Shots();
+  ASSERT_EQ(raw.Count(), 3);
+  EXPECT_EQ(raw[0]->Position(), (TPoint{greatest, least}));
+  EXPECT_EQ(raw[1]->Position(), (TPoint{greatest, least}));
+  EXPECT_EQ(raw[2]->Position(), (TPoint{12, 0})); // not a number: the default
+  ASSERT_EQ(read.Reader.Forms().Count(), 2);
+  EXPECT_EQ(read.Reader.Forms().Data(0)->Sighters(), 26);
+  EXPECT_EQ(read.Reader.Forms().Data(0)->Shots(), 100);
+  EXPECT_EQ(read.Reader.Forms().Data(1)->Sighters(), 0);
+  EXPECT_EQ(read.Reader.Forms().Data(1)->Shots(), 100);
 }
 
 TEST(XMLImport, RecordValuesKeysAndAttributes) {

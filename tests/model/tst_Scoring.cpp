@@ -2,6 +2,8 @@
 
 #include "ModelFixtures.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -112,6 +114,10 @@ TEST_F(Scoring, ShotAgainstRingsAndCard) {
       {"on the card's edge", {-50, 0}, false, "1"},
       {"off the card", {51, 0}, false, "0"},
       {"off the card, far away", {2000000000, -2000000000}, false, "0"},
+      {"at the far ends of the integer range",
+       {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()},
+       false,
+       "0"},
       {"a miss at the centre", {0, 0}, true, "0"},
   };
   for (const Case &c : cases) {

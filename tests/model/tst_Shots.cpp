@@ -79,6 +79,22 @@ TEST(RawShots, ShotsAddedInOneBatchAreNumberedOn) {
   EXPECT_EQ(log.Updated, std::vector<TRawShot *>{nullptr});
 }
 
+TEST(RawShots, ABatchNumbersOnFromAShotChangedInIt) {
+  // Shots added in a batch take their numbers without a scan of the card; a number changed in the
+  // same batch still counts.
+  TRawShots shots;
+  shots.BeginUpdate();
+  shots.AddShot();
+  shots.AddShot()->ShotNumber().SetNumber(7);
+  EXPECT_EQ(shots.AddShot()->ShotNumber().Display(), "8");
+  shots.AddSighter();
+  shots.Items(3)->ShotNumber().SetNumber(4);
+  EXPECT_EQ(shots.AddSighter()->ShotNumber().Display(), "E");
+  shots.EndUpdate();
+  EXPECT_EQ(shots.NextShotNum(), 9);
+  EXPECT_EQ(shots.NextSighterNum(), 6);
+}
+
 TEST(RawShots, ChangeNotices) {
   TRawShots shots;
   TRawShot *shot = shots.AddShot();

@@ -5,6 +5,9 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uTags.h"
 
+#include <limits>
+#include <map>
+
 using namespace PersistenceTest;
 
 namespace {
@@ -279,4 +282,38 @@ TEST_F(TableInterfacesTest, CollectionsOutliveNeitherTheirReaderNorEachOther) {
   first->Commit();
   shooters.Update();
   EXPECT_EQ(QueryColumn(Connection(), QStringLiteral("SELECT name FROM tblShooters")), QStringList{"First"});
+}
+
+TEST_F(TableInterfacesTest, OutOfRangeValuesReadAsTheNearestLimit) {
+  // Positions beyond the integer range are the farthest positions there are (a miss), never their
+  // low 32 bits (2^63 would read as 0, the centre); form counts beyond the maxima are the maxima.
+  Connection().Exec(
+      QStringLiteral("INSERT INTO tblRecords (id, guid, date) VALUES (7, '{00000000-0000-0000-0000-000000000007}', 0);"
+                     "INSERT INTO tblRecordsShots (recordId, number, display, isSighter, positionX, positionY) VALUES"
+                     " (7, 1, '1', 0, 9223372036854775807, -9223372036854775808),"
+                     " (7, 2, '2', 0, 1.5e300, -1.5e300),"
+                     " (7, 3, '3', 0, 4294967296, -2147483649),"
+                     " (7, 4, '4', 0, -17, 2147483647);"
+                     "INSERT INTO tblForms (guid, name, sighters, shots) VALUES"
+                     " ('{00000000-0000-0000-0000-000000000001}', 'huge', 4294967298, 2000000000),"
+                     " ('{00000000-0000-0000-0000-000000000002}', 'negative', -3, -1),"
+                     " ('{00000000-0000-0000-0000-000000000003}', 'real', 1.5e300, 10);"));
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t greatest = std::numeric_limits<std::int32_t>::max();
+  auto loaded = Db().DetailsInterface().GetRecordset();
+  ASSERT_EQ(loaded->Count(), 1);
+  const TRawShots &shots = loaded->Data(0)->Shots();
+  ASSERT_EQ(shots.Count(), 4);
+  EXPECT_EQ(shots[0]->Position(), (TPoint{greatest, least}));
+  EXPECT_EQ(shots[1]->Position(), (TPoint{greatest, least}));
+  EXPECT_EQ(shots[2]->Position(), (TPoint{greatest, least}));
+  EXPECT_EQ(shots[3]->Position(), (TPoint{-17, greatest}));
+
+  auto forms = Db().FormInterface().GetRecordset(QString());
+  std::map<QString, std::pair<int, int>> counts;
+  for (int i = 0; i < forms->Count(); ++i)
+    counts[forms->Data(i)->Name()] = {forms->Data(i)->Sighters(), forms->Data(i)->Shots()};
+  EXPECT_EQ(counts["huge"], std::make_pair(26, 100));
+  EXPECT_EQ(counts["negative"], std::make_pair(0, 0));
+  EXPECT_EQ(counts["real"], std::make_pair(26, 10));
 }

@@ -277,4 +277,29 @@ TEST(CoveringCircle, LargeSetsAgreeWithTheIteration) {
   }
 }
 
+TEST(CoveringCircle, FarthestPairDistanceOfLargeSetsIsTheBruteForceOne) {
+  // Large sets go by the convex hull; the answer is the one every pair gives.
+  std::mt19937 rng(4242);
+  for (int n : {129, 2000}) {
+    for (int kind = 0; kind < 8; ++kind) {
+      const TRealPoints p = RandomGroup(rng, kind, n);
+      double brute = 0.0;
+      for (std::size_t i = 0; i < p.size(); ++i)
+        for (std::size_t j = i + 1; j < p.size(); ++j)
+          brute = std::max(brute, TCoveringCircle::Distance(p[i], p[j]));
+      EXPECT_NEAR(TCoveringCircle::FarthestPairDistance(p), brute, 1e-9 * (1.0 + brute)) << n << " kind " << kind;
+    }
+  }
+  // Degenerate sets: all points equal, all on one line, all on a circle.
+  TRealPoints same(500, TRealPoint{3.0, -4.0}), line, circle;
+  for (int i = 0; i < 500; ++i) {
+    line.push_back(TRealPoint{2.0 * i, -1.0 * i});
+    const double angle = 2.0 * std::numbers::pi * i / 500.0;
+    circle.push_back(TRealPoint{10.0 * std::cos(angle), 10.0 * std::sin(angle)});
+  }
+  EXPECT_EQ(TCoveringCircle::FarthestPairDistance(same), 0.0);
+  EXPECT_NEAR(TCoveringCircle::FarthestPairDistance(line), std::hypot(998.0, 499.0), 1e-9);
+  EXPECT_NEAR(TCoveringCircle::FarthestPairDistance(circle), 20.0, 1e-9);
+}
+
 } // namespace

@@ -1,0 +1,271 @@
+#include "conversion/uDbConversion.h"
+
+#include "conversion/uShootDatabase.h"
+#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uErrors.h"
+#include "foundation/uSettings.h"
+#include "interchange/uXMLImport.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlite.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// A table interface that inserts the new items of a collection inside a transaction its caller
+// holds: the conversion writes every kind in one transaction, which a commit of the interface's own
+// would not allow.
+template <class TInterface> class TInsertWriter : public TInterface {
+public:
+  using TInterface::TInterface;
+  void InsertNew(TProviderBase &collection) {
+    for (int i = 0; i < collection.Count(); ++i)
+      if (collection.ItemAt(i)->New())
+        this->AddNewRecord(collection, i);
+  }
+};
+
+QString EntityName(const TRifleRecordBase *data) {
+  if (const auto *shooter = dynamic_cast<const TShooter *>(data))
+    return shooter->Name();
+  if (const auto *range = dynamic_cast<const TRange *>(data))
+    return range->Name();
+  if (const auto *form = dynamic_cast<const TShootForm *>(data))
+    return form->Name();
+  return QString();
+}
+
+// Copies every item of a legacy collection (payload with its GUID) as a new item of `copy`.
+void CopyAsNew(TProviderBase &legacy, TProviderBase &copy) {
+  for (int i = 0; i < legacy.Count(); ++i) {
+    TProviderItem *item = copy.Add();
+    item->Assign(*legacy.ItemAt(i));
+    item->Data()->SetGuid(legacy.ItemAt(i)->Data()->Guid());
+    item->SetStatus(isNew);
+  }
+}
+
+bool ReadBool(const QVariantMap &parameters, const QString &name) {
+  const QVariant value = parameters.value(name);
+  if (value.typeId() != QMetaType::Bool)
+    throw EVantoroError(QStringLiteral("The conversion parameter \"%1\" is not a Boolean").arg(name));
+  return value.toBool();
+}
+
+} // namespace
+
+TDbConversion::TDbConversion(TShootSqlDatabase &database, TMessage message)
+    : FDatabase(database), FMessage(std::move(message)) {}
+
+void TDbConversion::SetOptions(bool convert, bool populate) {
+  FConvert = convert;
+  FPopulate = populate;
+}
+
+void TDbConversion::ReadParameters(const QVariantMap &parameters) {
+  SetOptions(ReadBool(parameters, ParamConvert), ReadBool(parameters, ParamPopulate));
+}
+
+void TDbConversion::Log(const QString &line) const {
+  if (FMessage)
+    FMessage(MsgLog, line);
+}
+
+void TDbConversion::Failed(const QString &step) const {
+  if (FMessage)
+    FMessage(MsgFailed, step);
+}
+
+void TDbConversion::LogException(const QString &className, const QString &message) const {
+  Log(QStringLiteral("  ERROR: An exception occured"));
+  Log(QStringLiteral("   ") + className + QStringLiteral(": ") + message);
+}
+
+bool TDbConversion::IsAvailable(const QString &group) const {
+  if (!FDisciplines)
+    return CheckAvailability(group);
+  return group.trimmed().isEmpty() || FDisciplines->GetIsGroupAvailable(group);
+}
+
+TDbConversionResult TDbConversion::ConvertDatabase() {
+  TDbConversionResult result;
+  Log(QStringLiteral("Opening New Database"));
+  bool wroteLegacy = false;
+  if (FConvert) {
+    Log(QStringLiteral("Reading Old Database. . ."));
+    result.Converted = ConvertLegacy(result);
+    wroteLegacy = result.Converted;
+  }
+  if (FPopulate) {
+    Log(QStringLiteral("Reading Population Datafile. . ."));
+    // Collections loaded before the legacy data went in do not know the copies of built-in ranges;
+    // load them again so that those copies are refreshed instead of added twice.
+    if (wroteLegacy && FDatabase.Initialised())
+      FDatabase.Reinitialise();
+    else
+      FDatabase.Initialise();
+    result.Populated = Populate(result);
+  }
+  Log(QString());
+  Log(QStringLiteral("Completed"));
+  return result;
+}
+
+bool TDbConversion::ConvertLegacy(TDbConversionResult &result) {
+  std::unique_ptr<TShootDatabase> legacy;
+  try {
+    legacy = std::make_unique<TShootDatabase>(FSourceSet ? FSource : TLegacySource::Default());
+  } catch (const EVantoroError &error) {
+    Failed(QStringLiteral("ReadOldDatabase"));
+    LogException(QStringLiteral("EVantoroError"), error.Message());
+    result.Errors = true;
+    return false;
+  }
+
+  TSqliteConnection &connection = FDatabase.Connection();
+  const QString alias = FDatabase.Name();
+  TInsertWriter<TSqlShooterInterface> shooterWriter(connection);
+  TInsertWriter<TSqlFormInterface> formWriter(connection);
+  TInsertWriter<TSqlRangeInterface> rangeWriter(connection);
+  TInsertWriter<TSqlDetailsInterface> detailsWriter(connection, &FDatabase);
+  shooterWriter.SetDatabaseName(alias);
+  formWriter.SetDatabaseName(alias);
+  rangeWriter.SetDatabaseName(alias);
+  detailsWriter.SetDatabaseName(alias);
+
+  TProviderShooter shooters;
+  TProviderForm forms;
+  TProviderRange ranges;
+  TProviderDetails details;
+  bool recordsValid = true;
+  try {
+    TSqliteTransaction transaction(connection);
+    const auto convertKind = [&](const QString &plural, TProviderBase &source, TProviderBase &copy, auto &writer) {
+      Log(QStringLiteral("Enumerating ") + plural);
+      for (int i = 0; i < source.Count(); ++i)
+        Log(QStringLiteral("  %1 %2").arg(i).arg(EntityName(source.ItemAt(i)->Data())));
+      Log(QStringLiteral("Copying ") + plural);
+      CopyAsNew(source, copy);
+      Log(QStringLiteral("Writing ") + plural);
+      writer.InsertNew(copy);
+    };
+    convertKind(QStringLiteral("Shooters"), legacy->Shooters(), shooters, shooterWriter);
+    convertKind(QStringLiteral("Forms"), legacy->Forms(), forms, formWriter);
+    convertKind(QStringLiteral("Ranges"), legacy->Ranges(), ranges, rangeWriter);
+
+    Log(QStringLiteral("Enumerating Records"));
+    TProviderRecord &records = legacy->Records();
+    for (int j = 0; j < records.Count(); ++j) {
+      const TProviderRecordItem &record = *records.ItemAt(j);
+      const TShootDetails &card = *record.DataDetails()->Data();
+      const QString date = DateTimeToSqlStr(card.Date());
+      if (record.DataRange() && record.DataForm())
+        Log(QStringLiteral("  %1 %2 (%3, %4) @ %5")
+                .arg(j)
+                .arg(card.Keys().ShooterName(), card.Keys().RangeName(), card.Keys().FormName(), date));
+      else
+        Log(QStringLiteral("  %1 %2 @ %3 is invalid").arg(j).arg(card.Keys().ShooterName(), date));
+    }
+    Log(QStringLiteral("Copying Records"));
+    CopyAsNew(legacy->Details(), details);
+    Log(QStringLiteral("Normalising Records"));
+    for (int j = 0; j < records.Count(); ++j) {
+      const TProviderRecordItem &record = *records.ItemAt(j);
+      TProviderDetailsItem &copy = *details.ItemAt(j);
+      TRecordKeys &keys = copy.Data()->Keys();
+      // A record without its shooter, range or form cannot be stored: it stays out of the database.
+      if (!record.DataShooter() || !record.DataForm() || !record.DataRange()) {
+        copy.SetStatus(isNormal);
+        recordsValid = false;
+        continue;
+      }
+      keys.SetShooterName(record.DataShooter()->Data()->PrimaryKey());
+      keys.SetFormName(record.DataForm()->Data()->PrimaryKey());
+      keys.SetRangeName(record.DataRange()->Data()->PrimaryKey());
+    }
+    Log(QStringLiteral("Writing Records"));
+    detailsWriter.InsertNew(details);
+    transaction.Commit();
+  } catch (const EVantoroError &error) {
+    // The transaction has been rolled back: nothing of the earlier database is in the new one.
+    Failed();
+    LogException(QStringLiteral("EDatabaseError"), error.Message());
+    Log(QStringLiteral("  Nothing was copied from the old database; it will be converted again at the next start."));
+    result.Errors = true;
+    return false;
+  } catch (const std::exception &error) {
+    Failed();
+    LogException(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()));
+    Log(QStringLiteral("  Nothing was copied from the old database; it will be converted again at the next start."));
+    result.Errors = true;
+    return false;
+  }
+  if (!recordsValid) {
+    Failed(QStringLiteral("ConvertDetails"));
+    result.Errors = true;
+  }
+  return true;
+}
+
+bool TDbConversion::Populate(TDbConversionResult &result) {
+  // A ranges file that cannot be read whole is an error to show, but retrying at every start would
+  // not mend it: only a database error leaves the loading to do.
+  if (!PopulateRanges(*FDatabase.Ranges())) {
+    Failed(QStringLiteral("PopulateDetails"));
+    result.Errors = true;
+  }
+  try {
+    FDatabase.Commit();
+  } catch (const EVantoroError &error) {
+    Failed(QStringLiteral("PopulateDetails"));
+    LogException(QStringLiteral("EDatabaseError"), error.Message());
+    Log(QStringLiteral("  The built-in ranges will be loaded again at the next start."));
+    result.Errors = true;
+    return false;
+  }
+  return true;
+}
+
+bool TDbConversion::PopulateRanges(TProviderRange &target) {
+  Log(QStringLiteral("Parsing Ranges"));
+  const QString fileName = FRangesFile.isEmpty() ? ProgramConstants().SupportFiles().PopRanges : FRangesFile;
+  TXMLImport reader;
+  reader.SetImportOptions(soNoRecords | soRanges);
+  bool ok = true;
+  const TTaskMessage comm = [this](int number, const QVariant &value) {
+    if (number == TXMLImport::MsgStatus || number == TXMLImport::MsgFailure)
+      Log(value.toString());
+  };
+  try {
+    ok = reader.Execute(saFile, fileName, comm);
+  } catch (const EVantoroError &error) {
+    Log(QStringLiteral("Error: "));
+    Log(QStringLiteral("  (EVantoroError: ") + error.Message() + u')');
+    ok = false;
+  }
+
+  Log(QStringLiteral("Adding Ranges"));
+  const TProviderRange &read = reader.Ranges();
+  for (int i = 0; i < read.Count(); ++i) {
+    const TRange &source = *read.Data(i);
+    if (TProviderRangeItem *stored = target.ByGuid(source.Guid())) {
+      // A range the user renamed is the user's now; one under its own name is brought up to date.
+      if (stored->Data()->Name().compare(source.Name(), Qt::CaseInsensitive) != 0)
+        continue;
+      const std::int32_t id = stored->Data()->Id();
+      stored->Data()->AssignContents(source);
+      stored->Data()->SetId(id);
+      if (!stored->New())
+        stored->Edit();
+      continue;
+    }
+    TProviderRangeItem *added = target.Add();
+    added->Data()->Assign(source);
+    added->Data()->SetId(0);
+    added->SetStatus(isNew);
+    added->Data()->SetIsHidden(!IsAvailable(source.Group()));
+  }
+  return ok;
+}
