@@ -33,6 +33,10 @@ public:
   bool TakeFlag(const QString &name);
   std::optional<QString> TakeValue(const QString &name);
   QStringList TakeValues(const QString &name);
+  // The same for option names written as plain ASCII literals in the commands.
+  bool TakeFlag(const char *name) { return TakeFlag(QString::fromLatin1(name)); }
+  std::optional<QString> TakeValue(const char *name) { return TakeValue(QString::fromLatin1(name)); }
+  QStringList TakeValues(const char *name) { return TakeValues(QString::fromLatin1(name)); }
   // What is left once the options are taken; an unknown option left over is an error.
   QStringList Positionals(int expectedMin, int expectedMax);
 

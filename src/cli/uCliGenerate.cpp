@@ -27,10 +27,10 @@ int ParseCount(const std::optional<QString> &text, const QString &option, int fa
 
 int RunGenerate(TCliContext &context) {
   TSampleDataOptions options;
-  options.Shooters = ParseCount(context.TakeValue("shooters"), "--shooters", 5, cMaxShooters);
-  options.Records = ParseCount(context.TakeValue("records"), "--records", 100, cMaxRecords);
+  options.Shooters = ParseCount(context.TakeValue("shooters"), QStringLiteral("--shooters"), 5, cMaxShooters);
+  options.Records = ParseCount(context.TakeValue("records"), QStringLiteral("--records"), 100, cMaxRecords);
   options.ShotsPerRecord =
-      ParseCount(context.TakeValue("shots-per-record"), "--shots-per-record", 0, cMaxShotsPerRecord);
+      ParseCount(context.TakeValue("shots-per-record"), QStringLiteral("--shots-per-record"), 0, cMaxShotsPerRecord);
   const auto seed = context.TakeValue("seed");
   if (seed) {
     bool ok = false;

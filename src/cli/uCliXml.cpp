@@ -19,8 +19,21 @@ void AddOnce(TShootSqlExportList &list, const QUuid &guid) {
     list.push_back(guid);
 }
 
+// A shooter, form or range by its name (or its GUID text); a usage error when there is none.
+template <class TProvider> QUuid FindByName(TProvider &provider, const QString &what, const QString &name) {
+  const QUuid guid = TextToGuid(name);
+  for (int i = 0; i < provider.Count(); ++i) {
+    const auto *item = provider.Data(i);
+    if (item->Name() == name || (!guid.isNull() && item->Guid() == guid))
+      return item->Guid();
+  }
+  throw ECliUsage(QStringLiteral("no %1 named \"%2\" in the database").arg(what, name));
+}
+
 int RunExportXml(TCliContext &context) {
-  const QStringList shooterTexts = context.TakeValues(QStringLiteral("shooter"));
+  const QStringList shooterNames = context.TakeValues(QStringLiteral("shooter"));
+  const QStringList formNames = context.TakeValues(QStringLiteral("form"));
+  const QStringList rangeNames = context.TakeValues(QStringLiteral("range"));
   const bool format = context.TakeFlag(QStringLiteral("format"));
   const bool copy = context.TakeFlag(QStringLiteral("copy"));
   const QString fileName = context.Positionals(1, 1).first();
@@ -29,22 +42,21 @@ int RunExportXml(TCliContext &context) {
   TXMLExport exporter(database);
   std::unique_ptr<TProviderDetailsSql> records;
   TSerializeOptions options;
-  if (shooterTexts.isEmpty()) {
+  if (shooterNames.isEmpty() && formNames.isEmpty() && rangeNames.isEmpty()) {
     // The database window's output of its list: every record, nothing else.
     records = database.DetailsInterface().GetRecordset();
   } else {
-    // The export dialog's data set: the shooters' records with the forms and ranges they use.
+    // The export dialog's data set: the chosen shooters' records, the chosen forms and ranges, and
+    // the forms and ranges the chosen shooters used.
     TShootSqlExportList shooters, forms, ranges;
-    for (const QString &text : shooterTexts) {
-      const QUuid guid = TextToGuid(text);
-      if (guid.isNull())
-        throw ECliUsage(QStringLiteral("%1 is not a GUID").arg(text));
-      if (!database.Shooters()->ByGuid(guid))
-        context.Err() << "vantoro-cli export-xml: no shooter " << GuidToText(guid) << " in the database\n";
-      AddOnce(shooters, guid);
-    }
+    for (const QString &name : shooterNames)
+      AddOnce(shooters, FindByName(*database.Shooters(), QStringLiteral("shooter"), name));
     records = database.DetailsInterface().GetRecordset(QStringLiteral("shooterGuid IN (") +
                                                        TXMLExport::MakeExportString(shooters) + QStringLiteral(")"));
+    for (const QString &name : formNames)
+      AddOnce(forms, FindByName(*database.Forms(), QStringLiteral("form"), name));
+    for (const QString &name : rangeNames)
+      AddOnce(ranges, FindByName(*database.Ranges(), QStringLiteral("range"), name));
     for (int i = 0; i < records->Count(); ++i) {
       AddOnce(forms, TextToGuid(records->Data(i)->Keys().FormName()));
       AddOnce(ranges, TextToGuid(records->Data(i)->Keys().RangeName()));
@@ -90,9 +102,12 @@ int RunReadXml(TCliContext &context) {
 }
 
 const TCliRegistrar exportRegistrar({QStringLiteral("export-xml"),
-                                     QStringLiteral("export-xml FILE [--shooter GUID ...] [--format] [--copy]"),
-                                     QStringLiteral("write an XML interchange document: the named shooters with "
-                                                    "their records, forms and ranges, or else every record"),
+                                     QStringLiteral("export-xml FILE [--shooter NAME ...] [--form NAME ...] "
+                                                    "[--range NAME ...] [--format] [--copy]"),
+                                     QStringLiteral("write an XML interchange document as the export dialog does: "
+                                                    "the chosen shooters with their records and the forms and "
+                                                    "ranges they used, and the chosen forms and ranges; with "
+                                                    "none chosen, every record"),
                                      RunExportXml});
 
 const TCliRegistrar readRegistrar({QStringLiteral("read-xml"), QStringLiteral("read-xml FILE"),

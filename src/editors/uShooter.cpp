@@ -1,5 +1,7 @@
 #include "editors/uShooter.h"
 
+#include "editors/uDefaultAttributes.h"
+#include "editors/uDisciplineSupport.h"
 #include "foundation/NaturalSort.h"
 #include "foundation/uClock.h"
 #include "foundation/uErrors.h"
@@ -332,8 +334,17 @@ void TCreateShooter::CreateControls() {
           [this] { TagEditEnded(FTagDelegate->EditedRow(), FTagDelegate->EditedColumn()); });
   btnDefaults = new QPushButton(QStringLiteral("&Defaults..."));
   btnDefaults->setObjectName(QStringLiteral("btnDefaults"));
-  btnDefaults->setEnabled(false);
-  btnDefaults->setToolTip(QStringLiteral("Default attributes (not available in this version)"));
+  btnDefaults->setToolTip(QStringLiteral("The attributes every new record starts with"));
+  connect(btnDefaults, &QPushButton::clicked, this, [this] {
+    if (!TfrmDefaultAttributes::Execute(this, FDatabase))
+      return;
+    // The grid anew: the record's own attributes (none for a new record) with the defaults merged in.
+    TTagPairs recordTags;
+    if (FDetails)
+      for (const QString &line : FDatabase->TagsInterface().GetRecordTags(*FDetails))
+        recordTags.emplace_back(TagLineName(line), TagLineValue(line));
+    RebuildTags(recordTags, true, true);
+  });
   auto *tags = new QGroupBox(QStringLiteral("Other Attributes"));
   auto *tagsLayout = new QVBoxLayout(tags);
   tagsLayout->addWidget(sgTags, 1);
@@ -349,9 +360,12 @@ void TCreateShooter::CreateControls() {
   connect(btnHelp, &QPushButton::clicked, this, [this] { TAppManager::GetInstance().DoHelp(this); });
   btnDisciplines = new QPushButton(QStringLiteral("D&isciplines..."));
   btnDisciplines->setObjectName(QStringLiteral("btnDisciplines"));
-  btnDisciplines->setEnabled(false);
-  btnDisciplines->setToolTip(
-      QStringLiteral("Ranges and forms of the shooting disciplines (not available in this version)"));
+  btnDisciplines->setToolTip(QStringLiteral("Show or hide the built-in ranges of whole shooting disciplines"));
+  connect(btnDisciplines, &QPushButton::clicked, this, [this] {
+    // Ranges it shows or hides are listed here the next time the editor opens.
+    if (TfrmDisciplineSupport::Execute(this, FDatabase))
+      FMustReload = true;
+  });
   btnOK = new QPushButton(QStringLiteral("OK"));
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setDefault(true);

@@ -131,24 +131,32 @@ const std::vector<TFormDef> &FormDefs() {
   return forms;
 }
 
-const QStringList kFirstNames = {"Alex",  "Sam", "Jordan", "Robin", "Morgan", "Casey", "Jamie", "Taylor",
-                                 "Chris", "Pat", "Dana",   "Lee",   "Ashley", "Drew",  "Kim",   "Noel"};
-const QStringList kLastNames = {"Hartley",   "Brennan",  "Okafor", "Lindqvist", "Moreau",     "Tanaka",  "Castellano",
-                                "Whitcombe", "Ferreira", "Novak",  "Quinlan",   "Achterberg", "MacLeod", "Baptiste"};
-const QStringList kCalls = {"OK",    "Not Sighted", "High",       "Low",      "Left",
-                            "Right", "High-Left",   "High-Right", "Low-Left", "Low-Right"};
+const QStringList kFirstNames = {
+    QStringLiteral("Alex"),   QStringLiteral("Sam"),   QStringLiteral("Jordan"), QStringLiteral("Robin"),
+    QStringLiteral("Morgan"), QStringLiteral("Casey"), QStringLiteral("Jamie"),  QStringLiteral("Taylor"),
+    QStringLiteral("Chris"),  QStringLiteral("Pat"),   QStringLiteral("Dana"),   QStringLiteral("Lee"),
+    QStringLiteral("Ashley"), QStringLiteral("Drew"),  QStringLiteral("Kim"),    QStringLiteral("Noel")};
+const QStringList kLastNames = {QStringLiteral("Hartley"),    QStringLiteral("Brennan"),   QStringLiteral("Okafor"),
+                                QStringLiteral("Lindqvist"),  QStringLiteral("Moreau"),    QStringLiteral("Tanaka"),
+                                QStringLiteral("Castellano"), QStringLiteral("Whitcombe"), QStringLiteral("Ferreira"),
+                                QStringLiteral("Novak"),      QStringLiteral("Quinlan"),   QStringLiteral("Achterberg"),
+                                QStringLiteral("MacLeod"),    QStringLiteral("Baptiste")};
+const QStringList kCalls = {QStringLiteral("OK"),        QStringLiteral("Not Sighted"), QStringLiteral("High"),
+                            QStringLiteral("Low"),       QStringLiteral("Left"),        QStringLiteral("Right"),
+                            QStringLiteral("High-Left"), QStringLiteral("High-Right"),  QStringLiteral("Low-Left"),
+                            QStringLiteral("Low-Right")};
 const QStringList kComments = {
-    "",
-    "",
-    "",
-    "Fishtailing wind from the left, picked up the flags late.",
-    "Mirage boiling; held centre.",
-    "New barrel, first match after load development.",
-    "Light changed half way through, shots went high.",
-    "Cold start, \"cold bore\" shot low as usual.",
-    "Squadded with club members; good conditions.",
-    "Wind 5-8 mph 9 o'clock, gusting.\nChanged ammunition lot after shot 6.",
-    "Rain shower during the last five shots & poor light.",
+    QStringLiteral(""),
+    QStringLiteral(""),
+    QStringLiteral(""),
+    QStringLiteral("Fishtailing wind from the left, picked up the flags late."),
+    QStringLiteral("Mirage boiling; held centre."),
+    QStringLiteral("New barrel, first match after load development."),
+    QStringLiteral("Light changed half way through, shots went high."),
+    QStringLiteral("Cold start, \"cold bore\" shot low as usual."),
+    QStringLiteral("Squadded with club members; good conditions."),
+    QStringLiteral("Wind 5-8 mph 9 o'clock, gusting.\nChanged ammunition lot after shot 6."),
+    QStringLiteral("Rain shower during the last five shots & poor light."),
 };
 
 struct TAttributeDef {
@@ -157,11 +165,19 @@ struct TAttributeDef {
 };
 const std::vector<TAttributeDef> &AttributeDefs() {
   static const std::vector<TAttributeDef> defs = {
-      {"Rifle", {"Club rifle", "Target rifle #2", "F-Class rig", "Match 7.62"}},
-      {"Ammunition", {"Lot 23", "Lot 31", "Handload 46.2 gr", "Factory 155 gr"}},
-      {"Weather", {"Sunny", "Overcast", "Light rain", "Gusty", "Calm"}},
-      {"Competition", {"Club night", "Spring open", "League round 3", "State championship"}},
-      {"Position", {"Prone", "Prone (sling)", "Bench"}},
+      {"Rifle",
+       {QStringLiteral("Club rifle"), QStringLiteral("Target rifle #2"), QStringLiteral("F-Class rig"),
+        QStringLiteral("Match 7.62")}},
+      {"Ammunition",
+       {QStringLiteral("Lot 23"), QStringLiteral("Lot 31"), QStringLiteral("Handload 46.2 gr"),
+        QStringLiteral("Factory 155 gr")}},
+      {"Weather",
+       {QStringLiteral("Sunny"), QStringLiteral("Overcast"), QStringLiteral("Light rain"), QStringLiteral("Gusty"),
+        QStringLiteral("Calm")}},
+      {"Competition",
+       {QStringLiteral("Club night"), QStringLiteral("Spring open"), QStringLiteral("League round 3"),
+        QStringLiteral("State championship")}},
+      {"Position", {QStringLiteral("Prone"), QStringLiteral("Prone (sling)"), QStringLiteral("Bench")}},
   };
   return defs;
 }

@@ -6,6 +6,8 @@
 #include "editors/uShooter.h"
 #include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
+#include "interchange/uDeploy.h"
+#include "interchange/uImport.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
@@ -20,6 +22,24 @@
 #include <QTreeWidget>
 
 using namespace CylindraShared;
+
+namespace {
+
+// Closes the open record windows before a command that could leave them showing stale data; false
+// when the user would rather keep them (the command then does nothing).
+bool TryCloseAllTargets(QWidget *parent) {
+  TAppManager &manager = TAppManager::GetInstance();
+  if (!manager.IsTargets())
+    return true;
+  if (TDialogs::Message(parent, QStringLiteral("Warning"), QStringLiteral("You currently have records open"),
+                        QStringLiteral("These must be closed in order to continue. Press OK to close the open records"),
+                        diWarning, dbOKCancel) != drOK)
+    return false;
+  manager.CloseAllTargets();
+  return true;
+}
+
+} // namespace
 
 void TCylindra::CreateActions() {
   // Tree menu.
@@ -125,6 +145,24 @@ void TCylindra::CreateMenus() {
   });
   FOpen->setMenu(FOpenMenu);
   FEdit->setMenu(FGridMenu);
+
+  // Import and export run modal dialogs over the window, which refreshes afterwards.
+  FImport->setEnabled(true);
+  FImport->setToolTip(QStringLiteral("Import data from an export file or another Vantoro database"));
+  connect(FImport, &QToolButton::clicked, this, [this] {
+    if (!TryCloseAllTargets(this) || !Guarded([this] { FSqlDatabase.Commit(); }))
+      return;
+    TfrmImport::Execute(FSqlDatabase, this);
+    Refresh();
+  });
+  FExport->setEnabled(true);
+  FExport->setToolTip(QStringLiteral("Export chosen shooters, forms and ranges for backup or another computer"));
+  connect(FExport, &QToolButton::clicked, this, [this] {
+    if (!TryCloseAllTargets(this) || !Guarded([this] { FSqlDatabase.Commit(); }))
+      return;
+    TDeployer::Execute(FSqlDatabase, this);
+    Refresh();
+  });
   ConnectRecordCommands();
 }
 

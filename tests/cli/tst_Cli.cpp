@@ -247,3 +247,21 @@ TEST(SampleData, HoldsTheAwkwardCasesOfARealDatabase) {
   EXPECT_GT(shortSighters, 0);
   EXPECT_EQ(attributes, summary.Attributes);
 }
+
+TEST_F(CliTest, ImportPrintsTheAnalysisAndImportsAllOrNothing) {
+  ASSERT_EQ(
+      RunCli({"--database", Db("a.db"), "generate", "--shooters", "2", "--records", "12", "--seed", "5"}).ExitCode, 0);
+  // A dry run prints one line per shooter, range and form and changes nothing.
+  const TRun dry = RunCli({"--database", Db("b.db"), "import", Db("a.db"), "--dry-run"});
+  ASSERT_EQ(dry.ExitCode, 0) << dry.Err.toStdString();
+  EXPECT_TRUE(dry.Out.contains("shooter\t")) << dry.Out.toStdString();
+  EXPECT_FALSE(dry.Out.contains("imported\t"));
+  const TRun first = RunCli({"--database", Db("b.db"), "import", Db("a.db")});
+  ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
+  EXPECT_TRUE(first.Out.contains("records\t12\t0\t0\t0")) << first.Out.toStdString();
+  // Again: everything is there already and nothing is newer.
+  const TRun second = RunCli({"--database", Db("b.db"), "import", Db("a.db"), "--resolve", "replace"});
+  ASSERT_EQ(second.ExitCode, 0) << second.Err.toStdString();
+  EXPECT_TRUE(second.Out.contains("records\t0\t0\t0\t12")) << second.Out.toStdString();
+  EXPECT_NE(RunCli({"--database", Db("b.db"), "import", Db("a.db"), "--resolve", "bogus"}).ExitCode, 0);
+}

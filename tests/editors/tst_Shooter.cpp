@@ -72,9 +72,8 @@ TEST_F(RecordEditorTest, NewRecordStartsWithTheDefaultAttributes) {
   auto editor = Open(-1);
   EXPECT_EQ(Rows(*editor), QStringList({"Club=County", "Lane=", "="}));
   EXPECT_TRUE(Find<QPushButton>(*editor, "btnOK")->isEnabled());
-  // Their dialogs are not part of the program yet: present, and disabled.
-  EXPECT_FALSE(Find<QPushButton>(*editor, "btnDefaults")->isEnabled());
-  EXPECT_FALSE(Find<QPushButton>(*editor, "btnDisciplines")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(*editor, "btnDefaults")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(*editor, "btnDisciplines")->isEnabled());
   EXPECT_TRUE(Find<QLabel>(*editor, "lblRangeDistance")->text().isEmpty());
   SaveScreenshot(*editor, QStringLiteral("record-editor-new.png"));
 }

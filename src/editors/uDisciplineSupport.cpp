@@ -1,0 +1,156 @@
+#include "editors/uDisciplineSupport.h"
+
+#include "foundation/uErrors.h"
+#include "persistence/uSqlDatabase.h"
+#include "shell/uAppManager.h"
+#include "shell/uDialogs.h"
+#include "shell/uHelpTopics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Qt::CheckState CheckStateOf(TDisciplineState state) {
+  switch (state) {
+  case dsUnchecked:
+    return Qt::Unchecked;
+  case dsMixed:
+    return Qt::PartiallyChecked;
+  case dsChecked:
+    break;
+  }
+  return Qt::Checked;
+}
+
+// Restores the cursor on every way out.
+class TBusyCursor {
+public:
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor &) = delete;
+  TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+} // namespace
+
+TfrmDisciplineSupport::TfrmDisciplineSupport(QWidget *parent, TShootSqlDatabase *database)
+    : QDialog(parent), FDatabase(database ? *database : TShootSqlDatabase::GetInstance()) {
+  setObjectName(QStringLiteral("TfrmDisciplineSupport"));
+  setWindowTitle(QStringLiteral("Discipline Support"));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetHelpContext(this, 5900);
+
+  auto *group = new QGroupBox(QStringLiteral("Enable or Disable Shoot Disciplines"));
+  lstDisciplines = new QListWidget;
+  lstDisciplines->setObjectName(QStringLiteral("lstDisciplines"));
+  lstDisciplines->setToolTip(QStringLiteral("Ticked disciplines show their ranges, unticked ones hide them; a "
+                                            "partly ticked discipline keeps each range as it is"));
+  lstDisciplines->setContextMenuPolicy(Qt::ActionsContextMenu);
+  lstDisciplines->setMinimumSize(280, 260);
+  lstDisciplines->installEventFilter(this);
+  auto *selectAll = new QAction(QStringLiteral("Select All"), lstDisciplines);
+  selectAll->setObjectName(QStringLiteral("actSelectAll"));
+  selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(selectAll, &QAction::triggered, this, &TfrmDisciplineSupport::SelectAll);
+  lstDisciplines->addAction(selectAll);
+  connect(lstDisciplines, &QListWidget::itemClicked, this, &TfrmDisciplineSupport::ItemClicked);
+  auto *groupLayout = new QVBoxLayout(group);
+  groupLayout->addWidget(lstDisciplines);
+
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+  buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmDisciplineSupport::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TfrmDisciplineSupport::reject);
+  connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { TAppManager::GetInstance().DoHelp(this); });
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  layout->addWidget(buttons);
+
+  FDisciplines = ReadDisciplines(FDatabase);
+  for (int row = 0; row < static_cast<int>(FDisciplines.size()); ++row) {
+    const TShootDiscipline &discipline = FDisciplines[static_cast<std::size_t>(row)];
+    // The list draws the check box; the dialog moves the state on itself, so that a click on the
+    // box and one on the text follow the same rule.
+    auto *item = new QListWidgetItem(discipline.ListText(), lstDisciplines);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    SetState(row, discipline.InitialState());
+    FIndex.insert(discipline.Name, row);
+  }
+}
+
+TDisciplineState TfrmDisciplineSupport::State(int row) const {
+  switch (lstDisciplines->item(row)->checkState()) {
+  case Qt::Unchecked:
+    return dsUnchecked;
+  case Qt::PartiallyChecked:
+    return dsMixed;
+  case Qt::Checked:
+    break;
+  }
+  return dsChecked;
+}
+
+void TfrmDisciplineSupport::SetState(int row, TDisciplineState state) {
+  lstDisciplines->item(row)->setCheckState(CheckStateOf(state));
+}
+
+void TfrmDisciplineSupport::SelectAll() {
+  for (int row = 0; row < lstDisciplines->count(); ++row)
+    SetState(row, dsChecked);
+}
+
+void TfrmDisciplineSupport::ItemClicked(QListWidgetItem *item) {
+  const int row = lstDisciplines->row(item);
+  if (row < 0)
+    return;
+  SetState(row, NextDisciplineState(State(row), FDisciplines[static_cast<std::size_t>(row)].GrayAllowed()));
+}
+
+bool TfrmDisciplineSupport::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == lstDisciplines && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+    if (QListWidgetItem *item = lstDisciplines->currentItem())
+      ItemClicked(item);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmDisciplineSupport::accept() {
+  QHash<QString, TDisciplineState> states;
+  for (auto it = FIndex.constBegin(); it != FIndex.constEnd(); ++it)
+    states.insert(it.key(), State(it.value()));
+  // An error must not unwind through the event loop: it is shown here, nothing has been written (the
+  // changes are one transaction) and the dialog stays open.
+  try {
+    const TBusyCursor busy;
+    ApplyDisciplines(FDatabase, states);
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, windowTitle(), QStringLiteral("The disciplines could not be saved."), error.Message());
+    return;
+  }
+  QDialog::accept();
+}
+
+bool TfrmDisciplineSupport::Execute(QWidget *parent, TShootSqlDatabase *database) {
+  try {
+    TfrmDisciplineSupport dialog(parent, database);
+    return dialog.exec() == QDialog::Accepted;
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(parent, QStringLiteral("Discipline Support"), QStringLiteral("The disciplines could not be read."),
+                    error.Message());
+    return false;
+  }
+}

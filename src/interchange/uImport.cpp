@@ -1,0 +1,337 @@
+#include "interchange/uImport.h"
+
+#include "foundation/uTaskRunner.h"
+#include "interchange/uImportShared.h"
+#include "interchange/uProgress.h"
+#include "persistence/uProviderBase.h"
+#include "persistence/uSqlDatabase.h"
+#include "shell/uDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ErrorTitle = QStringLiteral("Data Import: Error");
+
+// What a grid row carries: the kind and the item's index in its decision array.
+constexpr int RowKindRole = Qt::UserRole;
+constexpr int RowIndexRole = Qt::UserRole + 1;
+
+QString Summary(const TImportSummary &summary) {
+  const auto line = [](const QString &kind, const TImportCounts &counts) {
+    return QStringLiteral("%1: %2 added, %3 updated, %4 combined with existing ones, %5 left as they were\n")
+        .arg(kind)
+        .arg(counts.Added)
+        .arg(counts.Updated)
+        .arg(counts.Repointed)
+        .arg(counts.Skipped);
+  };
+  return line(QStringLiteral("Shooters"), summary.Shooters) + line(QStringLiteral("Ranges"), summary.Ranges) +
+         line(QStringLiteral("Forms"), summary.Forms) +
+         QStringLiteral("Records: %1 added, %2 updated, %3 already up to date")
+             .arg(summary.Records.Added)
+             .arg(summary.Records.Updated)
+             .arg(summary.Records.Skipped);
+}
+
+} // namespace
+
+TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
+    : QDialog(parent), FDatabase(database), FRunner(std::make_unique<TTaskRunner>()) {
+  setObjectName(QStringLiteral("frmImport"));
+  setWindowTitle(QStringLiteral("Import Data"));
+  FProgress = new TfrmProgress(this);
+
+  auto *fileGroup = new QGroupBox(QStringLiteral("Import Database"), this);
+  fileGroup->setObjectName(QStringLiteral("gbImportDatabase"));
+  auto *fileLabel = new QLabel(QStringLiteral("Filename:"), fileGroup);
+  FFilename = new QLineEdit(fileGroup);
+  FFilename->setObjectName(QStringLiteral("edtFilename"));
+  FFilename->setReadOnly(true);
+  fileLabel->setBuddy(FFilename);
+  FBrowse = new QPushButton(QStringLiteral("..."), fileGroup);
+  FBrowse->setObjectName(QStringLiteral("btnBrowse"));
+  FBrowse->setToolTip(QStringLiteral("Choose the export file or database to import"));
+  FBrowse->setMaximumWidth(40);
+  auto *fileLayout = new QHBoxLayout(fileGroup);
+  fileLayout->addWidget(fileLabel);
+  fileLayout->addWidget(FFilename, 1);
+  fileLayout->addWidget(FBrowse);
+
+  auto *conflictGroup = new QGroupBox(QStringLiteral("Import Conflicts"), this);
+  conflictGroup->setObjectName(QStringLiteral("gbImportConflicts"));
+  FGrid = new QTableWidget(0, 3, conflictGroup);
+  FGrid->setObjectName(QStringLiteral("sgImport"));
+  FGrid->setHorizontalHeaderLabels(
+      {QStringLiteral("Conflict"), QStringLiteral("Resolution"), QStringLiteral("Explanation")});
+  FGrid->horizontalHeader()->setStretchLastSection(true);
+  FGrid->verticalHeader()->hide();
+  FGrid->setSelectionMode(QAbstractItemView::NoSelection);
+  FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FGrid->setMouseTracking(true);
+  FGrid->setColumnWidth(0, 200);
+  FGrid->setColumnWidth(1, 190);
+  FGrid->viewport()->installEventFilter(this);
+  auto *conflictLayout = new QVBoxLayout(conflictGroup);
+  conflictLayout->addWidget(FGrid);
+
+  auto *explanationGroup = new QGroupBox(QStringLiteral("Explanation"), this);
+  explanationGroup->setObjectName(QStringLiteral("gbExplanation"));
+  FExplanation = new QLabel(explanationGroup);
+  FExplanation->setObjectName(QStringLiteral("lblExplanation"));
+  FExplanation->setWordWrap(true);
+  FExplanation->setMinimumHeight(FExplanation->fontMetrics().height() * 3);
+  FExplanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto *explanationLayout = new QVBoxLayout(explanationGroup);
+  explanationLayout->addWidget(FExplanation);
+
+  auto *buttons = new QDialogButtonBox(this);
+  FImport = buttons->addButton(QStringLiteral("Import..."), QDialogButtonBox::AcceptRole);
+  FImport->setObjectName(QStringLiteral("btnImport"));
+  FImport->setDefault(true);
+  QFont bold = FImport->font();
+  bold.setBold(true);
+  FImport->setFont(bold);
+  FImport->setEnabled(false);
+  FImport->setToolTip(QStringLiteral("Import with the resolutions shown; available once a file has been analysed"));
+  FClose = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+  FClose->setObjectName(QStringLiteral("btnClose"));
+  QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
+  help->setObjectName(QStringLiteral("btnHelp"));
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(fileGroup);
+  layout->addWidget(conflictGroup, 1);
+  layout->addWidget(explanationGroup);
+  layout->addWidget(buttons);
+  resize(720, 480);
+
+  connect(FBrowse, &QPushButton::clicked, this, &TfrmImport::Browse);
+  connect(FImport, &QPushButton::clicked, this, &TfrmImport::StartImport);
+  connect(FClose, &QPushButton::clicked, this, &TfrmImport::reject);
+  connect(FGrid, &QTableWidget::cellEntered, this, [this](int row, int) {
+    const QTableWidgetItem *item = FGrid->item(row, 2);
+    FExplanation->setText(item && FGrid->columnSpan(row, 0) == 1 ? item->text() : QString());
+  });
+  connect(FRunner.get(), &TTaskRunner::Message, this, [this](int number, const QVariant &value) {
+    switch (number) {
+    case TShootSqlImporterBase::imtTotal:
+      FProgress->SetMaximum(value.toInt());
+      break;
+    case TShootSqlImporterBase::imtTick:
+      FProgress->StepIt();
+      break;
+    case TShootSqlImporterBase::imtStatus:
+      FProgress->SetTitle(value.toString());
+      break;
+    default:
+      break;
+    }
+  });
+  connect(FRunner.get(), &TTaskRunner::Finished, this, &TfrmImport::TaskFinished);
+  connect(FProgress, &TfrmProgress::CancelRequested, FRunner.get(), &TTaskRunner::RequestStop);
+}
+
+TfrmImport::~TfrmImport() {
+  if (FRunner->IsRunning()) {
+    FRunner->RequestStop();
+    FRunner->WaitForFinished();
+  }
+  DropImporter();
+}
+
+bool TfrmImport::Execute(TShootSqlDatabase &database, QWidget *parent) {
+  TfrmImport dialog(database, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmImport::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (!FAskedOnShow && FFilename->text().isEmpty()) {
+    FAskedOnShow = true;
+    QTimer::singleShot(0, this, &TfrmImport::Browse);
+  }
+}
+
+bool TfrmImport::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FGrid->viewport() && event->type() == QEvent::Leave)
+    FExplanation->clear();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmImport::Browse() {
+  const QString file = TDialogs::OpenFile(
+      this, QStringLiteral("Import Data"), QString(),
+      QStringLiteral("Vantoro Files (*.vtdbexp *.vtdbxml *.db *.xml);;Vantoro Exports (*.vtdbxml *.xml);;Vantoro "
+                     "Databases (*.vtdbexp *.db)"));
+  if (!file.isEmpty())
+    ChooseFile(file);
+}
+
+void TfrmImport::DropImporter() {
+  if (FImporter && FAnalysed)
+    FImporter->Detach();
+  FImporter.reset();
+  FAnalysed = false;
+}
+
+void TfrmImport::ChooseFile(const QString &fileName) {
+  DropImporter();
+  FImport->setEnabled(false);
+  FGrid->clearSpans();
+  FGrid->setRowCount(0);
+  FExplanation->clear();
+  FActions = TImportItemStatesSet();
+  FImporter = CreateImporter(FDatabase, fileName);
+  if (!FImporter) {
+    TDialogs::Error(this, QStringLiteral("Error"), QStringLiteral("Unable to process the selected file"),
+                    QStringLiteral("The file type is not recognised and cannot be imported. Select another Vantoro "
+                                   "export file to try again"));
+    return;
+  }
+  FFilename->setText(fileName);
+  Analyse();
+}
+
+void TfrmImport::Analyse() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  if (!FImporter->Attach()) {
+    QString content = QStringLiteral("The importer was unable to open the file \"%1\"").arg(FImporter->Filename());
+    if (!FImporter->ErrorStr().isEmpty())
+      content += QStringLiteral("\n\n") + FImporter->ErrorStr();
+    TDialogs::Error(this, ErrorTitle, QStringLiteral("Unable to open file"), content);
+    return;
+  }
+  if (!FImporter->SanityCheck()) {
+    FImporter->Detach();
+    TDialogs::Error(this, ErrorTitle, QStringLiteral("Import database invalid"),
+                    QStringLiteral("The import database specified is not a valid Vantoro database"));
+    return;
+  }
+  if (!FImporter->VersionCheck()) {
+    FImporter->Detach();
+    TDialogs::Error(this, ErrorTitle, QStringLiteral("Import database newer than this database"),
+                    QStringLiteral("The import database specified is from a newer version of the product. It cannot "
+                                   "be imported."));
+    return;
+  }
+  FAnalysed = true;
+  try {
+    FImporter->Initialise();
+    FImporter->AnalyseImportShooters(FActions.Shooters);
+    FImporter->AnalyseImportRanges(FActions.Ranges);
+    FImporter->AnalyseImportForms(FActions.Forms);
+  } catch (const EVantoroError &error) {
+    DropImporter();
+    TDialogs::Error(this, ErrorTitle, QStringLiteral("Unable to analyse the file"), error.Message());
+    return;
+  }
+  FillGrid();
+  FImport->setEnabled(true);
+}
+
+void TfrmImport::AddRows(TImportKind kind, TProviderBase &imported, TProviderBase &existing,
+                         TImportItemStates &states) {
+  for (int i = 0; i < imported.Count() && i < int(states.size()); ++i) {
+    TImportItemState &state = states[std::size_t(i)];
+    if (state.Status == iisNoConflict)
+      continue;
+    const QString importedName = ImportItemName(*imported.ItemAt(i)->Data());
+    const TProviderItem *other = existing.ByGuid(state.ConflictingGuid);
+    const QString existingName = other ? ImportItemName(*other->Data()) : QString();
+    const int row = FGrid->rowCount();
+    FGrid->insertRow(row);
+    auto *conflict = new QTableWidgetItem(ImportKindName(kind) + QStringLiteral(": ") + importedName);
+    conflict->setData(RowKindRole, int(kind));
+    conflict->setData(RowIndexRole, i);
+    FGrid->setItem(row, 0, conflict);
+    FGrid->setItem(row, 2,
+                   new QTableWidgetItem(GetConflictStatusString(state.Status, ImportKindName(kind).toLower(),
+                                                                existingName, importedName)));
+    auto *resolution = new QComboBox(FGrid);
+    resolution->setObjectName(QStringLiteral("cmbResolution%1").arg(row));
+    const TImportItemConflictResults available = GetAvailableConflictResults(state.Status);
+    for (TImportItemConflictResult result : available) {
+      resolution->addItem(ConflictResultCaption(result), int(result));
+      if (result == state.ConflictResult)
+        resolution->setCurrentIndex(resolution->count() - 1);
+    }
+    connect(resolution, &QComboBox::currentIndexChanged, this, [&state, resolution](int index) {
+      if (index >= 0)
+        state.ConflictResult = TImportItemConflictResult(resolution->itemData(index).toInt());
+    });
+    FGrid->setCellWidget(row, 1, resolution);
+  }
+}
+
+void TfrmImport::FillGrid() {
+  FGrid->clearSpans();
+  FGrid->setRowCount(0);
+  AddRows(ikForm, *FImporter->GetForms(), *FDatabase.Forms(), FActions.Forms);
+  AddRows(ikRange, *FImporter->GetRanges(), *FDatabase.Ranges(), FActions.Ranges);
+  AddRows(ikShooter, *FImporter->GetShooters(), *FDatabase.Shooters(), FActions.Shooters);
+  if (FGrid->rowCount() == 0) {
+    FGrid->setRowCount(1);
+    FGrid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("No conflicts")));
+    FGrid->setSpan(0, 0, 1, 3);
+  }
+  FGrid->resizeRowsToContents();
+}
+
+void TfrmImport::StartImport() {
+  if (!FAnalysed || FRunner->IsRunning())
+    return;
+  FSummary = TImportSummary();
+  if (!FImporter->Start(*FRunner, FActions, [this](TImportSummary summary) { FSummary = summary; }))
+    return;
+  FProgress->Reset();
+  FProgress->SetTitle(QStringLiteral("Import Data Progress"));
+  FProgress->SetCancelButton(true);
+  FProgress->show();
+  FProgress->raise();
+  setEnabled(false);
+  FProgress->setEnabled(true);
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void TfrmImport::TaskFinished(bool success, const QString &error) {
+  QApplication::restoreOverrideCursor();
+  // The importer detached itself at the end of the run.
+  FAnalysed = false;
+  setEnabled(true);
+  FProgress->hide();
+  FImport->setEnabled(false);
+  if (success) {
+    hide();
+    TDialogs::Message(this, QStringLiteral("Data Import"), QStringLiteral("The import has finished"), Summary(FSummary),
+                      diInformation, dbOK);
+    accept();
+    return;
+  }
+  TDialogs::Error(this, ErrorTitle, QStringLiteral("The import did not complete"),
+                  error + QStringLiteral("\n\nNothing was imported: the database is as it was before."));
+  // The decisions still stand: the file is analysed afresh so the user may try again.
+  const QString file = FFilename->text();
+  ChooseFile(file);
+}
+
+void TfrmImport::reject() {
+  if (FRunner->IsRunning())
+    return;
+  DropImporter();
+  QDialog::reject();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// TfrmImport, "Import Data": takes a database file or an interchange document, lets the import
+// engine analyse it, shows every clash with a drop-down of the resolutions on offer, and imports in
+// a background task with progress. An import that fails or is cancelled leaves the database as it
+// was, and the dialog says what went wrong.
+
+#include "interchange/uSqlImporter.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TfrmProgress;
+class TShootSqlDatabase;
+class TTaskRunner;
+
+class TfrmImport : public QDialog {
+  Q_OBJECT
+public:
+  TfrmImport(TShootSqlDatabase &database, QWidget *parent = nullptr);
+  ~TfrmImport() override;
+
+  // Shows the dialog modally over `parent`; true when an import completed.
+  static bool Execute(TShootSqlDatabase &database, QWidget *parent);
+
+  // Takes the file as "..." does: recognises its type and analyses it.
+  void ChooseFile(const QString &fileName);
+  bool Analysed() const { return FAnalysed; }
+  TTaskRunner &Runner() const { return *FRunner; }
+  TfrmProgress &Progress() const { return *FProgress; }
+  const TImportItemStatesSet &Actions() const { return FActions; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void reject() override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void Browse();
+  void Analyse();
+  void FillGrid();
+  void AddRows(TImportKind kind, TProviderBase &imported, TProviderBase &existing, TImportItemStates &states);
+  void StartImport();
+  void TaskFinished(bool success, const QString &error);
+  void DropImporter();
+
+  TShootSqlDatabase &FDatabase;
+  std::unique_ptr<TShootSqlImporterBase> FImporter;
+  std::unique_ptr<TTaskRunner> FRunner;
+  TfrmProgress *FProgress;
+  TImportItemStatesSet FActions;
+  TImportSummary FSummary;
+  bool FAnalysed = false;
+  bool FAskedOnShow = false;
+
+  QLineEdit *FFilename;
+  QPushButton *FBrowse;
+  QTableWidget *FGrid;
+  QLabel *FExplanation;
+  QPushButton *FImport;
+  QPushButton *FClose;
+};

@@ -1,0 +1,482 @@
+// The import engine's shared half: the decision tables, the analysis, applying the decisions, the
+// records step and the all-or-nothing frame of an import.
+
+#include "interchange/uSqlImporter.h"
+
+#include "foundation/uGlobal.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqliteBackup.h"
+#include "persistence/uTags.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+QString ConflictResultCaption(TImportItemConflictResult result) {
+  switch (result) {
+  case iicrNotApplicable:
+    return QStringLiteral("[Not Applicable]");
+  case iicrReplaceWithImport:
+    return QStringLiteral("Use Imported Version");
+  case iicrKeepOriginal:
+    return QStringLiteral("Use Existing Version");
+  case iicrAddImportAsDuplicate:
+    return QStringLiteral("Keep Both Separate");
+  case iicrMakeSame:
+    return QStringLiteral("Combine Imported (Merge)");
+  }
+  return QString();
+}
+
+TImportItemConflictResults GetAvailableConflictResults(TImportItemStatus status) {
+  switch (status) {
+  case iisNoConflict:
+    return {};
+  case iisGuidAndNameSameContentsDifferent:
+    return {iicrReplaceWithImport, iicrKeepOriginal};
+  case iisNameSameGuidAndContentsDifferent:
+    return {iicrKeepOriginal, iicrAddImportAsDuplicate};
+  case iisNameAndContentsSameGuidDifferent:
+    return {iicrAddImportAsDuplicate, iicrMakeSame};
+  }
+  return {};
+}
+
+QString ImportKindName(TImportKind kind) {
+  switch (kind) {
+  case ikShooter:
+    return QStringLiteral("Shooter");
+  case ikRange:
+    return QStringLiteral("Range");
+  case ikForm:
+    return QStringLiteral("Form");
+  }
+  return QString();
+}
+
+namespace {
+
+QString StepName(TImportKind kind) { return ImportKindName(kind) + QLatin1Char('s'); }
+
+// The pairings of status and result the engine acts on.
+enum TImportAction { iaInvalid, iaAdd, iaUpdate, iaNothing, iaRepoint };
+
+TImportAction ActionFor(const TImportItemState &state) {
+  switch (state.Status) {
+  case iisNoConflict:
+    if (state.ConflictResult == iicrReplaceWithImport)
+      return iaAdd;
+    if (state.ConflictResult == iicrKeepOriginal)
+      return iaNothing;
+    break;
+  case iisGuidAndNameSameContentsDifferent:
+    if (state.ConflictResult == iicrReplaceWithImport)
+      return iaUpdate;
+    if (state.ConflictResult == iicrKeepOriginal)
+      return iaNothing;
+    break;
+  case iisNameSameGuidAndContentsDifferent:
+    if (state.ConflictResult == iicrKeepOriginal)
+      return iaRepoint;
+    if (state.ConflictResult == iicrAddImportAsDuplicate)
+      return iaAdd;
+    break;
+  case iisNameAndContentsSameGuidDifferent:
+    if (state.ConflictResult == iicrAddImportAsDuplicate)
+      return iaAdd;
+    if (state.ConflictResult == iicrMakeSame)
+      return iaRepoint;
+    break;
+  }
+  return iaInvalid;
+}
+
+} // namespace
+
+// ---- TShootSqlImporterBase ------------------------------------------------------------------------
+
+TShootSqlImporterBase::TShootSqlImporterBase(TShootSqlDatabase &database) : FDatabase(database) {}
+
+TShootSqlImporterBase::~TShootSqlImporterBase() {
+  if (!FBackupInUse.isEmpty())
+    QFile::remove(FBackupInUse);
+}
+
+void TShootSqlImporterBase::AnalyseItemDuplicate(TProviderBase &databaseProvider, const TRifleRecordBase *sameGuid,
+                                                 TImportItemState &state, const TRifleRecordBase &imported) const {
+  if (sameGuid) {
+    state.ConflictingGuid = sameGuid->Guid();
+    if (imported.ContentsEqual(*sameGuid, reoIgnoreId)) {
+      state.Status = iisNoConflict;
+      state.ConflictResult = iicrKeepOriginal;
+    } else {
+      state.Status = iisGuidAndNameSameContentsDifferent;
+      state.ConflictResult = iicrReplaceWithImport;
+    }
+    return;
+  }
+  state.Status = iisNoConflict;
+  state.ConflictResult = iicrReplaceWithImport;
+  state.ConflictingGuid = QUuid();
+  // Every item of that name is looked at: with several, the last one decides.
+  for (int i = 0; i < databaseProvider.Count(); ++i) {
+    const TProviderItem *item = databaseProvider.ItemAt(i);
+    if (item->Deleted() || !item->Data()->ContentsEqual(imported, reoNameOnly))
+      continue;
+    state.ConflictingGuid = item->Data()->Guid();
+    if (item->Data()->ContentsEqual(imported, TRecordEqualityOptions{reoIgnoreGuid, reoIgnoreId})) {
+      state.Status = iisNameAndContentsSameGuidDifferent;
+      state.ConflictResult = iicrMakeSame;
+    } else {
+      state.Status = iisNameSameGuidAndContentsDifferent;
+      state.ConflictResult = iicrAddImportAsDuplicate;
+    }
+  }
+}
+
+void TShootSqlImporterBase::AnalyseImportRecordset(TProviderBase &databaseProvider, TProviderBase &importProvider,
+                                                   TImportItemStates &states) const {
+  states.assign(static_cast<std::size_t>(importProvider.Count()), TImportItemState());
+  for (int i = 0; i < importProvider.Count(); ++i) {
+    const TRifleRecordBase &imported = *importProvider.ItemAt(i)->Data();
+    const TProviderItem *same = imported.Guid().isNull() ? nullptr : databaseProvider.ByGuid(imported.Guid());
+    AnalyseItemDuplicate(databaseProvider, same ? same->Data() : nullptr, states[std::size_t(i)], imported);
+  }
+}
+
+void TShootSqlImporterBase::AnalyseImportRanges(TImportItemStates &states) {
+  FDatabase.Initialise();
+  AnalyseImportRecordset(*FDatabase.Ranges(), *GetRanges(), states);
+}
+
+void TShootSqlImporterBase::AnalyseImportForms(TImportItemStates &states) {
+  FDatabase.Initialise();
+  AnalyseImportRecordset(*FDatabase.Forms(), *GetForms(), states);
+}
+
+void TShootSqlImporterBase::AnalyseImportShooters(TImportItemStates &states) {
+  FDatabase.Initialise();
+  AnalyseImportRecordset(*FDatabase.Shooters(), *GetShooters(), states);
+}
+
+bool TShootSqlImporterBase::ImportRanges(const TImportItemStates &states) {
+  return ImportRecordset(ikRange, states, *FDatabase.Ranges(), *GetRanges(), FSummary.Ranges);
+}
+
+bool TShootSqlImporterBase::ImportForms(const TImportItemStates &states) {
+  return ImportRecordset(ikForm, states, *FDatabase.Forms(), *GetForms(), FSummary.Forms);
+}
+
+bool TShootSqlImporterBase::ImportShooters(const TImportItemStates &states) {
+  return ImportRecordset(ikShooter, states, *FDatabase.Shooters(), *GetShooters(), FSummary.Shooters);
+}
+
+bool TShootSqlImporterBase::ImportRecordset(TImportKind kind, const TImportItemStates &states,
+                                            TProviderBase &databaseProvider, TProviderBase &importProvider,
+                                            TImportCounts &counts) {
+  SetErrorStr(QString());
+  if (states.size() != static_cast<std::size_t>(importProvider.Count())) {
+    // The wording names ranges for every kind, as the users of the program know it.
+    SetErrorStr(QStringLiteral("Conflict Resolutions not provided for all Ranges being imported"));
+    return false;
+  }
+  const QString step = StepName(kind);
+  QString errors;
+  const auto invalid = [&errors](int index) {
+    errors += QStringLiteral("\r\nInvalid conflict resolution for \"%1\"").arg(index);
+  };
+  for (int i = 0; i < importProvider.Count(); ++i) {
+    Tick(step, i);
+    const TImportItemState &state = states[std::size_t(i)];
+    const TRifleRecordBase &imported = *importProvider.ItemAt(i)->Data();
+    switch (ActionFor(state)) {
+    case iaAdd: {
+      // An item whose GUID the database holds already cannot be added a second time.
+      if (!imported.Guid().isNull() && databaseProvider.ByGuid(imported.Guid())) {
+        invalid(i);
+        break;
+      }
+      TProviderItem *item = databaseProvider.Add();
+      item->Data()->Assign(imported);
+      item->Data()->SetId(0);
+      if (item->Data()->Guid().isNull())
+        item->Data()->SetGuid(NewGuid());
+      item->SetStatus(isNew);
+      ++counts.Added;
+      break;
+    }
+    case iaUpdate: {
+      TProviderItem *item = databaseProvider.ByGuid(imported.Guid());
+      if (!item) {
+        invalid(i);
+        break;
+      }
+      // The contents only: the database's own identity number stays, which its rows refer to.
+      item->Data()->AssignContents(imported);
+      item->Edit();
+      ++counts.Updated;
+      break;
+    }
+    case iaNothing:
+      ++counts.Skipped;
+      break;
+    case iaRepoint:
+      if (state.ConflictingGuid.isNull() || !databaseProvider.ByGuid(state.ConflictingGuid)) {
+        invalid(i);
+        break;
+      }
+      if (!Repoint(kind, imported.PrimaryKey(), GuidToText(state.ConflictingGuid))) {
+        errors += QStringLiteral("\r\n") + ErrorStr();
+        break;
+      }
+      ++counts.Repointed;
+      break;
+    case iaInvalid:
+      invalid(i);
+      break;
+    }
+  }
+  SetErrorStr(errors);
+  return errors.isEmpty();
+}
+
+void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
+                                         const std::function<QStringList(int index)> &attributes) {
+  TSqlDetailsInterface &details = FDatabase.DetailsInterface();
+  TSqlTagsInterface &tags = FDatabase.TagsInterface();
+
+  // The update stamps of every record in the database, in one query: most imported records are
+  // either new or already there, and neither needs the database's record loaded.
+  QHash<QString, std::int64_t> stamps;
+  {
+    TSqliteStatement query(FDatabase.Connection(), QStringLiteral("SELECT guid, updateStamp FROM ") +
+                                                       FDatabase.GetTableName(SqlTables::Records));
+    while (query.Step())
+      stamps.insert(query.ColumnText(0), query.ColumnInt64(1));
+  }
+
+  // The records to replace: imported ones strictly newer than the database's.
+  std::vector<int> newer;
+  QStringList newerKeys;
+  for (int i = 0; i < imported.Count(); ++i) {
+    const TShootDetails &record = *imported.Data(i);
+    const auto found = stamps.constFind(record.PrimaryKey());
+    if (found != stamps.constEnd() && record.UpdateStamp() > found.value()) {
+      newer.push_back(i);
+      newerKeys.append(SqlQuote(record.PrimaryKey()));
+    }
+  }
+  std::unique_ptr<TProviderDetailsSql> recordset =
+      newerKeys.isEmpty()
+          ? details.NewRecordset()
+          : details.GetRecordset(QStringLiteral("guid IN (") + newerKeys.join(QLatin1Char(',')) + QLatin1Char(')'));
+
+  // Where each imported record goes: its GUID in the database, or empty when it is skipped.
+  std::vector<QString> targets(static_cast<std::size_t>(imported.Count()));
+  // The recordset is stored from its last item to its first: adding the records last first keeps
+  // the database's order of records that of the source.
+  for (int i = imported.Count() - 1; i >= 0; --i) {
+    Tick(QStringLiteral("Records"), i);
+    const TShootDetails &source = *imported.Data(i);
+    const QString key = source.PrimaryKey();
+    QString &target = targets[std::size_t(i)];
+    if (source.Guid().isNull() || !stamps.contains(key)) {
+      TProviderItem *item = recordset->Add();
+      item->Data()->Assign(source);
+      item->Data()->SetId(0);
+      // Records copied to the clipboard travel without their GUID and come in as new ones.
+      if (item->Data()->Guid().isNull())
+        item->Data()->SetGuid(NewGuid());
+      item->SetStatus(isNew);
+      target = item->Data()->PrimaryKey();
+      // Noted, so that a second record of the same GUID in one file is not added twice.
+      stamps.insert(target, source.UpdateStamp());
+      ++FSummary.Records.Added;
+    } else if (TProviderDetailsItem *item = recordset->ByGuid(key); item && source.UpdateStamp() > stamps.value(key)) {
+      item->Data()->AssignContents(source);
+      item->Edit();
+      stamps.insert(key, source.UpdateStamp());
+      target = key;
+      ++FSummary.Records.Updated;
+    } else {
+      ++FSummary.Records.Skipped;
+    }
+  }
+
+  // Attributes in the source's order, so that new attribute pairs are numbered as they were there.
+  tags.BeginUpdate();
+  try {
+    for (int i = 0; i < imported.Count(); ++i) {
+      const QString &target = targets[std::size_t(i)];
+      if (target.isEmpty())
+        continue;
+      if (FStopRequested && FStopRequested())
+        throw EImportCancelled();
+      if (!recordset->ByGuid(target)->New())
+        tags.RecordDeassignAll(target);
+      for (const QString &line : attributes(i))
+        tags.AddRecordTag(target, TagLineName(line), TagLineValue(line));
+    }
+    SendStatus(QStringLiteral("Saving Changes to Records. This may take a minute"));
+    tags.EndUpdate(true);
+  } catch (...) {
+    tags.EndUpdate(false);
+    throw;
+  }
+  details.CommitRecordset(*recordset);
+}
+
+void TShootSqlImporterBase::Tick(const QString &step, int index) {
+  if (FStopRequested && FStopRequested())
+    throw EImportCancelled();
+  if (FStepHook)
+    FStepHook(step, index);
+  SendTaskMessage(FComm, imtTick, 1);
+}
+
+void TShootSqlImporterBase::SendStatus(const QString &text) { SendTaskMessage(FComm, imtStatus, text); }
+
+void TShootSqlImporterBase::BeginImport() {
+  // The copy comes first: without it nothing is changed.
+  FBackupInUse = FBackupFileName.isEmpty() ? GetTemporaryFilename() : FBackupFileName;
+  QFile::remove(FBackupInUse);
+  try {
+    SqliteBackup::SaveTo(FDatabase.Connection(), FBackupInUse);
+  } catch (...) {
+    QFile::remove(FBackupInUse);
+    FBackupInUse.clear();
+    throw;
+  }
+  try {
+    PrepareImport();
+    FTransaction = std::make_unique<TSqliteTransaction>(FDatabase.Connection());
+  } catch (...) {
+    QFile::remove(FBackupInUse);
+    FBackupInUse.clear();
+    throw;
+  }
+}
+
+void TShootSqlImporterBase::EndImport(bool commit) {
+  bool restore = false;
+  if (commit) {
+    try {
+      FTransaction->Commit();
+    } catch (...) {
+      commit = false;
+    }
+  }
+  if (!commit) {
+    try {
+      FTransaction->Rollback();
+    } catch (...) {
+      restore = true;
+    }
+  }
+  FTransaction.reset();
+  QString restoreError;
+  if (restore) {
+    try {
+      SqliteBackup::RestoreFrom(FDatabase.Connection(), FBackupInUse);
+    } catch (const EVantoroError &error) {
+      restoreError = error.Message();
+    }
+  }
+  if (restoreError.isEmpty())
+    QFile::remove(FBackupInUse);
+  FBackupInUse.clear();
+  if (!commit)
+    ReloadCollections();
+  if (!restoreError.isEmpty())
+    throw EVantoroError(restoreError);
+}
+
+void TShootSqlImporterBase::ReloadCollections() {
+  // Items the failed steps added or changed in memory go; the collections read the database again.
+  // They are reloaded in place, so that whoever holds them keeps valid pointers.
+  if (!FDatabase.Initialised())
+    return;
+  for (TProviderBase *provider :
+       {static_cast<TProviderBase *>(FDatabase.Forms()), static_cast<TProviderBase *>(FDatabase.Shooters()),
+        static_cast<TProviderBase *>(FDatabase.Ranges())}) {
+    provider->Clear();
+    provider->Read();
+  }
+}
+
+TImportSummary TShootSqlImporterBase::ExecuteThreaded(const TImportItemStatesSet &actions, const TTaskMessage &comm,
+                                                      const std::function<bool()> &stopRequested) {
+  FComm = comm;
+  FStopRequested = stopRequested;
+  FSummary = TImportSummary();
+  SetErrorStr(QString());
+  FDatabase.Initialise();
+
+  QString error;
+  try {
+    BeginImport();
+  } catch (const EVantoroError &e) {
+    FinishImport();
+    FComm = nullptr;
+    throw EVantoroError(QStringLiteral("The import was not started: %1").arg(e.Message()));
+  }
+  try {
+    const int items = GetRanges()->Count() + GetForms()->Count() + GetShooters()->Count();
+    SendTaskMessage(FComm, imtTotal, items + ImportRecordCount());
+    bool ok = false;
+    SendStatus(QStringLiteral("Importing Shooters"));
+    ok = ImportShooters(actions.Shooters);
+    if (ok) {
+      SendStatus(QStringLiteral("Importing Ranges"));
+      ok = ImportRanges(actions.Ranges);
+    }
+    if (ok) {
+      SendStatus(QStringLiteral("Importing Forms"));
+      ok = ImportForms(actions.Forms);
+    }
+    if (ok) {
+      SendStatus(QStringLiteral("Importing Records"));
+      ImportRecords();
+      if (FStopRequested && FStopRequested())
+        throw EImportCancelled();
+      SendStatus(QStringLiteral("Saving Changes"));
+      // The new and changed shooters, forms and ranges, inside the same transaction.
+      FDatabase.Commit();
+    }
+    if (!ok)
+      error = ErrorStr().trimmed();
+  } catch (const EVantoroError &e) {
+    error = e.Message();
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+  QString restoreError;
+  try {
+    EndImport(error.isEmpty());
+  } catch (const EVantoroError &e) {
+    restoreError = e.Message();
+  }
+  FinishImport();
+  FComm = nullptr;
+  FStopRequested = nullptr;
+  if (!restoreError.isEmpty())
+    throw EVantoroError(QStringLiteral("The import failed (%1) and the database could not be restored: %2")
+                            .arg(error.isEmpty() ? QStringLiteral("saving the changes") : error, restoreError));
+  if (!error.isEmpty())
+    throw EVantoroError(error);
+  SendTaskMessage(comm, imtFinished, 0);
+  return FSummary;
+}
+
+bool TShootSqlImporterBase::Start(TTaskRunner &runner, TImportItemStatesSet actions,
+                                  std::function<void(TImportSummary)> onDone) {
+  return runner.StartWithResult<TImportSummary>(
+      [this, actions = std::move(actions)](TTaskContext &context) {
+        const TDatabaseHandOver handOver(FDatabase.Connection());
+        return ExecuteThreaded(actions, context.MessageSender(), [&context] { return context.StopRequested(); });
+      },
+      std::move(onDone), QStringLiteral("Import"));
+}
