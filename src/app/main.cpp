@@ -5,6 +5,7 @@
 #include "shell/uAppManager.h"
 #include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
+#include "target/uTarget.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -63,6 +64,7 @@ int main(int argc, char **argv) {
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
   manager.SetCylindraFactory([] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); });
+  manager.SetTargetFactory([] { return new TTarget(TShootSqlDatabase::GetInstance()); });
   manager.SetConversionDialog(&TfrmDbConversion::Ask);
   try {
     manager.Startup();

@@ -59,6 +59,9 @@ public:
   TProviderRecordItem *StringGridRecord(int row);
   // Opens the selected records (the first listed when none is selected) and hides the window.
   void LoadRecords();
+  // "Record": a new record through the record editor, then opened; "Edit..." of a record row.
+  void NewRecord();
+  void EditRecord(int row);
   // Opening from the grid: the double click, "&Open" and "Open".
   void GridOpen(int row);
   // Enables "Edit ", " Delete " and "Open" for the focus and what the grid shows.
@@ -118,6 +121,7 @@ private:
   void CreateActions();
   void CreateToolbar();
   void CreateMenus();
+  void ConnectRecordCommands();
   void CreateGrid();
   void CreateTree();
   void ReadWindowState();

@@ -3,15 +3,20 @@
 
 #include "shell/uCylindra.h"
 
+#include "editors/uShooter.h"
+#include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
 #include "interchange/uDeploy.h"
 #include "interchange/uImport.h"
+#include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
 #include "shell/uAppManager.h"
 #include "shell/uCylindraShared.h"
 #include "shell/uDialogs.h"
 
 #include <QMenu>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -135,7 +140,7 @@ void TCylindra::CreateMenus() {
   connect(FOpenMenu, &QMenu::aboutToShow, this, [this] {
     FWithSelected->menuAction()->setEnabled(!FGrid->selectionModel()->selectedRows().isEmpty());
     for (QAction *copy : FWithSelected->actions())
-      if (copy == FWithSelected->defaultAction())
+      if (copy == FWithSelected->defaultAction() || copy->objectName() == QStringLiteral("pmiGridEditSelected"))
         copy->setEnabled(FOpen->isEnabled());
   });
   FOpen->setMenu(FOpenMenu);
@@ -158,6 +163,60 @@ void TCylindra::CreateMenus() {
     TDeployer::Execute(FSqlDatabase, this);
     Refresh();
   });
+  ConnectRecordCommands();
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+void TCylindra::ConnectRecordCommands() {
+  FRecord->setEnabled(true);
+  FRecord->setToolTip(QStringLiteral("Create a new record and open it"));
+  connect(FRecord, &QToolButton::clicked, this, &TCylindra::NewRecord);
+  connect(FGridEdit, &QAction::triggered, this, [this] { EditRecord(FGrid->currentIndex().row()); });
+  // Enter opens the selected records, as a double click does.
+  for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto *shortcut = new QShortcut(key, FGrid, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { GridOpen(FGrid->currentIndex().row()); });
+  }
+}
+
+void TCylindra::NewRecord() {
+  try {
+    std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().NewRecordset();
+    QString guid;
+    if (!TCreateShooter::Execute(this, *recordset, -1, nullptr, &guid))
+      return;
+    FSqlDatabase.DetailsInterface().CommitRecordset(*recordset);
+    Refresh();
+    if (TAppManager::GetInstance().CanLoadTargets()) {
+      TAppManager::GetInstance().LoadTarget(TextToGuid(guid));
+      hide();
+    }
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QStringLiteral("New Record"), QStringLiteral("The record could not be created."),
+                    error.Message());
+  }
+}
+
+void TCylindra::EditRecord(int row) {
+  if (FViewMode != cvmDatabase || row < 0 || row >= FProxy->rowCount())
+    return;
+  const int source = SourceRow(row);
+  if (source < 0 || FProxy->sourceModel() != FRecordModel)
+    return;
+  try {
+    std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().GetRecordset(
+        QStringLiteral("guid = ") + SqlQuote(FRecordModel->GuidText(source)));
+    if (recordset->Count() == 0)
+      return;
+    if (!TCreateShooter::Execute(this, *recordset, 0))
+      return;
+    FSqlDatabase.DetailsInterface().CommitRecordset(*recordset);
+    Refresh();
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QStringLiteral("Edit Record"), QStringLiteral("The record could not be saved."),
+                    error.Message());
+  }
 }
 
 void TCylindra::PrepareTreeMenu() {
@@ -232,7 +291,7 @@ void TCylindra::GridOpen(int row) {
 void TCylindra::PrepareGridMenu(bool asDropDown) {
   FGridOpen->setVisible(!asDropDown);
   FGridOpen->setEnabled(FOpen->isEnabled());
-  FGridEdit->setEnabled(CommandAvailable && FEditState);
+  FGridEdit->setEnabled(FViewMode == cvmDatabase && FEditState);
   FGridDelete->setEnabled(CommandAvailable && FEditState);
   FGridCut->setEnabled(CommandAvailable && FEditState);
   FGridCopy->setEnabled(CommandAvailable && FEditState);

@@ -1,0 +1,68 @@
+#pragma once
+
+// The float spin editor of the record window's grids: a spin box over the cell's text. The text is
+// kept as typed (the grid validates it when the edit ends); the arrows and the Up and Down keys
+// read the number, step it within the limits and write it back in the editor's format.
+
+#include <QAbstractSpinBox>
+#include <QStyledItemDelegate>
+
+class TFloatSpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+public:
+  explicit TFloatSpinEdit(QWidget *parent = nullptr);
+
+  void SetRange(double minValue, double maxValue) {
+    FMinValue = minValue;
+    FMaxValue = maxValue;
+  }
+  void SetIncrement(double value) { FIncrement = value; }
+  // Decimals of the stepped text; -1 writes the shortest general form.
+  void SetDecimals(int value) { FDecimals = value; }
+  // Appended to the stepped text and ignored when the text is read ("mm", "'").
+  void SetSuffixText(const QString &value) { FSuffix = value; }
+
+  double Value() const;
+  // The text as typed, and setting it unchanged.
+  QString Text() const;
+  void SetText(const QString &text);
+  QString Format(double value) const;
+  void stepBy(int steps) override;
+
+signals:
+  // After each step, with the new value.
+  void Stepped(double value);
+
+protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+private:
+  double FMinValue = -99.0;
+  double FMaxValue = 99.0;
+  double FIncrement = 0.25;
+  int FDecimals = 2;
+  QString FSuffix;
+};
+
+// Puts a TFloatSpinEdit into cells: the editor takes the cell's text and gives back its text.
+class TFloatSpinDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  TFloatSpinDelegate(double minValue, double maxValue, double increment, int decimals, QObject *parent);
+  void SetSuffixText(const QString &value) { FSuffix = value; }
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+signals:
+  // A spin step in the cell's editor, with the new value.
+  void SpinClick(const QModelIndex &index, double value) const;
+
+private:
+  double FMinValue;
+  double FMaxValue;
+  double FIncrement;
+  int FDecimals;
+  QString FSuffix;
+};
