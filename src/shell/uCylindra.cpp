@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -64,6 +66,28 @@ const QString TextCategories = QStringLiteral("Categories");
 const QString TextForm = QStringLiteral("Form");
 const QString TextShooter = QStringLiteral("Shooter");
 const QString TextRange = QStringLiteral("Range");
+
+// Designed for the original font: opened without a stored size the window is made wide enough for
+// every record column.
+constexpr int DefaultWidth = 1000;
+constexpr int MinimumWidth = 640;
+constexpr int MinimumHeight = 420;
+
+// Keeps the green and red of a cell when its row is selected.
+class TColourKeepingDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.canConvert<QBrush>())
+      option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
+    else if (foreground.canConvert<QColor>())
+      option->palette.setColor(QPalette::HighlightedText, foreground.value<QColor>());
+  }
+};
 
 const QString MessageNoRecords = QStringLiteral("This category does not have any records.");
 const QString MessageCheckFilter = QStringLiteral(" Check your filter settings.");
@@ -155,6 +179,23 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
   SetHelpContext(statusBar(), 1030);
+  FComputing = new QWidget;
+  auto *computingLayout = new QHBoxLayout(FComputing);
+  computingLayout->setContentsMargins(0, 0, 0, 0);
+  computingLayout->addWidget(new QLabel(MessageComputing));
+  FComputingBar = new QProgressBar;
+  FComputingBar->setObjectName(QStringLiteral("pbComputing"));
+  FComputingBar->setRange(0, 0); // busy, without a known end
+  FComputingBar->setMaximumWidth(120);
+  FComputingBar->setMaximumHeight(14);
+  FComputingBar->setTextVisible(false);
+  computingLayout->addWidget(FComputingBar);
+  FComputing->hide();
+  statusBar()->addPermanentWidget(FComputing);
+  FCountLabel = new QLabel;
+  FCountLabel->setObjectName(QStringLiteral("lblRecordCount"));
+  statusBar()->addPermanentWidget(FCountLabel);
+  setMinimumSize(MinimumWidth, MinimumHeight);
 
   connect(qApp, &QGuiApplication::applicationDisplayNameChanged, this, [this] {
     if (!QGuiApplication::applicationDisplayName().isEmpty())
@@ -217,8 +258,10 @@ void TCylindra::CreateToolbar() {
   FToolbar->addSeparator();
   FRefresh =
       button(QStringLiteral("tbRefresh"), QStringLiteral(" Refresh "), style->standardIcon(QStyle::SP_BrowserReload));
+  FRefresh->setToolTip(QStringLiteral("Save pending changes and reload the forms, shooters and ranges"));
   FFilter = button(QStringLiteral("tbFilter"), QStringLiteral("Filter"),
                    style->standardIcon(QStyle::SP_FileDialogContentsView));
+  FFilter->setToolTip(QStringLiteral("Show or hide the filter panel (hiding it turns the filters off)"));
   FFilter->setCheckable(true);
   FFilter->setChecked(true);
   FToolbar->addSeparator();
@@ -233,12 +276,14 @@ void TCylindra::CreateToolbar() {
   FEdit->setPopupMode(QToolButton::MenuButtonPopup);
   FOpen = button(QStringLiteral("tbOpen"), QStringLiteral("Open"), style->standardIcon(QStyle::SP_ArrowForward));
   FOpen->setPopupMode(QToolButton::MenuButtonPopup);
+  FOpen->setToolTip(QStringLiteral("Open the selected records on their targets; the arrow offers more"));
   FDelete = button(QStringLiteral("tbDelete"), QStringLiteral(" Delete "), style->standardIcon(QStyle::SP_TrashIcon));
   // " Delete " is kept hidden; it follows the enabling of "Edit ".
   FToolbar->actions().constLast()->setVisible(false);
 
-  for (QToolButton *tool : {FImport, FExport, FForm, FRange, FRecord, FEdit, FDelete})
-    tool->setEnabled(CommandAvailable);
+  // "Edit ", " Delete " and "Open" follow the focus and what the grid shows (UpdateToolbar).
+  FEdit->setEnabled(false);
+  FDelete->setEnabled(false);
   FOpen->setEnabled(false);
 
   connect(FRefresh, &QToolButton::clicked, this, &TCylindra::Refresh);
@@ -282,7 +327,7 @@ void TCylindra::CreateTree() {
           [this](QTreeWidgetItem *item) { item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon)); });
   connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
     // On an item node the double click edits it, like "Edit ".
-    if (NodeLevel(item) == 2 && CommandAvailable)
+    if (NodeLevel(item) == 2)
       FTreeEdit->trigger();
   });
 }
@@ -292,6 +337,7 @@ void TCylindra::CreateGrid() {
   FGrid->setObjectName(QStringLiteral("StringGrid"));
   SetHelpContext(FGrid, 1020);
   FGrid->setModel(FProxy);
+  FGrid->setItemDelegate(new TColourKeepingDelegate(FGrid));
   FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   FGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -330,7 +376,7 @@ void TCylindra::CreateGrid() {
 void TCylindra::ReadWindowState() {
   const QString res = FProgramSettings.Constants().SettingsSections().Res();
   const int treeWidth = FSettings.ReadInteger(res, KeyTreeWidth, DesignedTreeWidth);
-  const int width = FSettings.ReadInteger(res, KeyWidth, DesignedWidth);
+  const int width = FSettings.ReadInteger(res, KeyWidth, std::max(DesignedWidth, DefaultWidth));
   const int height = FSettings.ReadInteger(res, KeyHeight, DesignedHeight);
   resize(std::max(width, 200), std::max(height, 150));
   FSplitter->setSizes({std::max(treeWidth, 60), std::max(width - treeWidth, 100)});
@@ -489,6 +535,8 @@ void TCylindra::LoadCategories() {
       auto *node = new QTreeWidgetItem(parent, QStringList{text});
       node->setIcon(0, style->standardIcon(QStyle::SP_FileIcon));
       node->setData(0, NodeItemRole, QVariant::fromValue(static_cast<void *>(item)));
+      // The tree may be too narrow for a long name.
+      node->setToolTip(0, text);
     };
 
     // A root item collects the top-level nodes so that one natural sort orders every level.
@@ -541,6 +589,7 @@ void TCylindra::TreeSelectionChange() {
   FRefresh->setEnabled(false);
   FViewMode = cvmNone;
   FVisibleRecordset.reset();
+  FHiddenByFilter = 0;
 
   QTreeWidgetItem *node = SelectedNode();
   Guarded([&] {
@@ -646,7 +695,8 @@ void TCylindra::ShowGridModel(QAbstractItemModel *model) {
   } else {
     header->show();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
+    // The last column takes what is left of the width.
+    header->setStretchLastSection(true);
     FGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FGrid->setFocusPolicy(Qt::StrongFocus);
   }
@@ -804,6 +854,21 @@ void TCylindra::LoadDatabase() {
     ShowGridMessage(MessageNoRecords);
     throw;
   }
+  FHiddenByFilter = 0;
+  if (!FFilterQuery.isEmpty()) {
+    // What the filter hides: the node's records without it, less those listed.
+    try {
+      QString condition = ActiveRecordsetCondition();
+      condition.chop(FFilterQuery.size() + 5); // " AND " and the filter
+      TSqliteStatement count(FSqlDatabase.Connection(), QStringLiteral("SELECT COUNT(*) FROM ") +
+                                                            FSqlDatabase.GetTableName(SqlTables::Records) +
+                                                            QStringLiteral(" WHERE ") + condition);
+      if (count.Step())
+        FHiddenByFilter = std::max(0, count.ColumnInt(0) - FRecordModel->rowCount());
+    } catch (const EVantoroError &) {
+      // The count is a courtesy; the list stands without it.
+    }
+  }
   if (FRecordModel->rowCount() > 0) {
     ShowGridModel(FRecordModel);
     FViewMode = cvmDatabase;
@@ -828,6 +893,26 @@ void TCylindra::LoadDatabase() {
   }
   statusBar()->clearMessage();
   UpdateToolbar();
+}
+
+void TCylindra::UpdateStatusCount() {
+  if (!FCountLabel)
+    return;
+  QString text;
+  if (FViewMode == cvmDatabase && FProxy->sourceModel() == FRecordModel) {
+    const int listed = FRecordModel->rowCount();
+    text = listed == 1 ? QStringLiteral("1 record listed") : QStringLiteral("%1 records listed").arg(listed);
+    if (FHiddenByFilter > 0)
+      text += QStringLiteral(" (%1 hidden by the filter)").arg(FHiddenByFilter);
+  } else if (FViewMode == cvmNone && FHiddenByFilter > 0 && GridMessage() != MessageSelectCategory) {
+    text = QStringLiteral("No records listed (%1 hidden by the filter)").arg(FHiddenByFilter);
+  }
+  FCountLabel->setText(text);
+}
+
+void TCylindra::ShowComputing(bool computing) {
+  if (FComputing)
+    FComputing->setVisible(computing);
 }
 
 void TCylindra::FilterChangeEvent() {

@@ -15,7 +15,9 @@
 #include <QUuid>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -35,6 +37,16 @@ class TProviderItem;
 class TProviderRecordItem;
 class TShootSqlDatabase;
 class TTaskRunner;
+class TProviderFormItem;
+class TProviderRangeItem;
+class TProviderShooterItem;
+class QProgressBar;
+
+// What "Clone in bulk..." asks: how many copies and whether the records are copied too.
+struct TCloneOptions {
+  int Quantity = 1;
+  bool IncludeRecords = true;
+};
 
 class TCylindra : public QMainWindow {
   Q_OBJECT
@@ -62,6 +74,37 @@ public:
   // "Record": a new record through the record editor, then opened; "Edit..." of a record row.
   void NewRecord();
   void EditRecord(int row);
+  // Closes the open record windows, after asking, before a command that could leave them showing
+  // stale data; false when the user keeps them (the command then does nothing).
+  bool TryCloseAllTargets();
+  // The editors on a catalogue item (null: a new one); the shooter is renamed, or merged into a
+  // namesake.
+  void AlterForm(TProviderFormItem *item);
+  void AlterRange(TProviderRangeItem *item);
+  void AlterShooter(TProviderShooterItem *item);
+  // "Edit " and the tree's "&Edit..." on the selected tree item.
+  void TreeEdit();
+  // "&Delete" and Del: of the tree's item or of the grid's selected records, by the focus.
+  void TreeDelete();
+  void GridDelete();
+  // "C&lone" (bulk false) and "Clone in &bulk..." on the selected tree item.
+  void CloneSelected(bool bulk);
+  // Replaces the "Clone Options" dialog (tests); an empty function restores it. The text is "of
+  // this form", "at this range" or "of this shooter"; no value means the dialog was closed.
+  using TCloneOptionsChooser = std::function<std::optional<TCloneOptions>(QWidget *parent, const QString &what)>;
+  static void SetCloneOptionsChooser(TCloneOptionsChooser chooser);
+  std::optional<TCloneOptions> CloneOptionsGet(const QString &what);
+  // Replaces the range-group map's word on which ranges are built in (tests); empty restores it.
+  static void SetBuiltInRangeCheck(std::function<bool(const QUuid &)> check);
+  // Copy (asCopy) or cut of the visible records (allVisible) or of the selected rows.
+  void ClipboardSetSelected(bool asCopy, bool allVisible);
+  void ClipboardPaste();
+  // "Output as CSV or XML file..." and "Output plots as images..." of the visible records.
+  void OutputFile();
+  void OutputImages();
+  // The scatter plots of the selected shooter and of the visible records.
+  void ShooterScatterPlot();
+  void PlotAllScatter();
   // Opening from the grid: the double click, "&Open" and "Open".
   void GridOpen(int row);
   // Enables "Edit ", " Delete " and "Open" for the focus and what the grid shows.
@@ -138,6 +181,17 @@ private:
   void GridContextMenu(const QPoint &position);
   void PrepareGridMenu(bool asDropDown);
   void PrepareTreeMenu();
+  void ConnectCatalogueCommands();
+  void ConnectClipboardCommands();
+  void ConnectOutputCommands();
+  // The key acts on what the tree or the grid offers, by the focus.
+  void KeyCommand(QAction *treeAction, QAction *gridAction);
+  // Rebuilds the tree and opens the category node (selecting the child with the GUID, if any).
+  void ReloadCategory(QTreeWidgetItem *(TCylindra::*category)() const, const QUuid &select = QUuid());
+  // Reloads the list and selects the rows of these records, the last one current.
+  void SelectRecords(const QStringList &guids);
+  void UpdateStatusCount();
+  void ShowComputing(bool computing);
 
   // What the grid shows.
   void ShowGridMessage(const QString &text);
@@ -171,6 +225,8 @@ private:
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   bool FSizingColumns = false;
+  // Records of the selected node that the filter keeps out of the list.
+  int FHiddenByFilter = 0;
   bool FInSelectionChange = false;
   bool FWelcomeBusy = false;
   QWidget *FLastFocus = nullptr;
@@ -198,6 +254,10 @@ private:
   QTableView *FGrid = nullptr;
   TFilterPanel *FFilterPanel = nullptr;
   QTimer *FShowTimer = nullptr;
+  // The record count in the status bar, and what shows while category statistics compute.
+  QLabel *FCountLabel = nullptr;
+  QWidget *FComputing = nullptr;
+  QProgressBar *FComputingBar = nullptr;
 
   TRecordListModel *FRecordModel = nullptr;
   TStatisticsTableModel *FStatisticsModel = nullptr;

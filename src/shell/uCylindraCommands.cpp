@@ -11,6 +11,7 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "shell/uAbout.h"
 #include "shell/uAppManager.h"
 #include "shell/uCylindraShared.h"
 #include "shell/uDialogs.h"
@@ -22,24 +23,6 @@
 #include <QTreeWidget>
 
 using namespace CylindraShared;
-
-namespace {
-
-// Closes the open record windows before a command that could leave them showing stale data; false
-// when the user would rather keep them (the command then does nothing).
-bool TryCloseAllTargets(QWidget *parent) {
-  TAppManager &manager = TAppManager::GetInstance();
-  if (!manager.IsTargets())
-    return true;
-  if (TDialogs::Message(parent, QStringLiteral("Warning"), QStringLiteral("You currently have records open"),
-                        QStringLiteral("These must be closed in order to continue. Press OK to close the open records"),
-                        diWarning, dbOKCancel) != drOK)
-    return false;
-  manager.CloseAllTargets();
-  return true;
-}
-
-} // namespace
 
 void TCylindra::CreateActions() {
   // Tree menu.
@@ -69,13 +52,11 @@ void TCylindra::CreateActions() {
   FOutputFile = NewAction(this, QStringLiteral("pmiOutputFile"), QStringLiteral("Output as CSV or XML file..."));
   FOutputImages = NewAction(this, QStringLiteral("pmiOutputImages"), QStringLiteral("Output plots as images..."));
 
-  for (QAction *action :
-       {FTreeEdit, FTreeClone, FTreeCloneBulk, FTreeDelete, FTreeCut, FTreeCopy, FTreePaste, FTreeScatter, FGridEdit,
-        FGridDelete, FGridCut, FGridCopy, FGridPaste, FPlotAll, FGraphStats, FOutputFile, FOutputImages})
-    action->setEnabled(CommandAvailable);
+  // The statistics graph is not part of the program yet.
+  FGraphStats->setEnabled(false);
+  FGraphStats->setStatusTip(QStringLiteral("The statistics graph is not available yet"));
 
-  // Window-wide keys: copy, cut, paste and delete of the focused tree or grid. They act through the
-  // clipboard and delete commands, so they are off while those are.
+  // Window-wide keys: copy, cut, paste and delete of the focused tree or grid.
   FKeyCopy = NewAction(this, QStringLiteral("actCopy"), QStringLiteral("Copy"));
   FKeyCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   FKeyCut = NewAction(this, QStringLiteral("actCut"), QStringLiteral("Cut"));
@@ -85,9 +66,19 @@ void TCylindra::CreateActions() {
   FKeyDelete = NewAction(this, QStringLiteral("actDelete"), QStringLiteral("Delete"));
   FKeyDelete->setShortcut(QKeySequence(Qt::Key_Delete));
   for (QAction *action : {FKeyCopy, FKeyCut, FKeyPaste, FKeyDelete}) {
-    action->setEnabled(CommandAvailable);
+    action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
+  connect(FKeyCopy, &QAction::triggered, this, [this] { KeyCommand(FTreeCopy, FGridCopy); });
+  connect(FKeyCut, &QAction::triggered, this, [this] { KeyCommand(FTreeCut, FGridCut); });
+  connect(FKeyPaste, &QAction::triggered, this, [this] { KeyCommand(FTreePaste, FGridPaste); });
+  connect(FKeyDelete, &QAction::triggered, this, [this] { KeyCommand(FTreeDelete, FGridDelete); });
+  // The about box, from anywhere in the window.
+  auto *about = NewAction(this, QStringLiteral("actAbout"), QStringLiteral("About"));
+  about->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+  about->setShortcutContext(Qt::WindowShortcut);
+  connect(about, &QAction::triggered, this, [this] { TAbout::Execute(this); });
+  addAction(about);
 }
 
 void TCylindra::CreateMenus() {
@@ -150,7 +141,7 @@ void TCylindra::CreateMenus() {
   FImport->setEnabled(true);
   FImport->setToolTip(QStringLiteral("Import data from an export file or another Vantoro database"));
   connect(FImport, &QToolButton::clicked, this, [this] {
-    if (!TryCloseAllTargets(this) || !Guarded([this] { FSqlDatabase.Commit(); }))
+    if (!TryCloseAllTargets() || !Guarded([this] { FSqlDatabase.Commit(); }))
       return;
     TfrmImport::Execute(FSqlDatabase, this);
     Refresh();
@@ -158,12 +149,45 @@ void TCylindra::CreateMenus() {
   FExport->setEnabled(true);
   FExport->setToolTip(QStringLiteral("Export chosen shooters, forms and ranges for backup or another computer"));
   connect(FExport, &QToolButton::clicked, this, [this] {
-    if (!TryCloseAllTargets(this) || !Guarded([this] { FSqlDatabase.Commit(); }))
+    if (!TryCloseAllTargets() || !Guarded([this] { FSqlDatabase.Commit(); }))
       return;
     TDeployer::Execute(FSqlDatabase, this);
     Refresh();
   });
   ConnectRecordCommands();
+  ConnectCatalogueCommands();
+  ConnectClipboardCommands();
+  ConnectOutputCommands();
+}
+
+bool TCylindra::TryCloseAllTargets() {
+  TAppManager &manager = TAppManager::GetInstance();
+  if (!manager.IsTargets())
+    return true;
+  if (TDialogs::Message(this, QStringLiteral("Warning"), QStringLiteral("You currently have records open"),
+                        QStringLiteral("These must be closed in order to continue. Press OK to close the open records"),
+                        diWarning, dbOKCancel) != drOK)
+    return false;
+  manager.CloseAllTargets();
+  return true;
+}
+
+void TCylindra::KeyCommand(QAction *treeAction, QAction *gridAction) {
+  QWidget *focus = focusWidget();
+  if (focus == FTree) {
+    PrepareTreeMenu();
+    if (NodeLevel(SelectedNode()) != 2 && treeAction != FTreePaste)
+      return;
+    if (treeAction->isEnabled())
+      treeAction->trigger();
+  } else if (focus == FGrid) {
+    // With the grid focused the keys act only on a record list.
+    if (FViewMode != cvmDatabase)
+      return;
+    PrepareGridMenu(true);
+    if (gridAction->isEnabled())
+      gridAction->trigger();
+  }
 }
 
 // ---- Records ------------------------------------------------------------------------------------
@@ -172,7 +196,10 @@ void TCylindra::ConnectRecordCommands() {
   FRecord->setEnabled(true);
   FRecord->setToolTip(QStringLiteral("Create a new record and open it"));
   connect(FRecord, &QToolButton::clicked, this, &TCylindra::NewRecord);
-  connect(FGridEdit, &QAction::triggered, this, [this] { EditRecord(FGrid->currentIndex().row()); });
+  connect(FGridEdit, &QAction::triggered, this, [this] {
+    if (TryCloseAllTargets())
+      EditRecord(FGrid->currentIndex().row());
+  });
   // Enter opens the selected records, as a double click does.
   for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto *shortcut = new QShortcut(key, FGrid, nullptr, nullptr, Qt::WidgetShortcut);
@@ -225,14 +252,15 @@ void TCylindra::PrepareTreeMenu() {
   FTreeEdit->setText(shooter || (node && !node->parent()) ? QStringLiteral("R&ename...") : QStringLiteral("&Edit..."));
   FTreeScatter->setVisible(shooter);
   const bool isItem = NodeLevel(node) == 2;
-  FTreeEdit->setEnabled(CommandAvailable && isItem);
-  FTreeClone->setEnabled(CommandAvailable && isItem);
-  FTreeCloneBulk->setEnabled(CommandAvailable && isItem);
-  FTreeDelete->setEnabled(CommandAvailable && isItem);
-  FTreeCut->setEnabled(CommandAvailable && FViewMode != cvmNone);
-  FTreeCopy->setEnabled(CommandAvailable && FViewMode != cvmNone);
-  FTreePaste->setEnabled(CommandAvailable && ClipboardHasOurData());
-  FTreeScatter->setEnabled(CommandAvailable && shooter);
+  FTreeEdit->setEnabled(isItem);
+  FTreeClone->setEnabled(isItem);
+  FTreeCloneBulk->setEnabled(isItem);
+  FTreeDelete->setEnabled(isItem);
+  // Cut and copy take the records listed for the node.
+  FTreeCut->setEnabled(FViewMode == cvmDatabase);
+  FTreeCopy->setEnabled(FViewMode == cvmDatabase);
+  FTreePaste->setEnabled(ClipboardHasOurData());
+  FTreeScatter->setEnabled(shooter);
 }
 
 void TCylindra::TreeContextMenu(const QPoint &position) {
@@ -292,10 +320,10 @@ void TCylindra::PrepareGridMenu(bool asDropDown) {
   FGridOpen->setVisible(!asDropDown);
   FGridOpen->setEnabled(FOpen->isEnabled());
   FGridEdit->setEnabled(FViewMode == cvmDatabase && FEditState);
-  FGridDelete->setEnabled(CommandAvailable && FEditState);
-  FGridCut->setEnabled(CommandAvailable && FEditState);
-  FGridCopy->setEnabled(CommandAvailable && FEditState);
-  FGridPaste->setEnabled(CommandAvailable && ClipboardHasOurData());
+  FGridDelete->setEnabled(FViewMode == cvmDatabase && FEditState);
+  FGridCut->setEnabled(FViewMode == cvmDatabase && FEditState);
+  FGridCopy->setEnabled(FViewMode == cvmDatabase && FEditState);
+  FGridPaste->setEnabled(ClipboardHasOurData());
 }
 
 void TCylindra::GridContextMenu(const QPoint &position) {
@@ -321,7 +349,11 @@ void TCylindra::UpdateToolbar() {
     FEditState = FViewMode == cvmDatabase;
   else
     FEditState = false;
-  FEdit->setEnabled(CommandAvailable && FEditState);
-  FDelete->setEnabled(CommandAvailable && FEditState);
+  FEdit->setEnabled(FEditState);
+  FDelete->setEnabled(FEditState);
   FOpen->setEnabled(FViewMode == cvmDatabase && TAppManager::GetInstance().CanLoadTargets());
+  FPlotAll->setEnabled(FViewMode == cvmDatabase);
+  FOutputFile->setEnabled(FViewMode == cvmDatabase);
+  FOutputImages->setEnabled(FViewMode == cvmDatabase);
+  UpdateStatusCount();
 }

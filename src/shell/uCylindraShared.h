@@ -6,6 +6,7 @@
 #include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "foundation/uErrors.h"
+#include "interchange/uRecordClipboard.h"
 #include "statistics/uStatistics.h"
 
 #include <QAction>
@@ -20,15 +21,11 @@ namespace CylindraShared {
 // Opening this many records at once asks first.
 constexpr int OpenQuestionThreshold = 10;
 
-// The import and export dialogs, the editors, the clipboard commands, cloning, deleting, plots and
-// output files are not part of the program yet: their buttons and menu items are laid out and stay
-// disabled until they are.
-constexpr bool CommandAvailable = false;
-
+inline const QString MessageComputing = QStringLiteral("Computing statistics\u2026");
 inline const QString MessageSelectCategory = QStringLiteral("Select a Form, Range or Shooter to view records");
 
 // The program's own clipboard format (records as an interchange document).
-inline const QString ClipboardFormat = QStringLiteral("Vantoro Cylindra Data");
+inline const QString &ClipboardFormat = RecordClipboardFormat;
 
 // What a tree node carries: the provider item of a form, shooter or range.
 constexpr int NodeItemRole = Qt::UserRole;

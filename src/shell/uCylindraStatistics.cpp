@@ -29,14 +29,9 @@ bool TCylindra::StatisticsRunning() const { return FStatisticsRunner && FStatist
 
 void TCylindra::LoadDiagnosis(int selection) {
   CancelStatistics();
-  // The headings show at once; the rows follow when the task is done.
-  TStatisticsTable empty;
-  empty.Kind = KindOfSelection(selection);
-  empty.Headings = StatisticsTableHeadings(empty.Kind);
-  empty.Colours = StatisticsTableColours(empty.Kind);
-  FStatisticsModel->Load(std::move(empty));
-  ShowGridModel(FStatisticsModel);
-  FProxy->sort(-1);
+  // Until the table is ready the grid says what is going on, with a busy indicator.
+  ShowGridMessage(MessageComputing);
+  ShowComputing(true);
 
   auto statistics = std::make_shared<TShootStatistics>(FSqlDatabase, FFilterQuery);
   TShootSqlDatabase *database = &FSqlDatabase;
@@ -45,6 +40,7 @@ void TCylindra::LoadDiagnosis(int selection) {
     if (success)
       return;
     FStatisticsRunner.release()->deleteLater();
+    ShowComputing(false);
     ShowGridMessage(QString());
     PopHourglass();
     TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error, QString());
@@ -72,6 +68,7 @@ void TCylindra::LoadDiagnosis(int selection) {
       [this](std::shared_ptr<TMsgStatsComplete> message) {
         // The runner is done with: let it go once its Finished has been sent.
         FStatisticsRunner.release()->deleteLater();
+        ShowComputing(false);
         if (message && message->Collection)
           LoadedDiagnosis(message->Selection, *message->Collection);
         else
@@ -87,6 +84,7 @@ void TCylindra::CancelStatistics() {
     return;
   // Destroying the runner stops the task and waits for it; nothing it still had to say arrives.
   FStatisticsRunner.reset();
+  ShowComputing(false);
   PopHourglass();
   emit StatisticsDelivered(false);
 }

@@ -1,0 +1,347 @@
+// The database window's commands driven offscreen: renaming and merging shooters, cloning, cut,
+// copy and paste through the clipboard, hiding a built-in range and the guard over open record
+// windows.
+
+#include "CylindraFixture.h"
+
+#include "interchange/uRecordClipboard.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlite.h"
+#include "persistence/uTags.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QCloseEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QToolButton>
+
+namespace {
+
+using namespace CylindraTest;
+using SummaryTest::TSummaryDatabase;
+
+class CylindraCommandsTest : public TCylindraTestBase {
+protected:
+  void TearDown() override {
+    TCylindra::SetCloneOptionsChooser({});
+    TCylindra::SetBuiltInRangeCheck({});
+    QApplication::clipboard()->clear();
+    TCylindraTestBase::TearDown();
+  }
+
+  static int RecordsWhere(TShootSqlDatabase &db, const QString &column, const QString &guid) {
+    return db.DetailsInterface().GetRecordset(column + " = " + SqlQuote(guid))->Count();
+  }
+  static QStringList ShooterKeysOf(TShootSqlDatabase &db, const QStringList &records) {
+    QStringList keys;
+    for (const QString &guid : records) {
+      auto found = db.DetailsInterface().GetRecordset("guid = " + SqlQuote(guid));
+      keys.append(found->Count() == 1 ? found->Data(0)->Keys().ShooterName() : QString());
+    }
+    return keys;
+  }
+  void SelectRows(const QList<int> &rows) {
+    QItemSelectionModel *selection = Window->Grid()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+      selection->select(GridModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+};
+
+// Saves a picture of the window when VANTORO_SCREENSHOTS names a folder (for looking at it).
+void SaveScreenshot(QWidget &widget, const QString &name) {
+  const QPixmap picture = widget.grab();
+  EXPECT_FALSE(picture.isNull());
+  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
+  if (!folder.isEmpty())
+    picture.save(QDir(folder).filePath(name));
+}
+
+// Two shooters with two records each.
+struct TTwoShooters {
+  TSummaryDatabase Db;
+  TShooter *Alice = Db.AddShooter("Alice");
+  TShooter *Bob = Db.AddShooter("Bob");
+  TRange *Short = Db.AddRange("Short");
+  TShootForm *Ten = Db.AddForm("Ten");
+  QStringList AliceRecords{Db.AddRecord(Alice, Short, Ten, 9), Db.AddRecord(Alice, Short, Ten, 8)};
+  QStringList BobRecords{Db.AddRecord(Bob, Short, Ten, 7), Db.AddRecord(Bob, Short, Ten, 6)};
+};
+
+TEST_F(CylindraCommandsTest, RenamingIntoANamesakeMergesOnYesAndKeepsBothOnNo) {
+  for (const TDialogResult answer : {drYes, drNo, drCancel}) {
+    SCOPED_TRACE(int(answer));
+    TTwoShooters data;
+    const QString aliceKey = data.Alice->PrimaryKey();
+    const QString bobKey = data.Bob->PrimaryKey();
+    const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+    Select(window->xGetNode(data.Alice->Guid(), window->NodeShooter()));
+    Script.Texts = {"Bob"};
+    Script.Results = {answer};
+    window->TreeEdit();
+    ASSERT_EQ(Script.Asked.size(), 2u);
+    EXPECT_EQ(Script.Asked[0].Title, "Rename shooter");
+    EXPECT_EQ(Script.Asked[1].Title, "Merge Shooters");
+    EXPECT_EQ(Script.Asked[1].Content, "A shooter already exists with the name \"Bob\" Do you want to merge these "
+                                       "shooters into one? \n\nIf you select No, two shooters will exist with the "
+                                       "same name (not recommended).");
+
+    // What is stored, read afresh.
+    auto shooters = data.Db.Db().ShooterInterface().GetRecordset();
+    QStringList names;
+    for (int i = 0; i < shooters->Count(); ++i)
+      names.append(shooters->Data(i)->Name());
+    names.sort();
+    if (answer == drYes) {
+      EXPECT_EQ(names, QStringList({"Bob"}));
+      EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", bobKey), 4);
+      EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", aliceKey), 0);
+      EXPECT_EQ(ChildTexts(window->NodeShooter()), QStringList({"Bob"}));
+    } else {
+      EXPECT_EQ(names, answer == drNo ? QStringList({"Bob", "Bob"}) : QStringList({"Alice", "Bob"}));
+      EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", bobKey), 2);
+      EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", aliceKey), 2);
+    }
+    Script.Asked.clear();
+  }
+}
+
+TEST_F(CylindraCommandsTest, CloningARangeInBulkAndOnce) {
+  TTwoShooters data;
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  QString askedWhat;
+  TCylindra::SetCloneOptionsChooser([&askedWhat](QWidget *, const QString &what) {
+    askedWhat = what;
+    return std::optional<TCloneOptions>(TCloneOptions{3, true});
+  });
+  Select(window->xGetNode(data.Short->Guid(), window->NodeRange()));
+  window->CloneSelected(true);
+  EXPECT_EQ(askedWhat, "at this range");
+  EXPECT_EQ(ChildTexts(window->NodeRange()),
+            QStringList({"Short", "Short (Copy 1)", "Short (Copy 2)", "Short (Copy 3)"}));
+  // The last clone is selected; every clone has its own copies of the four records, with new GUIDs.
+  EXPECT_EQ(window->Tree()->currentItem()->text(0), "Short (Copy 3)");
+  QSet<QString> guids;
+  for (int i = 1; i <= 3; ++i) {
+    const TProviderItem *clone =
+        TCylindra::NodeItem(window->xGetNode(QString("Short (Copy %1)").arg(i), window->NodeRange()));
+    ASSERT_NE(clone, nullptr);
+    auto records = data.Db.Db().DetailsInterface().GetRecordset("rangeGuid = " + SqlQuote(clone->Data()->PrimaryKey()));
+    EXPECT_EQ(records->Count(), 4);
+    for (int r = 0; r < records->Count(); ++r)
+      guids.insert(records->Data(r)->PrimaryKey());
+  }
+  EXPECT_EQ(guids.size(), 12);
+  EXPECT_EQ(RecordsWhere(data.Db.Db(), "rangeGuid", data.Short->PrimaryKey()), 4);
+
+  // A plain clone without its records.
+  Select(window->xGetNode(data.Short->Guid(), window->NodeRange()));
+  Script.Results = {drNo};
+  window->CloneSelected(false);
+  ASSERT_EQ(Script.Asked.size(), 1u);
+  EXPECT_EQ(Script.Asked[0].Instruction, "Additionally clone the records at this range?");
+  const TProviderItem *single = TCylindra::NodeItem(window->xGetNode("Short (Copy)", window->NodeRange()));
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(RecordsWhere(data.Db.Db(), "rangeGuid", single->Data()->PrimaryKey()), 0);
+
+  // Cancel clones nothing.
+  Script.Results = {drCancel};
+  window->CloneSelected(false);
+  EXPECT_EQ(window->NodeRange()->childCount(), 5);
+}
+
+TEST_F(CylindraCommandsTest, CutAndPasteMovesRecordsOnceCopyAndPasteCreatesNewOnes) {
+  TTwoShooters data;
+  data.Db.Db().TagsInterface().AddRecordTag(data.AliceRecords[0], "Wind", "Gusty");
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  QTreeWidgetItem *alice = window->xGetNode(data.Alice->Guid(), window->NodeShooter());
+  QTreeWidgetItem *bob = window->xGetNode(data.Bob->Guid(), window->NodeShooter());
+  const QString bobKey = data.Bob->PrimaryKey();
+
+  // Copy both of Alice's records and paste them twice on Bob: new records each time.
+  Select(alice);
+  SelectRows({0, 1});
+  window->ClipboardSetSelected(true, false);
+  ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(RecordClipboardFormat));
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->text().contains("<records"));
+  Select(bob);
+  window->ClipboardPaste();
+  window->ClipboardPaste();
+  EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", bobKey), 6);
+  EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", data.Alice->PrimaryKey()), 2);
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(RecordClipboardFormat));
+  // The pasted rows are selected, new records with their attributes.
+  const QModelIndexList pasted = window->Grid()->selectionModel()->selectedRows();
+  ASSERT_EQ(pasted.size(), 2);
+  int withWind = 0;
+  for (const QModelIndex &index : pasted) {
+    const QString guid = Cell(index.row(), TRecordListModel::rlcGuid);
+    EXPECT_FALSE(data.AliceRecords.contains(guid));
+    auto record = data.Db.Db().DetailsInterface().GetRecordset("guid = " + SqlQuote(guid));
+    ASSERT_EQ(record->Count(), 1);
+    withWind += record->RecordTags(0).filter("Wind").size();
+  }
+  EXPECT_EQ(withWind, 1);
+
+  // Cut them back off Bob's list: all six records go to Alice, keeping their GUIDs.
+  QStringList bobRecords;
+  for (int row = 0; row < GridModel()->rowCount(); ++row)
+    bobRecords.append(Cell(row, TRecordListModel::rlcGuid));
+  ASSERT_EQ(bobRecords.size(), 6);
+  window->Tree()->setFocus();
+  window->ClipboardSetSelected(false, true);
+  Select(alice);
+  window->ClipboardPaste();
+  EXPECT_EQ(ShooterKeysOf(data.Db.Db(), bobRecords), QStringList(6, data.Alice->PrimaryKey()));
+  EXPECT_EQ(window->Grid()->selectionModel()->selectedRows().size(), 6);
+  EXPECT_EQ(GridModel()->rowCount(), 8);
+  // A cut is pasted once.
+  const QMimeData *after = QApplication::clipboard()->mimeData();
+  EXPECT_TRUE(!after || !after->hasFormat(RecordClipboardFormat));
+}
+
+TEST_F(CylindraCommandsTest, APasteThatFailsChangesNothing) {
+  TTwoShooters data;
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  // A good copied record, then the document breaks off: the reader refuses it.
+  auto records = data.Db.Db().DetailsInterface().GetRecordset("guid = " + SqlQuote(data.AliceRecords[0]));
+  QByteArray document = RecordClipboardDocument(data.Db.Db(), *records, true);
+  document.truncate(document.lastIndexOf("</record>") + int(strlen("</record>")));
+  auto *mime = new QMimeData;
+  mime->setData(RecordClipboardFormat, document);
+  QApplication::clipboard()->setMimeData(mime);
+
+  Select(window->xGetNode(data.Bob->Guid(), window->NodeShooter()));
+  window->ClipboardPaste();
+  EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", data.Bob->PrimaryKey()), 2);
+  ASSERT_FALSE(Script.Asked.empty());
+  EXPECT_EQ(Script.Asked.back().Instruction, "Nothing was pasted.");
+}
+
+TEST_F(CylindraCommandsTest, DeletingABuiltInRangeHidesItAndKeepsItsRecords) {
+  TTwoShooters data;
+  const QUuid builtIn = data.Short->Guid();
+  TCylindra::SetBuiltInRangeCheck([builtIn](const QUuid &guid) { return guid == builtIn; });
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  Select(window->xGetNode(builtIn, window->NodeRange()));
+  Script.Results = {drYes};
+  window->TreeDelete();
+  ASSERT_EQ(Script.Asked.size(), 1u);
+  EXPECT_EQ(Script.Asked[0].Instruction, "Remove this range?");
+  EXPECT_EQ(window->xGetNode(builtIn, window->NodeRange()), nullptr);
+  auto stored = data.Db.Db().RangeInterface().GetRecordset("guid = " + SqlQuote(data.Short->PrimaryKey()));
+  ASSERT_EQ(stored->Count(), 1);
+  EXPECT_TRUE(stored->Data(0)->IsHidden());
+  Select(window->NodeAll());
+  EXPECT_EQ(GridModel()->rowCount(), 4);
+
+  // Any other range is deleted with its records, after its own question.
+  TRange *other = data.Db.AddRange("Long");
+  data.Db.AddRecord(data.Alice, other, data.Ten, 5);
+  window->Refresh();
+  Select(window->xGetNode(other->Guid(), window->NodeRange()));
+  Script.Asked.clear();
+  Script.Results = {drYes};
+  window->TreeDelete();
+  ASSERT_EQ(Script.Asked.size(), 1u);
+  EXPECT_EQ(Script.Asked[0].Instruction, "Delete this range and all the records at the range?");
+  EXPECT_EQ(window->NodeRange()->childCount(), 0);
+  Select(window->NodeAll());
+  EXPECT_EQ(GridModel()->rowCount(), 4);
+}
+
+// A record window stand-in that registers and unregisters like the real one.
+class TStandInTarget : public QWidget, public ITargetWindow {
+public:
+  QWidget *Widget() override { return this; }
+  void Load(const QUuid &guid, int) override { FGuid = guid; }
+  QUuid RecordGuid() const override { return FGuid; }
+  TShootRecord *Record() const override { return nullptr; }
+  void SetActiveTab(int) override {}
+  void NotifyActivationChange() override {}
+  void RebuildTabs() override {}
+  void SettingsChange() override {}
+
+protected:
+  void closeEvent(QCloseEvent *event) override {
+    TAppManager::GetInstance().UnloadTarget(this);
+    QWidget::closeEvent(event);
+    deleteLater();
+  }
+
+private:
+  QUuid FGuid;
+};
+
+TEST_F(CylindraCommandsTest, OpenRecordWindowsAreClosedFirstOrTheCommandStops) {
+  TTwoShooters data;
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  TAppManager &manager = TAppManager::GetInstance();
+  manager.SetTargetFactory([] { return new TStandInTarget; });
+  for (int i = 0; i < 3; ++i)
+    manager.LoadTarget(TextToGuid(i < 2 ? data.AliceRecords[i] : data.BobRecords[0]));
+  ASSERT_EQ(manager.TargetCount(), 3);
+  window->show();
+
+  // Cancel: neither the import nor the deletion happens, and the windows stay.
+  Script.Results = {drCancel};
+  window->findChild<QToolButton *>("tbImport")->click();
+  Select(window->xGetNode(data.Alice->Guid(), window->NodeShooter()));
+  Script.Results = {drCancel};
+  window->TreeDelete();
+  ASSERT_EQ(Script.Asked.size(), 2u);
+  for (const TDialogRecord &asked : Script.Asked) {
+    EXPECT_EQ(asked.Title, "Warning");
+    EXPECT_EQ(asked.Instruction, "You currently have records open");
+    EXPECT_EQ(asked.Buttons, dbOKCancel);
+  }
+  EXPECT_EQ(manager.TargetCount(), 3);
+  EXPECT_EQ(RecordsWhere(data.Db.Db(), "shooterGuid", data.Alice->PrimaryKey()), 2);
+
+  // OK closes them and the command goes on to its own question.
+  Script.Asked.clear();
+  Script.Results = {drOK, drNo};
+  window->TreeDelete();
+  QApplication::processEvents();
+  EXPECT_EQ(manager.TargetCount(), 0);
+  ASSERT_EQ(Script.Asked.size(), 2u);
+  EXPECT_EQ(Script.Asked[1].Instruction, "Delete this shooter and their records?");
+  manager.SetTargetFactory({});
+}
+
+TEST_F(CylindraCommandsTest, TheWindowExplainsItselfAndCountsItsRecords) {
+  TTwoShooters data;
+  data.Db.AddShooter("A shooter whose name is far too long for the tree beside the grid");
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  for (QToolButton *button : window->findChildren<QToolButton *>())
+    if (button->isVisible() && !button->objectName().isEmpty()) {
+      EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+    }
+  for (int i = 0; i < window->NodeShooter()->childCount(); ++i)
+    EXPECT_EQ(window->NodeShooter()->child(i)->toolTip(0), window->NodeShooter()->child(i)->text(0));
+  EXPECT_GE(window->width(), 900);
+  SaveScreenshot(*window, "cylindra-categories.png");
+
+  Select(window->NodeAll());
+  auto *count = window->findChild<QLabel *>("lblRecordCount");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "4 records listed");
+  SelectRows({1});
+  SaveScreenshot(*window, "cylindra-records.png");
+
+  // While a category computes, the grid says so.
+  Select(window->NodeShooter());
+  if (window->StatisticsRunning()) {
+    EXPECT_EQ(window->GridMessage(), QString::fromUtf8("Computing statistics\u2026"));
+  }
+  EXPECT_TRUE(WaitFor([&] { return !window->StatisticsRunning(); }));
+  EXPECT_EQ(window->ViewMode(), cvmStatisticsShooter);
+  SaveScreenshot(*window, "cylindra-statistics.png");
+}
+
+} // namespace
