@@ -125,6 +125,8 @@ public:
   const TProgramMaxima &Maximums() const { return FMaximums; }
   const TDatabaseIndexes &DatabaseIndexes() const { return FDatabaseIndexes; }
   const QString &ApplicationName() const { return FApplicationName; }
+  // The program's web page ("Goto Vantoro Website ->", the producer line of pictures).
+  static QString ProductAddress() { return QStringLiteral("https://vantoro.example.org/"); }
   const TSettingsSections &SettingsSections() const { return FSettingsSections; }
   // The first per-shot colours; 0 for an index out of range.
   TColor BaseColour(int i) const;

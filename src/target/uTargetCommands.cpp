@@ -3,9 +3,11 @@
 #include "target/uTarget.h"
 
 #include "foundation/uErrors.h"
+#include "foundation/uSettings.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "shell/uAbout.h"
 #include "shell/uDialogs.h"
 #include "target/uTargetShotList.h"
 
@@ -23,7 +25,7 @@ TTarget::TNewRecordDialog &NewRecordDialogHook();
 
 namespace {
 // The product's web page.
-const QString ProductAddress = QStringLiteral("https://www.vantoro.example/");
+
 } // namespace
 
 QAction *TTarget::AddAction(QMenu *menu, const QString &name, const QString &text, const QString &hint,
@@ -199,9 +201,10 @@ void TTarget::BuildMenus() {
   connect(AddAction(help, QStringLiteral("mniWhatsThis"), QStringLiteral("What's This?"),
                     QStringLiteral("|Click a part of the window to see its help")),
           &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
-  AddAction(help, QStringLiteral("mniAbout"), QStringLiteral("&About"),
-            QStringLiteral("|Show the program's version and where its files are"), QKeySequence(Qt::CTRL | Qt::Key_F1))
-      ->setEnabled(false);
+  connect(AddAction(help, QStringLiteral("mniAbout"), QStringLiteral("&About"),
+                    QStringLiteral("|Show the program's version and where its files are"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F1)),
+          &QAction::triggered, this, [this] { TAbout::Execute(this); });
   connect(AddAction(help, QStringLiteral("mniWebsite"), QStringLiteral("Goto Vantoro Website ->"),
                     QStringLiteral("|Open the Vantoro web page in your browser")),
           &QAction::triggered, this, &TTarget::OpenWebsite);
@@ -288,4 +291,4 @@ void TTarget::NewRecord() {
   }
 }
 
-void TTarget::OpenWebsite() { QDesktopServices::openUrl(QUrl(ProductAddress)); }
+void TTarget::OpenWebsite() { QDesktopServices::openUrl(QUrl(TProgramConstants::ProductAddress())); }
