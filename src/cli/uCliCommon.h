@@ -69,5 +69,15 @@ public:
 
 const std::vector<TCliCommand> &CliCommands();
 
+// The first entity of the collection with exactly that name; names are compared without regard to
+// letter case, as the lists of the program sort them. Null when there is none (or no collection).
+template <class TProvider> auto FindByName(TProvider *provider, const QString &name) -> decltype(provider->Data(0)) {
+  if (provider)
+    for (int i = 0; i < provider->Count(); ++i)
+      if (provider->Data(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
+        return provider->Data(i);
+  return nullptr;
+}
+
 // Numbers for scripts: the shortest text that reads back to the same double, with a full stop.
 QString CliNumber(double value);

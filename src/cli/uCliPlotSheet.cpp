@@ -13,14 +13,6 @@
 
 namespace {
 
-template <class TProvider> auto FindByName(TProvider *provider, const QString &name) -> decltype(provider->Data(0)) {
-  if (provider)
-    for (int i = 0; i < provider->Count(); ++i)
-      if (provider->Data(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
-        return provider->Data(i);
-  return nullptr;
-}
-
 int RunPlotSheet(TCliContext &context) {
   const std::optional<QString> rangeName = context.TakeValue(QStringLiteral("range"));
   const std::optional<QString> formName = context.TakeValue(QStringLiteral("form"));

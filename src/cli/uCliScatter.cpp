@@ -17,16 +17,6 @@
 
 namespace {
 
-// The first entity of the collection with exactly that name; names are compared without regard to
-// letter case, as the lists of the program sort them.
-template <class TProvider> auto FindByName(TProvider *provider, const QString &name) -> decltype(provider->Data(0)) {
-  if (provider)
-    for (int i = 0; i < provider->Count(); ++i)
-      if (provider->Data(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
-        return provider->Data(i);
-  return nullptr;
-}
-
 int RunScatter(TCliContext &context) {
   const std::optional<QString> shooterName = context.TakeValue(QStringLiteral("shooter"));
   const std::optional<QString> where = context.TakeValue(QStringLiteral("where"));

@@ -5,6 +5,7 @@
 
 #include "foundation/uSettings.h"
 #include "shell/uDialogs.h"
+#include "support/ProgramFoundation.h"
 
 #include <QDir>
 #include <QWidget>
@@ -15,12 +16,7 @@ namespace EditorsTest {
 
 class TEditorsTestBase : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
-  }
+  static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
   void SetUp() override {
     TDialogs::InstallScript(&Script);
     ProgramSettings().SetDefaultTags({});

@@ -7,6 +7,7 @@
 #include "foundation/uSettings.h"
 #include "persistence/uTags.h"
 #include "shell/uDialogs.h"
+#include "support/ProgramFoundation.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,12 +22,7 @@ namespace {
 
 class DefaultAttributesTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
-  }
+  static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
   void SetUp() override {
     TDialogs::InstallScript(&Script);
     Reset();

@@ -6,6 +6,7 @@
 #include "editors/uForm.h"
 #include "foundation/uSettings.h"
 #include "shell/uDialogs.h"
+#include "support/ProgramFoundation.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,12 +23,7 @@ namespace {
 
 class FormEditorTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
-  }
+  static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
   void SetUp() override {
     TDialogs::InstallScript(&Script);
     Dialog = std::make_unique<TCreateForm>(nullptr, &Data.Db());

@@ -9,6 +9,7 @@
 #include "foundation/uSettings.h"
 #include "model/uDataTypesScoring.h"
 #include "shell/uDialogs.h"
+#include "support/ProgramFoundation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,12 +32,7 @@ namespace {
 
 class RangeEditorTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
-  }
+  static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
   void SetUp() override { TDialogs::InstallScript(&Script); }
   void TearDown() override {
     TDialogs::InstallScript(nullptr);

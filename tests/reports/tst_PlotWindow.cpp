@@ -13,6 +13,7 @@
 #include "persistence/uSqlite.h"
 #include "sampledata/uSampleData.h"
 #include "shell/uDialogs.h"
+#include "support/ProgramFoundation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,12 +38,7 @@ namespace {
 
 class PlotWindowTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
-  }
+  static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
 
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());

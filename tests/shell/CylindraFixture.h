@@ -8,6 +8,7 @@
 #include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "statistics/SummaryFixture.h"
+#include "support/ProgramFoundation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,12 +48,7 @@ inline QStringList ChildTexts(const QTreeWidgetItem *node) {
 // database, with the dialogs answered by a script.
 class TCylindraTestBase : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
-  }
+  static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
 
   void SetUp() override {
     TDialogs::InstallScript(&Script);

@@ -6,6 +6,7 @@
 #include "shell/uAppManager.h"
 #include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
+#include "support/ProgramFoundation.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -19,10 +20,7 @@ namespace {
 class StartupTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
+    TestSupport::EnsureProgramFoundation();
     ProgramSettings().SetShownWelcome(true);
     TDialogs::InstallScript(&Script);
   }

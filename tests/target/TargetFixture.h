@@ -17,6 +17,7 @@
 #include "target/uTarget.h"
 #include "target/uTargetPaint.h"
 #include "target/uTargetPaintBox.h"
+#include "support/ProgramFoundation.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -39,12 +40,7 @@ struct TShotDef {
 
 class TTargetTestBase : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!ProgramConstantsExist())
-      CreateProgramConstants();
-    if (!ProgramSettingsExist())
-      CreateProgramSettings();
-  }
+  static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
 
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
