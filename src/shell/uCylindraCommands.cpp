@@ -11,6 +11,7 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "reports/uGraphStats.h"
 #include "shell/uAppManager.h"
 #include "shell/uCylindraShared.h"
 #include "shell/uDialogs.h"
@@ -173,6 +174,13 @@ void TCylindra::ConnectRecordCommands() {
   FRecord->setToolTip(QStringLiteral("Create a new record and open it"));
   connect(FRecord, &QToolButton::clicked, this, &TCylindra::NewRecord);
   connect(FGridEdit, &QAction::triggered, this, [this] { EditRecord(FGrid->currentIndex().row()); });
+  // The statistics graph over the records on the screen, in a window of its own.
+  FGraphStats->setEnabled(true);
+  connect(FGraphStats, &QAction::triggered, this, [this] {
+    auto *grapher = new TGrapher(FSqlDatabase);
+    grapher->SetData(ActiveRecordsetCondition());
+    grapher->show();
+  });
   // Enter opens the selected records, as a double click does.
   for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     auto *shortcut = new QShortcut(key, FGrid, nullptr, nullptr, Qt::WidgetShortcut);
