@@ -531,8 +531,11 @@ void TTarget::ZoomToBullseye() {
 // ---- Events of the shot list --------------------------------------------------------------------
 
 bool TTarget::eventFilter(QObject *watched, QEvent *event) {
-  if ((watched == FElevationView || watched == FWindView) && event->type() == QEvent::Resize)
-    QMetaObject::invokeMethod(this, &TTarget::ReplotGraphs, Qt::QueuedConnection);
+  if (watched == FElevationView || watched == FWindView) {
+    if (event->type() == QEvent::Resize)
+      QMetaObject::invokeMethod(this, &TTarget::ReplotGraphs, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (watched == FShotList->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::RightButton) {

@@ -85,8 +85,9 @@ TEST(FitWindowOnScreen, MovesInsideByTenPixels) {
   for (const TCase &c : cases) {
     const QRect fitted = FitWindowOnScreen(c.Window, screen);
     EXPECT_EQ(fitted, c.Expected) << c.Window.x() << "," << c.Window.y();
-    if (c.Window.height() < screen.height() && c.Window.bottom() > screen.bottom())
+    if (c.Window.height() < screen.height() && c.Window.bottom() > screen.bottom()) {
       EXPECT_EQ(screen.bottom() - fitted.bottom(), 10);
+    }
   }
 }
 
