@@ -28,6 +28,9 @@ protected:
     settings.WriteInteger(QStringLiteral("General"), QStringLiteral("Grid"), 2);
     settings.WriteBool(QStringLiteral("General"), QStringLiteral("ShotAsLetters"), false);
     settings.WriteBool(QStringLiteral("General"), QStringLiteral("PlotSightCorrected"), true);
+    const QString res = ProgramSettings().Constants().SettingsSections().Res();
+    settings.WriteBool(res, QStringLiteral("LeftGraph"), true);
+    settings.WriteBool(res, QStringLiteral("BottomGraph"), true);
   }
   void TearDown() override {
     TMOAExplorer::FreeMOAExplorer();
