@@ -18,6 +18,7 @@
 #include "target/uTargetPaintBox.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -103,6 +104,21 @@ void BM_ClickAddsShot(benchmark::State &state) {
   state.counters["shots"] = window.GetRecord()->Shots().Count() + 1;
 }
 BENCHMARK(BM_ClickAddsShot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One zoom step and both graphs beside the target refilled, rescaled and painted.
+void BM_ZoomReplotsGraphs(benchmark::State &state) {
+  TTarget &window = *gWindow;
+  bool in = true;
+  for (auto _ : state) {
+    window.FormPainter()->SetZoom(in ? 2.0 : 1.0);
+    in = !in;
+    window.ReplotGraphs();
+    window.ElevationGraph()->repaint();
+    window.WindGraph()->repaint();
+  }
+  state.counters["shots"] = window.GetRecord()->Shots().Count();
+}
+BENCHMARK(BM_ZoomReplotsGraphs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

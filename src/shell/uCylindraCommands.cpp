@@ -11,6 +11,7 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "reports/uGraphStats.h"
 #include "shell/uAbout.h"
 #include "shell/uAppManager.h"
 #include "shell/uCylindraShared.h"
@@ -196,9 +197,13 @@ void TCylindra::ConnectRecordCommands() {
   FRecord->setEnabled(true);
   FRecord->setToolTip(QStringLiteral("Create a new record and open it"));
   connect(FRecord, &QToolButton::clicked, this, &TCylindra::NewRecord);
-  connect(FGridEdit, &QAction::triggered, this, [this] {
-    if (TryCloseAllTargets())
-      EditRecord(FGrid->currentIndex().row());
+  connect(FGridEdit, &QAction::triggered, this, [this] { EditRecord(FGrid->currentIndex().row()); });
+  // The statistics graph over the records on the screen, in a window of its own.
+  FGraphStats->setEnabled(true);
+  connect(FGraphStats, &QAction::triggered, this, [this] {
+    auto *grapher = new TGrapher(FSqlDatabase);
+    grapher->SetData(ActiveRecordsetCondition());
+    grapher->show();
   });
   // Enter opens the selected records, as a double click does.
   for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {

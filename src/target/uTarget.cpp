@@ -16,6 +16,7 @@
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 #include "target/uCoordinates.h"
+#include "target/uMOAExplorer.h"
 #include "target/uTargetDetailsGrid.h"
 #include "target/uTargetPaint.h"
 #include "target/uTargetPaintBox.h"
@@ -23,9 +24,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -49,7 +52,8 @@ constexpr int DetailsRowHeight = 18;
 constexpr int DetailsCaptionWidth = 80;
 
 const QString General = QStringLiteral("General");
-const QString Res = QStringLiteral("Res");
+// The per-resolution section of the store, following the screen.
+QString ResSection() { return ProgramSettings().Constants().SettingsSections().Res(); }
 } // namespace
 
 // The replaceable dialogs and editors, shared by the window's files.
@@ -83,7 +87,7 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   BuildLayout();
   BuildStatusBar();
   BuildMenus();
-  ReadDisplaySettings();
+  LoadStateData();
   QApplication::restoreOverrideCursor();
 }
 
@@ -132,12 +136,16 @@ void TTarget::BuildLayout() {
   auto *panel = new QWidget(FMainSplitter);
   panel->setObjectName(QStringLiteral("pnlPaintBox"));
   SetHelpContext(panel, 2060);
-  auto *panelLayout = new QVBoxLayout(panel);
+  auto *panelLayout = new QGridLayout(panel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->setSpacing(0);
   FPaintBox = new TTargetPaintBox(panel);
   SetHelpContext(FPaintBox, 2060);
   FPaintBox->setMinimumSize(200, 200);
-  panelLayout->addWidget(FPaintBox);
+  panelLayout->addWidget(FPaintBox, 0, 1);
+  panelLayout->setRowStretch(0, 1);
+  panelLayout->setColumnStretch(1, 1);
+  BuildGraphs(panel);
   connect(FPaintBox, &TTargetPaintBox::MouseMoved, this, &TTarget::PaintBoxMouseMove);
   connect(FPaintBox, &TTargetPaintBox::MouseReleased, this, &TTarget::PaintBoxMouseUp);
   connect(FPaintBox, &TTargetPaintBox::Entered, this, &TTarget::PaintBoxEnter);
@@ -259,11 +267,14 @@ void TTarget::BuildLayout() {
     const QList<int> sizes = FRightSplitter->sizes();
     if (sizes.size() == 2 && sizes[0] > most)
       FRightSplitter->setSizes({most, sizes[0] + sizes[1] - most});
+    FState.TopSplitter = FRightSplitter->sizes().value(0);
+    FSettings.WriteInteger(ResSection(), QStringLiteral("Top Splitter"), FState.TopSplitter);
   });
   // No hints while the splitter moves.
   connect(FMainSplitter, &QSplitter::splitterMoved, this, [this] {
     FHintTimer->stop();
-    FSettings.WriteInteger(Res, QStringLiteral("Right Splitter"), FMainSplitter->sizes().value(1));
+    FState.RightSplitter = FMainSplitter->sizes().value(1);
+    FSettings.WriteInteger(ResSection(), QStringLiteral("Right Splitter"), FState.RightSplitter);
   });
 }
 
@@ -348,45 +359,91 @@ void TTarget::resizeEvent(QResizeEvent *event) {
 
 // ---- Settings -----------------------------------------------------------------------------------
 
-void TTarget::ReadDisplaySettings() {
-  FPlotOffTarget = FSettings.ReadBool(General, QStringLiteral("Plot Off Target"), true);
-  FMoADisplayMode = TMoADisplayMode(std::clamp(FSettings.ReadInteger(General, QStringLiteral("MoAMode"), 2), 0, 2));
-  FHintPause = std::clamp(FSettings.ReadInteger(General, QStringLiteral("HintPause"), 0), 0, 10000);
-  FDefaultZoom = TTargetDefaultZoom(std::clamp(FSettings.ReadInteger(General, QStringLiteral("DefaultZoom"), 2), 0, 4));
-  const QSignalBlocker blockCall(FUseCallDialog);
-  FUseCallDialog->setChecked(FSettings.ReadBool(General, QStringLiteral("Call Dialog"), false));
-  FLetters->setChecked(FSettings.ReadBool(General, QStringLiteral("ShotAsLetters"), false));
-  FBorder->setChecked(FSettings.ReadBool(General, QStringLiteral("Target Border"), false));
-  FCrosshair->setChecked(FSettings.ReadBool(General, QStringLiteral("Crosshairs"), true));
-  switch (FSettings.ReadInteger(General, QStringLiteral("Grid"), 0)) {
-  case 1:
-    FGridHalf->setChecked(true);
-    break;
-  case 2:
-    FGridMinute->setChecked(true);
-    break;
-  default:
-    FGridNone->setChecked(true);
+void TTarget::LoadStateData() {
+  TTargetState state = FState;
+  state.Read(FSettings, General, ResSection());
+  FState = state;
+  FPlotOffTarget = state.PlotOffTarget;
+  FMoADisplayMode = TMoADisplayMode(state.MoAMode);
+  FHintPause = state.HintPause;
+  FDefaultZoom = TTargetDefaultZoom(state.DefaultZoom);
+  FUseCallDialog->setChecked(state.CallDialog);
+  FLetters->setChecked(state.ShotAsLetters);
+  FBorder->setChecked(state.TargetBorder);
+  FCrosshair->setChecked(state.Crosshairs);
+  (state.Grid == 1 ? FGridHalf : (state.Grid == 2 ? FGridMinute : FGridNone))->setChecked(true);
+  if (FPainter)
+    FPainter->SetMoAConvention(ProgramSettings().MoAConvention());
+  if (state.MOAExplorer && !TMOAExplorer::IsMOAExplorer())
+    ToggleMOAExplorer();
+  FShowElevation->setChecked(state.LeftGraph);
+  FShowWind->setChecked(state.BottomGraph);
+  ApplyGraphVisibility();
+  FMainSplitter->setSizes({std::max(width() - std::max(MinimumRightWidth, state.RightSplitter) - 8, 200),
+                           std::max(MinimumRightWidth, state.RightSplitter)});
+  if (state.TopSplitter > 0) {
+    const QList<int> sizes = FRightSplitter->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : DesignedHeight;
+    FRightSplitter->setSizes({state.TopSplitter, std::max(1, total - state.TopSplitter)});
   }
-  const int rightWidth =
-      std::max(MinimumRightWidth, FSettings.ReadInteger(Res, QStringLiteral("Right Splitter"), FRightWidth));
-  FMainSplitter->setSizes({std::max(width() - rightWidth - 8, 200), rightWidth});
+  FPlotFallOfShot->setChecked(state.PlotFallOfShot);
+  FPlotCorrected->setChecked(state.PlotSightCorrected);
+  ApplySeriesStyle();
+  if (!FLoaded && !FLoadFailed) {
+    // At creation only: the stored size, kept on the screen.
+    resize(state.TargetWidth, state.TargetHeight);
+    if (const QScreen *display = screen()) {
+      const QRect frame = frameGeometry();
+      const QRect fitted = FitWindowOnScreen(frame, display->geometry());
+      if (fitted.topLeft() != frame.topLeft())
+        move(pos() + (fitted.topLeft() - frame.topLeft()));
+    }
+    if (state.TargetMaximised)
+      setWindowState(windowState() | Qt::WindowMaximized);
+  } else if (FLoaded) {
+    FullRepaint();
+    ShowPointsMemo();
+  }
 }
 
-void TTarget::WriteDisplaySettings() {
-  FSettings.WriteBool(General, QStringLiteral("Call Dialog"), FUseCallDialog->isChecked());
-  FSettings.WriteBool(General, QStringLiteral("ShotAsLetters"), FLetters->isChecked());
-  FSettings.WriteBool(General, QStringLiteral("Target Border"), FBorder->isChecked());
-  FSettings.WriteBool(General, QStringLiteral("Crosshairs"), FCrosshair->isChecked());
-  FSettings.WriteInteger(General, QStringLiteral("Grid"),
-                         FGridMinute->isChecked() ? 2 : (FGridHalf->isChecked() ? 1 : 0));
+void TTarget::SaveStateData() {
+  TTargetState &state = FState;
+  state.PlotOffTarget = FPlotOffTarget;
+  state.MoAMode = int(FMoADisplayMode);
+  state.CallDialog = FUseCallDialog->isChecked();
+  state.Grid = FGridMinute->isChecked() ? 2 : (FGridHalf->isChecked() ? 1 : 0);
+  state.ShotAsLetters = FLetters->isChecked();
+  state.TargetBorder = FBorder->isChecked();
+  state.Crosshairs = FCrosshair->isChecked();
+  state.HintPause = FHintPause;
+  state.DefaultZoom = int(FDefaultZoom);
+  state.MOAExplorer = TMOAExplorer::IsMOAExplorer();
+  state.PlotFallOfShot = FPlotFallOfShot->isChecked();
+  state.PlotSightCorrected = FPlotCorrected->isChecked();
+  state.LeftGraph = FShowElevation->isChecked();
+  state.BottomGraph = FShowWind->isChecked();
+  state.RightSplitter = FMainSplitter->sizes().value(1, state.RightSplitter);
+  state.TopSplitter = FRightSplitter->sizes().value(0, state.TopSplitter);
+  state.TargetMaximised = isMaximized();
+  if (!state.TargetMaximised) {
+    state.TargetWidth = width();
+    state.TargetHeight = height();
+  }
+  state.Write(FSettings, General, ResSection());
+  try {
+    FSettings.UpdateFile();
+  } catch (const EVantoroError &error) {
+    // The choices stay in the store in memory and are written with the next flush.
+    qWarning("%s", qUtf8Printable(error.Message()));
+  }
 }
 
-void TTarget::SettingsChange() {
-  ReadDisplaySettings();
-  FullRepaint();
-  ShowPointsMemo();
+void TTarget::StateChosen() {
+  SaveStateData();
+  TAppManager::GetInstance().TargetsSettingChange();
 }
+
+void TTarget::SettingsChange() { LoadStateData(); }
 
 // ---- Loading ------------------------------------------------------------------------------------
 
@@ -431,6 +488,8 @@ void TTarget::LoadRecord(const QUuid &guid) {
   FEdited = false;
   FEditedTags = false;
   FLoaded = true;
+  if (TMOAExplorer *explorer = TMOAExplorer::MOAExplorer(); explorer && GetRange())
+    explorer->SetRange(*GetRange());
   NotifyActivationChange();
 }
 
@@ -486,6 +545,8 @@ bool TTarget::event(QEvent *event) {
       break;
     }
     if (FLoaded) {
+      if (TMOAExplorer *explorer = TMOAExplorer::MOAExplorer(); explorer && GetRange())
+        explorer->SetRange(*GetRange());
       TAppManager &manager = TAppManager::GetInstance();
       for (int i = 0; i < manager.TargetCount(); ++i)
         if (manager.Targets(i) == this) {
@@ -562,6 +623,8 @@ void TTarget::closeEvent(QCloseEvent *event) {
     }
   }
   FHintTimer->stop();
+  if (!FLoadFailed)
+    SaveStateData();
   if (FCoordBox)
     FCoordBox->deleteLater();
   FreeBackgroundBitmap();

@@ -12,7 +12,9 @@
 #include "foundation/uGlobal.h"
 #include "model/uDataTypesAngles.h"
 #include "shell/uAppManager.h"
+#include "target/uTargetGraphs.h"
 #include "target/uTargetRules.h"
+#include "target/uTargetState.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,6 +27,11 @@
 #include <optional>
 
 class QAction;
+class QCategoryAxis;
+class QChart;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -44,6 +51,7 @@ class TShootSqlDatabase;
 class TShotListModel;
 class TTargetPaintBox;
 class TTargetPainter;
+struct TOptionsData;
 
 enum TTargetDefaultZoom : int { tdzAimingMark, tdzBullseye, tdz100, tdz200, tdz75 };
 
@@ -62,6 +70,17 @@ public:
   void NotifyActivationChange() override;
   void RebuildTabs() override;
   void SettingsChange() override;
+
+  // ---- Display state, shared by every record window through the "TTarget" store ----
+  // Reads the stored choices into the window (at creation also its size) and applies them.
+  void LoadStateData();
+  // Writes every choice and the window's size and state, then flushes the settings file.
+  void SaveStateData();
+  // Refills and rescales both graphs for the record and the current zoom.
+  void ReplotGraphs();
+  QChartView *ElevationGraph() const { return FElevationView; }
+  QChartView *WindGraph() const { return FWindView; }
+  const TTargetGraphData &GraphData() const { return FGraphData; }
 
   // ---- The record ----
   TShootRecord *GetRecord() const;
@@ -117,6 +136,9 @@ public:
   // when the record was created, with its GUID text. By default TCreateShooter.
   using TNewRecordDialog = std::function<bool(QWidget *parent, TProviderDetailsSql &recordset, QString *guid)>;
   static void SetNewRecordDialog(TNewRecordDialog dialog);
+  // The options dialog: the edited values on OK. By default TOptionsForm; tests answer it.
+  using TOptionsDialog = std::function<std::optional<TOptionsData>(QWidget *parent, const TOptionsData &data)>;
+  static void SetOptionsDialog(TOptionsDialog dialog);
 
 protected slots:
   // A spin step of the windage editor in the shot list.
@@ -132,8 +154,8 @@ private:
   // Layout and settings (uTarget.cpp).
   void BuildLayout();
   void BuildStatusBar();
-  void ReadDisplaySettings();
-  void WriteDisplaySettings();
+  // Saves the state and lets every record window re-read it.
+  void StateChosen();
   void LoadRecord(const QUuid &guid);
   void LoadFailed(const QString &message);
   // Asks what to do when the commit on close fails; true when the window may close.
@@ -170,6 +192,16 @@ private:
   bool DetailsValidate(int row, const QString &text);
   void DetailsClicked(const QModelIndex &index);
   void EditDate();
+
+  // The graphs beside the target (uTargetCharts.cpp).
+  void BuildGraphs(QWidget *panel);
+  void ApplyGraphVisibility();
+  void ApplySeriesStyle();
+  void UpdateValueAxis(QCategoryAxis *axis, double min, double max, bool wind);
+  void ShowOptions();
+  void ToggleMOAExplorer();
+  void ShowRecordStatistics();
+  void ShowGraphicalStatistics();
 
   // Menus and keys (uTargetCommands.cpp).
   void BuildMenus();
@@ -209,6 +241,9 @@ private:
   bool FPlotOffTarget = true;
   TMoADisplayMode FMoADisplayMode = mdmSightCorrection;
   TTargetDefaultZoom FDefaultZoom = tdz100;
+  // The stored state as last read or written; the graphs' colours and width live here.
+  TTargetState FState;
+  TTargetGraphData FGraphData;
 
   // The shot list's editing state.
   int FEditingColumn = -1;
@@ -249,4 +284,22 @@ private:
   QAction *FGridHalf = nullptr;
   QAction *FGridMinute = nullptr;
   std::vector<QAction *> FWindowItems;
+  QAction *FShowElevation = nullptr;
+  QAction *FShowWind = nullptr;
+  QAction *FPlotFallOfShot = nullptr;
+  QAction *FPlotCorrected = nullptr;
+  QAction *FMoAExplorer = nullptr;
+
+  // Graphs.
+  QChartView *FElevationView = nullptr;
+  QChartView *FWindView = nullptr;
+  QWidget *FGraphCorner = nullptr;
+  QLineSeries *FElevationFall = nullptr;
+  QLineSeries *FElevationCorrected = nullptr;
+  QLineSeries *FWindFall = nullptr;
+  QLineSeries *FWindCorrected = nullptr;
+  QValueAxis *FElevationSequence = nullptr;
+  QCategoryAxis *FElevationValues = nullptr;
+  QValueAxis *FWindSequence = nullptr;
+  QCategoryAxis *FWindValues = nullptr;
 };

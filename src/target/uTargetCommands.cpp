@@ -9,6 +9,11 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "shell/uAbout.h"
 #include "shell/uDialogs.h"
+#include "reports/uGraphStats.h"
+#include "reports/uRecordAdvStat.h"
+#include "target/uMOAExplorer.h"
+#include "target/uOptions.h"
+#include "target/uTargetPaint.h"
 #include "target/uTargetShotList.h"
 
 #include <QActionGroup>
@@ -22,6 +27,17 @@
 #include <QWhatsThis>
 
 TTarget::TNewRecordDialog &NewRecordDialogHook();
+
+namespace {
+TTarget::TOptionsDialog &OptionsDialogHook() {
+  static TTarget::TOptionsDialog dialog = [](QWidget *parent, const TOptionsData &data) {
+    return TOptionsForm::Execute(parent, data);
+  };
+  return dialog;
+}
+} // namespace
+
+void TTarget::SetOptionsDialog(TOptionsDialog dialog) { OptionsDialogHook() = std::move(dialog); }
 
 namespace {
 // The product's web page.
@@ -99,16 +115,36 @@ void TTarget::BuildMenus() {
   connect(view, &QMenu::aboutToShow, this, [this] { FWindowTabs->setChecked(FTabs->parentWidget()->isVisible()); });
   QMenu *graphs = view->addMenu(QStringLiteral("&Graphs"));
   graphs->setObjectName(QStringLiteral("mnuGraphs"));
-  graphs->setEnabled(false);
+  auto graphTick = [this, graphs](const QString &name, const QString &text, const QString &hint) {
+    QAction *action = AddAction(graphs, name, text, hint);
+    action->setCheckable(true);
+    action->setChecked(true);
+    connect(action, &QAction::triggered, this, [this] {
+      ApplyGraphVisibility();
+      ApplySeriesStyle();
+      StateChosen();
+    });
+    return action;
+  };
+  FShowElevation = graphTick(QStringLiteral("mniShowElevationGraph"), QStringLiteral("Show &Elevation Graph"),
+                             QStringLiteral("|Show the elevation of each shot in a graph left of the target"));
+  FShowWind = graphTick(QStringLiteral("mniShowWindGraph"), QStringLiteral("Show &Wind Graph"),
+                        QStringLiteral("|Show the windage of each shot in a graph below the target"));
+  graphs->addSeparator();
+  FPlotFallOfShot = graphTick(QStringLiteral("mniPlotFallOfShot"), QStringLiteral("Plot &Fall of Shot"),
+                              QStringLiteral("|Draw where each shot fell in both graphs"));
+  FPlotCorrected = graphTick(QStringLiteral("mniPlotCorrectedShot"), QStringLiteral("Plot &Corrected Shot"),
+                             QStringLiteral("|Draw where each shot would have fallen with the sights at zero"));
+  // Showing or hiding the corrected series moves the value axes by the group mean.
+  connect(FPlotCorrected, &QAction::triggered, this, &TTarget::ReplotGraphs);
   view->addSeparator();
   auto toggle = [this, view](const QString &name, const QString &text, const QString &hint) {
     QAction *action = AddAction(view, name, text, hint);
     action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this] {
-      WriteDisplaySettings();
       FullRepaint();
       ShowPointsMemo();
-      TAppManager::GetInstance().TargetsSettingChange();
+      StateChosen();
     });
     return action;
   };
@@ -123,9 +159,8 @@ void TTarget::BuildMenus() {
     action->setCheckable(true);
     gridGroup->addAction(action);
     connect(action, &QAction::triggered, this, [this] {
-      WriteDisplaySettings();
       FullRepaint();
-      TAppManager::GetInstance().TargetsSettingChange();
+      StateChosen();
     });
     return action;
   };
@@ -164,22 +199,28 @@ void TTarget::BuildMenus() {
   // ---- Tools ----
   QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
   tools->setObjectName(QStringLiteral("mnuTools"));
-  for (const auto &[name, text] : {std::pair{"mniRecordStatistics", "&Record Statistics..."},
-                                   std::pair{"mniGraphicalStatistics", "&Graphical Statistics..."},
-                                   std::pair{"mniScatterPlot", "Shooter Scatter &Plot..."}})
-    AddAction(tools, QString::fromLatin1(name), QString::fromLatin1(text), later)->setEnabled(false);
+  connect(AddAction(tools, QStringLiteral("mniRecordStatistics"), QStringLiteral("&Record Statistics..."),
+                    QStringLiteral("|Show the group statistics of this record")),
+          &QAction::triggered, this, &TTarget::ShowRecordStatistics);
+  connect(AddAction(tools, QStringLiteral("mniGraphicalStatistics"), QStringLiteral("&Graphical Statistics..."),
+                    QStringLiteral("|Graph chosen statistics over this shooter's, range's or form's records")),
+          &QAction::triggered, this, &TTarget::ShowGraphicalStatistics);
+  AddAction(tools, QStringLiteral("mniScatterPlot"), QStringLiteral("Shooter Scatter &Plot..."), later)
+      ->setEnabled(false);
   tools->addSeparator();
-  QAction *explorer = AddAction(tools, QStringLiteral("mniMoAExplorer"), QStringLiteral("Show &MoA Explorer"), later);
-  explorer->setCheckable(true);
-  explorer->setEnabled(false);
+  FMoAExplorer = AddAction(tools, QStringLiteral("mniMoAExplorer"), QStringLiteral("Show &MoA Explorer"),
+                           QStringLiteral("|Show the angle each ring of a range subtends"));
+  FMoAExplorer->setCheckable(true);
+  connect(FMoAExplorer, &QAction::triggered, this, &TTarget::ToggleMOAExplorer);
+  for (QMenu *menu : {view, tools})
+    connect(menu, &QMenu::aboutToShow, this, [this] { FMoAExplorer->setChecked(TMOAExplorer::IsMOAExplorer()); });
   FUseCallDialog = AddAction(tools, QStringLiteral("mniUseCallDialog"), QStringLiteral("Use Call &Dialog"),
                              QStringLiteral("|Ask for the call after each shot"));
   FUseCallDialog->setCheckable(true);
-  connect(FUseCallDialog, &QAction::triggered, this, [this] {
-    WriteDisplaySettings();
-    TAppManager::GetInstance().TargetsSettingChange();
-  });
-  AddAction(tools, QStringLiteral("mniOptions"), QStringLiteral("&Options..."), later)->setEnabled(false);
+  connect(FUseCallDialog, &QAction::triggered, this, &TTarget::StateChosen);
+  connect(AddAction(tools, QStringLiteral("mniOptions"), QStringLiteral("&Options..."),
+                    QStringLiteral("|Change how the record windows show and take shots")),
+          &QAction::triggered, this, &TTarget::ShowOptions);
   tools->addSeparator();
   AddAction(tools, QStringLiteral("mniPrintPlotSheets2"), QStringLiteral("Print Plot &Sheets..."), later)
       ->setEnabled(false);
@@ -292,3 +333,62 @@ void TTarget::NewRecord() {
 }
 
 void TTarget::OpenWebsite() { QDesktopServices::openUrl(QUrl(TProgramConstants::ProductAddress())); }
+
+// ---- Options, the explorer and the statistics ---------------------------------------------------
+
+void TTarget::ShowOptions() {
+  TOptionsData values;
+  values.HintPause = FHintPause;
+  values.PlotOffTarget = FPlotOffTarget;
+  values.MoADisplayMode = int(FMoADisplayMode);
+  values.ExitWithLastTarget = ProgramSettings().ExitWithLastTarget();
+  values.MoAConvention = ProgramSettings().MoAConvention();
+  values.DefaultZoom = int(FDefaultZoom);
+  values.LineWidth = FState.LeftGraphWidth;
+  values.ColourFallOfShot = FState.LeftGraphColour;
+  values.ColourSightCorrected = FState.AdjustedGraphColour;
+  const std::optional<TOptionsData> chosen = OptionsDialogHook()(this, values);
+  if (!chosen)
+    return;
+  FHintPause = chosen->HintPause;
+  FPlotOffTarget = chosen->PlotOffTarget;
+  FMoADisplayMode = TMoADisplayMode(std::clamp(chosen->MoADisplayMode, 0, 2));
+  FDefaultZoom = TTargetDefaultZoom(std::clamp(chosen->DefaultZoom, 0, 4));
+  FState.LeftGraphWidth = std::clamp(chosen->LineWidth, 1, 9);
+  FState.LeftGraphColour = chosen->ColourFallOfShot;
+  FState.AdjustedGraphColour = chosen->ColourSightCorrected;
+  ApplySeriesStyle();
+  ProgramSettings().SetExitWithLastTarget(chosen->ExitWithLastTarget);
+  ProgramSettings().SetMoAConvention(chosen->MoAConvention);
+  try {
+    ProgramSettings().Write();
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QStringLiteral("Options"), QStringLiteral("The settings could not be saved."),
+                    error.Message());
+  }
+  StateChosen();
+}
+
+void TTarget::ToggleMOAExplorer() {
+  if (TMOAExplorer::IsMOAExplorer()) {
+    TMOAExplorer::FreeMOAExplorer();
+  } else {
+    TMOAExplorer *explorer = TMOAExplorer::CreateMOAExplorer(FDatabase);
+    if (const TRange *range = GetRange())
+      explorer->SetRange(*range);
+  }
+  FMoAExplorer->setChecked(TMOAExplorer::IsMOAExplorer());
+}
+
+void TTarget::ShowRecordStatistics() {
+  if (const TShootRecord *record = GetRecord())
+    TRecordStatistics::Execute(this, *record);
+}
+
+void TTarget::ShowGraphicalStatistics() {
+  if (const TShootRecord *record = GetRecord()) {
+    auto *grapher = new TGrapher(FDatabase);
+    grapher->SetData(*record);
+    grapher->show();
+  }
+}

@@ -17,6 +17,7 @@
 #include "target/uTargetShotList.h"
 #include "target/uTargetSpinEdit.h"
 
+#include <QChartView>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -267,6 +268,7 @@ void TTarget::ShowPointsMemo() {
   FModify->setEnabled(shots.Count() > 0);
   FDetailsModel->SetValue(drStatus, shots.Complete() ? QStringLiteral("Complete") : QStringLiteral("Incomplete"));
   FDetailsModel->SetValue(drScore, TScoreFormatter::Execute(shots.TotalScore()));
+  ReplotGraphs();
   if (FDoingSighters && record->Details()->Shots().SightersDone()) {
     FDoingSighters = false;
     FullRepaint();
@@ -491,6 +493,7 @@ void TTarget::ClearRecord() {
 
 void TTarget::ZoomChanged() {
   FullRepaint();
+  ReplotGraphs();
   UpdateZoomPanel();
 }
 
@@ -528,6 +531,11 @@ void TTarget::ZoomToBullseye() {
 // ---- Events of the shot list --------------------------------------------------------------------
 
 bool TTarget::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FElevationView || watched == FWindView) {
+    if (event->type() == QEvent::Resize)
+      QMetaObject::invokeMethod(this, &TTarget::ReplotGraphs, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (watched == FShotList->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::RightButton) {

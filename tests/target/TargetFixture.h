@@ -54,6 +54,11 @@ protected:
     settings.WriteBool(QStringLiteral("General"), QStringLiteral("Plot Off Target"), true);
     settings.WriteBool(QStringLiteral("General"), QStringLiteral("Call Dialog"), false);
     settings.WriteInteger(QStringLiteral("General"), QStringLiteral("DefaultZoom"), 2);
+    // The target gets the whole panel, so that pixel positions in the tests stay as they were
+    // measured; the graph tests switch the graphs on themselves.
+    const QString res = ProgramSettings().Constants().SettingsSections().Res();
+    settings.WriteBool(res, QStringLiteral("LeftGraph"), false);
+    settings.WriteBool(res, QStringLiteral("BottomGraph"), false);
     Shooter = AddShooter(QStringLiteral("Ann Example"));
     Range = AddRange();
   }

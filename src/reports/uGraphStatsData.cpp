@@ -1,0 +1,89 @@
+#include "reports/uGraphStatsData.h"
+
+#include "model/uDataTypes.h"
+#include "model/uDataTypesScoring.h"
+#include "persistence/uProviderDetailsSql.h"
+#include "persistence/uProviderRecords.h"
+
+#include <QRegularExpression>
+
+namespace {
+const QString MinuteMark = QString(FormatChars::Minute);
+
+constexpr std::array<const char *, StatCount> FieldNames = {"SDR", "SDH", "SDV",  "MHD", "MVD", "EXS", "EHD", "EVD",
+                                                            "DIA", "SUM", "Prod", "MGR", "MSD", "CCA", "NMS"};
+} // namespace
+
+QString RecordStatText(const TRifleStatistics &statistics, TStat stat) {
+  const double value = statistics.GetStat(stat);
+  const bool minutes = statistics.OutputType() != soMillimetres;
+  switch (stat) {
+  case tsCCA:
+    return FloatToStrF(value, ffFixed, 8, 3) + MinuteMark;
+  case tsNMS:
+    return FloatToStrF(value * 100.0, ffFixed, 8, 1) + QStringLiteral("%");
+  case tsSUM:
+    return FloatToStrF(value, ffFixed, 8, 3);
+  case tsPROD:
+    return FloatToStrF(value, ffFixed, 6, 3);
+  default:
+    return FloatToStrF(value, ffFixed, 8, 3) + (minutes ? MinuteMark : QString());
+  }
+}
+
+QString RecordStatFieldName(TStat stat) { return QString::fromLatin1(FieldNames.at(std::size_t(stat))); }
+
+QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts) {
+  QString result;
+  for (int i = 0; i < StatCount; ++i)
+    result += RecordStatFieldName(TStat(i)) + QStringLiteral(": \t") + texts[std::size_t(i)] + QLatin1Char('\n');
+  return result;
+}
+
+QString GrapherCondition(TGraphType type, const QString &guidText) {
+  switch (type) {
+  case gtRange:
+    return QStringLiteral("rangeGuid   = \"%1\" ORDER BY [date]").arg(guidText);
+  case gtForm:
+    return QStringLiteral("formGuid    = \"%1\" ORDER BY [date]").arg(guidText);
+  default:
+    return QStringLiteral("shooterGuid = \"%1\" ORDER BY [date]").arg(guidText);
+  }
+}
+
+QString GrapherScreenCondition(const QString &condition) {
+  static const QRegularExpression OrderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QString where = condition;
+  const QRegularExpressionMatch match = OrderBy.match(where);
+  if (match.hasMatch())
+    where.truncate(match.capturedStart());
+  where = where.trimmed();
+  if (where.isEmpty())
+    where = QStringLiteral("1 = 1");
+  return where + QStringLiteral(" ORDER BY [date]");
+}
+
+TGraphSeries BuildGraphSeries(TProviderDetailsSql &records, const std::set<TStat> &wanted, TStatOutput output,
+                              TMoAMode convention) {
+  TGraphSeries series;
+  if (wanted.empty())
+    return series;
+  for (int i = 0; i < records.Count(); ++i) {
+    const std::shared_ptr<TProviderRecordItem> item = records.FullRecord(i);
+    TShootRecord *record = item ? item->Data() : nullptr;
+    if (record) {
+      record->Shots().SetMoAConvention(convention);
+      if (record->Shots().Complete()) {
+        TRifleStatistics statistics(*record);
+        statistics.SetOutputType(output);
+        statistics.SetMoAConvention(convention);
+        for (TStat stat : wanted)
+          series[std::size_t(stat)].push_back(statistics.GetStat(stat));
+      }
+    }
+    // One pass over the records: memory stays flat for a shooter with thousands of them.
+    records.ReleaseFullRecord(i);
+  }
+  return series;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The data behind the statistics graph and the record statistics dialog: the texts of one record's
+// fifteen measures, the clipboard text of the dialog, the record queries of the graph and the graph's
+// series. No widget here, so the figures are checked without a display.
+
+#include "foundation/uGlobal.h"
+#include "statistics/uStatCalc.h"
+
+#include <QString>
+
+#include <array>
+#include <set>
+#include <vector>
+
+class TProviderDetailsSql;
+
+// Which records the statistics graph walks.
+enum TGraphType : int { gtShooter, gtRange, gtForm, gtRecordset };
+
+// The text of `stat` as the record statistics dialog shows it in the space of `statistics`:
+// three decimals, the minute mark in the two minute spaces; CCA always in minutes, NMS as a
+// percentage with one decimal, SUM without a unit.
+QString RecordStatText(const TRifleStatistics &statistics, TStat stat);
+// The dialog's field names, in the order of TStat (the names its copy text uses).
+QString RecordStatFieldName(TStat stat);
+// "SDR: \t2.646\n" and so on for every measure, in the order of TStat.
+QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts);
+
+// The query of a shooter's, range's or form's records, oldest first.
+QString GrapherCondition(TGraphType type, const QString &guidText);
+// The database screen's condition with any ordering of its own replaced by the date.
+QString GrapherScreenCondition(const QString &condition);
+
+// One series per measure: for every complete record of `records`, in their order, the measures in
+// `wanted` (the others stay empty). Each record's shots are scored with `convention` first.
+using TGraphSeries = std::array<std::vector<double>, StatCount>;
+TGraphSeries BuildGraphSeries(TProviderDetailsSql &records, const std::set<TStat> &wanted, TStatOutput output,
+                              TMoAMode convention);

@@ -1,0 +1,152 @@
+#include "reports/uRecordAdvStat.h"
+
+#include "foundation/uSettings.h"
+#include "model/uDataTypes.h"
+#include "reports/uGraphStatsData.h"
+#include "shell/uHelpTopics.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int NarrowWidth = 450;
+constexpr int WideWidth = 672;
+
+struct TFieldGroup {
+  const char *Caption;
+  std::initializer_list<std::pair<TStat, const char *>> Fields;
+};
+} // namespace
+
+TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TRecordStatistics"));
+  setWindowTitle(QStringLiteral("Record Statistics"));
+  SetHelpContext(this, 7000);
+  auto *outer = new QHBoxLayout(this);
+  auto *left = new QWidget(this);
+  left->setFixedWidth(NarrowWidth - 24);
+  auto *layout = new QVBoxLayout(left);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *top = new QFormLayout();
+  FStatsAs = new QComboBox(left);
+  FStatsAs->setObjectName(QStringLiteral("cmbStatsAs"));
+  FStatsAs->addItems(
+      {QStringLiteral("Fall of Shot (mm)"), QStringLiteral("Fall of Shot (')"), QStringLiteral("Sight Corrected (')")});
+  FStatsAs->setCurrentIndex(1);
+  SetHelpContext(FStatsAs, 7000);
+  top->addRow(QStringLiteral("Statistics as"), FStatsAs);
+  layout->addLayout(top);
+
+  const TFieldGroup groups[] = {
+      {"Standard Deviation",
+       {{tsSDR, "Radial Std. Dev.:"}, {tsSDH, "Horizontal Std. Dev.:"}, {tsSDV, "Vertical Std. Dev.:"}}},
+      {"Mean Deviation", {{tsMHD, "Mean Horizontal Dev.:"}, {tsMVD, "Mean Veritcal Dev.:"}}},
+      {"Spread && Dispersion",
+       {{tsEXS, "Ex. Spread Between Pairs:"},
+        {tsEHD, "Ex. Horizontal Dispersion:"},
+        {tsEVD, "Ex. Vertical Dispersion:"},
+        {tsDIA, "Diagonal:"}}},
+      {"\"Quality\" Indicators", {{tsSUM, "Statistical Sum:"}, {tsPROD, "Statistical Product:"}}},
+      {"Other",
+       {{tsMGR, "Mean Group Radius:"},
+        {tsMSD, "Mean Sighter Distance:"},
+        {tsCCA, "Cone Angle Subtended by Covering Circle:"},
+        {tsNMS, "Normalised Score:"}}},
+  };
+  for (const TFieldGroup &group : groups) {
+    // "&&" is the designed caption's escaped ampersand; group boxes show it as it is.
+    auto *box =
+        new QGroupBox(QString::fromLatin1(group.Caption).replace(QStringLiteral("&&"), QStringLiteral("&")), left);
+    SetHelpContext(box, 7000);
+    auto *form = new QFormLayout(box);
+    for (const auto &[stat, caption] : group.Fields) {
+      auto *edit = new QLineEdit(box);
+      edit->setObjectName(QStringLiteral("edt") + RecordStatFieldName(stat));
+      edit->setReadOnly(true);
+      edit->setAlignment(Qt::AlignRight);
+      SetHelpContext(edit, 7010 + 10 * int(stat));
+      auto *label = new QLabel(QString::fromLatin1(caption), box);
+      SetHelpContext(label, 7010 + 10 * int(stat));
+      form->addRow(label, edit);
+      FFields[std::size_t(stat)] = edit;
+    }
+    layout->addWidget(box);
+  }
+  auto *buttons = new QHBoxLayout();
+  FCoverCircle = new QPushButton(QStringLiteral("Cover Circle >>"), left);
+  FCoverCircle->setObjectName(QStringLiteral("btnCoverCircle"));
+  auto *copy = new QPushButton(QStringLiteral("Copy"), left);
+  copy->setObjectName(QStringLiteral("btnCopy"));
+  SetHelpContext(copy, 7160);
+  auto *close = new QPushButton(QStringLiteral("&Close"), left);
+  close->setObjectName(QStringLiteral("btnClose"));
+  close->setDefault(true);
+  buttons->addWidget(FCoverCircle);
+  buttons->addStretch(1);
+  buttons->addWidget(copy);
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  outer->addWidget(left);
+
+  // The widened part: a drawing area under its caption.
+  FCoverPanel = new QWidget(this);
+  auto *coverLayout = new QVBoxLayout(FCoverPanel);
+  coverLayout->addWidget(new QLabel(QStringLiteral("Covering Circle"), FCoverPanel));
+  FCoverPicture = new QLabel(FCoverPanel);
+  FCoverPicture->setObjectName(QStringLiteral("pbCoverCircle"));
+  FCoverPicture->setFrameShape(QFrame::StyledPanel);
+  FCoverPicture->setMinimumSize(WideWidth - NarrowWidth - 24, WideWidth - NarrowWidth - 24);
+  coverLayout->addWidget(FCoverPicture, 1);
+  FCoverPanel->hide();
+  outer->addWidget(FCoverPanel);
+
+  connect(FStatsAs, &QComboBox::currentIndexChanged, this, &TRecordStatistics::Fill);
+  connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(CopyText()); });
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  connect(FCoverCircle, &QPushButton::clicked, this, &TRecordStatistics::ToggleCoverCircle);
+  setFixedWidth(NarrowWidth);
+}
+
+void TRecordStatistics::SetData(const TShootRecord &record) {
+  FRecord = &record;
+  Fill();
+}
+
+void TRecordStatistics::Fill() {
+  if (!FRecord)
+    return;
+  static constexpr TStatOutput Outputs[] = {soMillimetres, soMinutes, soAdjustedMinutes};
+  TRifleStatistics statistics(*FRecord);
+  statistics.SetOutputType(Outputs[std::clamp(FStatsAs->currentIndex(), 0, 2)]);
+  statistics.SetMoAConvention(ProgramSettings().MoAConvention());
+  for (int i = 0; i < StatCount; ++i)
+    FFields[std::size_t(i)]->setText(RecordStatText(statistics, TStat(i)));
+}
+
+QString TRecordStatistics::CopyText() const {
+  std::array<QString, StatCount> texts;
+  for (int i = 0; i < StatCount; ++i)
+    texts[std::size_t(i)] = FFields[std::size_t(i)]->text();
+  return RecordStatisticsCopyText(texts);
+}
+
+void TRecordStatistics::ToggleCoverCircle() {
+  const bool widen = FCoverPanel->isHidden();
+  FCoverPanel->setVisible(widen);
+  FCoverCircle->setText(widen ? QStringLiteral("Cover Circle <<") : QStringLiteral("Cover Circle >>"));
+  setFixedWidth(widen ? WideWidth : NarrowWidth);
+}
+
+void TRecordStatistics::Execute(QWidget *parent, const TShootRecord &record) {
+  TRecordStatistics dialog(parent);
+  dialog.SetData(record);
+  dialog.exec();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The display choices every record window shares, as kept in the record windows' settings store:
+// read at creation and after any window changed a choice, written on every choice and on close.
+// Plain data, so that the defaults and the write-read round trip are checked without a window.
+
+#include "foundation/uGlobal.h"
+
+#include <QRect>
+#include <QString>
+
+class TCustomIniFile;
+
+struct TTargetState {
+  // Section "General".
+  bool PlotOffTarget = true;
+  int MoAMode = 2;
+  bool CallDialog = false;
+  int Grid = 0; // 0 none, 1 half-minute lines, 2 one-minute lines
+  bool ShotAsLetters = false;
+  bool TargetBorder = false;
+  bool Crosshairs = true;
+  int HintPause = 0;
+  int DefaultZoom = 2;
+  bool MOAExplorer = false;
+  bool PlotFallOfShot = true;
+  TColor LeftGraphColour = 32768; // green
+  bool PlotSightCorrected = true;
+  TColor AdjustedGraphColour = 16711680; // blue
+  int LeftGraphWidth = 2;
+  // The per-resolution section.
+  bool LeftGraph = true;
+  bool BottomGraph = true;
+  int RightSplitter = 270;
+  int TopSplitter = 162;
+  int TargetWidth = 983;
+  int TargetHeight = 801;
+  bool TargetMaximised = false;
+
+  // Missing keys keep the values the object holds (the defaults above, or designed sizes the
+  // caller put in first); values out of their range are clamped.
+  void Read(const TCustomIniFile &store, const QString &general, const QString &res);
+  // Writes every key but the window's size when it is maximised, so that the size it returns to
+  // survives.
+  void Write(TCustomIniFile &store, const QString &general, const QString &res) const;
+};
+
+// Moves `window` (its frame) up so that its bottom lies 10 pixels above the screen's bottom when it
+// reaches below it, and left so that its right edge lies 10 pixels inside when it reaches beyond the
+// screen's width. The size is kept; a window larger than the screen keeps its top-left on screen.
+QRect FitWindowOnScreen(const QRect &window, const QRect &screen);
