@@ -92,6 +92,9 @@ public:
   // Writes the record (when edited) and its attributes (when edited) in one transaction. Errors
   // propagate; nothing is marked written then.
   void CommitRecord();
+  // "Print Plot Sheets..." and "Shooter Scatter Plot..." of the menus.
+  void PrintPlotSheets();
+  void ShowShooterScatterPlot();
 
   // ---- Shots ----
   bool DoingSighters() const { return FDoingSighters; }

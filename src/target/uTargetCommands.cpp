@@ -10,6 +10,8 @@
 #include "shell/uAbout.h"
 #include "shell/uDialogs.h"
 #include "reports/uGraphStats.h"
+#include "reports/uPlot.h"
+#include "reports/uPlotSheetPrinter.h"
 #include "reports/uRecordAdvStat.h"
 #include "target/uMOAExplorer.h"
 #include "target/uOptions.h"
@@ -93,9 +95,11 @@ void TTarget::BuildMenus() {
   FFileMenu->addSeparator();
   for (const auto &[name, text, key] :
        {std::tuple{"mniSaveWizard", "S&ave Wizard...", QKeySequence(Qt::CTRL | Qt::Key_A)},
-        std::tuple{"mniPrintWizard", "&Print Wizard...", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        std::tuple{"mniPrintPlotSheets", "P&rint Plot Sheets...", QKeySequence()}})
+        std::tuple{"mniPrintWizard", "&Print Wizard...", QKeySequence(Qt::CTRL | Qt::Key_P)}})
     AddAction(FFileMenu, QString::fromLatin1(name), QString::fromLatin1(text), later, key)->setEnabled(false);
+  connect(AddAction(FFileMenu, QStringLiteral("mniPrintPlotSheets"), QStringLiteral("P&rint Plot Sheets..."),
+                    QStringLiteral("|Print blank plot sheets for this record's range and form")),
+          &QAction::triggered, this, &TTarget::PrintPlotSheets);
   FFileMenu->addSeparator();
   connect(AddAction(FFileMenu, QStringLiteral("mniClose"), QStringLiteral("&Close"),
                     QStringLiteral("|Close this record window"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
@@ -205,8 +209,9 @@ void TTarget::BuildMenus() {
   connect(AddAction(tools, QStringLiteral("mniGraphicalStatistics"), QStringLiteral("&Graphical Statistics..."),
                     QStringLiteral("|Graph chosen statistics over this shooter's, range's or form's records")),
           &QAction::triggered, this, &TTarget::ShowGraphicalStatistics);
-  AddAction(tools, QStringLiteral("mniScatterPlot"), QStringLiteral("Shooter Scatter &Plot..."), later)
-      ->setEnabled(false);
+  connect(AddAction(tools, QStringLiteral("mniScatterPlot"), QStringLiteral("Shooter Scatter &Plot..."),
+                    QStringLiteral("|Plot all the shots of this record's shooter on one target")),
+          &QAction::triggered, this, &TTarget::ShowShooterScatterPlot);
   tools->addSeparator();
   FMoAExplorer = AddAction(tools, QStringLiteral("mniMoAExplorer"), QStringLiteral("Show &MoA Explorer"),
                            QStringLiteral("|Show the angle each ring of a range subtends"));
@@ -222,8 +227,9 @@ void TTarget::BuildMenus() {
                     QStringLiteral("|Change how the record windows show and take shots")),
           &QAction::triggered, this, &TTarget::ShowOptions);
   tools->addSeparator();
-  AddAction(tools, QStringLiteral("mniPrintPlotSheets2"), QStringLiteral("Print Plot &Sheets..."), later)
-      ->setEnabled(false);
+  connect(AddAction(tools, QStringLiteral("mniPrintPlotSheets2"), QStringLiteral("Print Plot &Sheets..."),
+                    QStringLiteral("|Print blank plot sheets for this record's range and form")),
+          &QAction::triggered, this, &TTarget::PrintPlotSheets);
 
   // ---- Window ----
   FWindowMenu = bar->addMenu(QStringLiteral("&Window"));
@@ -328,6 +334,27 @@ void TTarget::NewRecord() {
     TAppManager::GetInstance().LoadTarget(TextToGuid(guid));
   } catch (const EVantoroError &error) {
     TDialogs::Error(this, QStringLiteral("New Record"), QStringLiteral("The record could not be created."),
+                    error.Message());
+  }
+}
+
+void TTarget::PrintPlotSheets() {
+  try {
+    TPlotSheetPrinter::Execute(FDatabase, GetRecord(), this);
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QStringLiteral("Print Plot Sheets"), QStringLiteral("The plot sheets could not be printed."),
+                    error.Message());
+  }
+}
+
+void TTarget::ShowShooterScatterPlot() {
+  const TShootRecord *record = GetRecord();
+  if (!record || !record->Shooter())
+    return;
+  try {
+    TPlot::ShowForShooter(FDatabase, record->Shooter()->Guid(), this);
+  } catch (const EVantoroError &error) {
+    TDialogs::Error(this, QStringLiteral("Scatter Plot"), QStringLiteral("The scatter plot could not be shown."),
                     error.Message());
   }
 }
