@@ -379,8 +379,12 @@ void TTarget::LoadStateData() {
   FShowElevation->setChecked(state.LeftGraph);
   FShowWind->setChecked(state.BottomGraph);
   ApplyGraphVisibility();
-  FMainSplitter->setSizes({std::max(width() - std::max(MinimumRightWidth, state.RightSplitter) - 8, 200),
-                           std::max(MinimumRightWidth, state.RightSplitter)});
+  // Until the user has moved the splitter (the stored width is still the default), the right
+  // section is as wide as its columns need in this font.
+  const int right = state.RightSplitter == TTargetState().RightSplitter
+                        ? std::max(FRightWidth, state.RightSplitter)
+                        : std::max(MinimumRightWidth, state.RightSplitter);
+  FMainSplitter->setSizes({std::max(width() - right - 8, 200), right});
   if (state.TopSplitter > 0) {
     const QList<int> sizes = FRightSplitter->sizes();
     const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : DesignedHeight;
