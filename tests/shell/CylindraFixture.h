@@ -11,6 +11,9 @@
 #include "support/ProgramFoundation.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QUuid>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QThread>
@@ -97,6 +100,29 @@ protected:
 
   TDialogs::Script Script;
   TCylindra *Window = nullptr;
+};
+
+// A record window stand-in that registers and unregisters like the real one.
+class TFakeTarget : public QWidget, public ITargetWindow {
+public:
+  QWidget *Widget() override { return this; }
+  void Load(const QUuid &guid, int) override { FGuid = guid; }
+  QUuid RecordGuid() const override { return FGuid; }
+  TShootRecord *Record() const override { return nullptr; }
+  void SetActiveTab(int) override {}
+  void NotifyActivationChange() override {}
+  void RebuildTabs() override {}
+  void SettingsChange() override {}
+
+protected:
+  void closeEvent(QCloseEvent *event) override {
+    TAppManager::GetInstance().UnloadTarget(this);
+    QWidget::closeEvent(event);
+    deleteLater();
+  }
+
+private:
+  QUuid FGuid;
 };
 
 } // namespace CylindraTest

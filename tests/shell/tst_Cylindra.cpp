@@ -379,33 +379,6 @@ TEST_F(CylindraWindowTest, WelcomeIsShownOnceAndRemembered) {
   EXPECT_EQ(welcomes(), 1);
 }
 
-namespace {
-
-// A record window stand-in that registers and unregisters like the real one.
-class TFakeTarget : public QWidget, public ITargetWindow {
-public:
-  QWidget *Widget() override { return this; }
-  void Load(const QUuid &guid, int) override { FGuid = guid; }
-  QUuid RecordGuid() const override { return FGuid; }
-  TShootRecord *Record() const override { return nullptr; }
-  void SetActiveTab(int) override {}
-  void NotifyActivationChange() override {}
-  void RebuildTabs() override {}
-  void SettingsChange() override {}
-
-protected:
-  void closeEvent(QCloseEvent *event) override {
-    TAppManager::GetInstance().UnloadTarget(this);
-    QWidget::closeEvent(event);
-    deleteLater();
-  }
-
-private:
-  QUuid FGuid;
-};
-
-} // namespace
-
 TEST_F(CylindraWindowTest, OpeningTenRecordsOrMoreAsksFirst) {
   TSummaryDatabase db;
   TShooter *a = db.AddShooter("A");

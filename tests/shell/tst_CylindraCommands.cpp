@@ -255,34 +255,11 @@ TEST_F(CylindraCommandsTest, DeletingABuiltInRangeHidesItAndKeepsItsRecords) {
   EXPECT_EQ(GridModel()->rowCount(), 4);
 }
 
-// A record window stand-in that registers and unregisters like the real one.
-class TStandInTarget : public QWidget, public ITargetWindow {
-public:
-  QWidget *Widget() override { return this; }
-  void Load(const QUuid &guid, int) override { FGuid = guid; }
-  QUuid RecordGuid() const override { return FGuid; }
-  TShootRecord *Record() const override { return nullptr; }
-  void SetActiveTab(int) override {}
-  void NotifyActivationChange() override {}
-  void RebuildTabs() override {}
-  void SettingsChange() override {}
-
-protected:
-  void closeEvent(QCloseEvent *event) override {
-    TAppManager::GetInstance().UnloadTarget(this);
-    QWidget::closeEvent(event);
-    deleteLater();
-  }
-
-private:
-  QUuid FGuid;
-};
-
 TEST_F(CylindraCommandsTest, OpenRecordWindowsAreClosedFirstOrTheCommandStops) {
   TTwoShooters data;
   const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
   TAppManager &manager = TAppManager::GetInstance();
-  manager.SetTargetFactory([] { return new TStandInTarget; });
+  manager.SetTargetFactory([] { return new TFakeTarget; });
   for (int i = 0; i < 3; ++i)
     manager.LoadTarget(TextToGuid(i < 2 ? data.AliceRecords[i] : data.BobRecords[0]));
   ASSERT_EQ(manager.TargetCount(), 3);
