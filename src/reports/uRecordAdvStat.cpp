@@ -3,6 +3,7 @@
 #include "foundation/uSettings.h"
 #include "model/uDataTypes.h"
 #include "reports/uGraphStatsData.h"
+#include "reports/uRecordPrecisionPanel.h"
 #include "shell/uHelpTopics.h"
 
 #include <QApplication>
@@ -80,6 +81,8 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
     }
     layout->addWidget(box);
   }
+  FPrecision = new TRecordPrecisionPanel(left);
+  layout->addWidget(FPrecision);
   auto *buttons = new QHBoxLayout();
   FCoverCircle = new QPushButton(QStringLiteral("Cover Circle >>"), left);
   FCoverCircle->setObjectName(QStringLiteral("btnCoverCircle"));
@@ -124,11 +127,13 @@ void TRecordStatistics::Fill() {
   if (!FRecord)
     return;
   static constexpr TStatOutput Outputs[] = {soMillimetres, soMinutes, soAdjustedMinutes};
+  const TStatOutput output = Outputs[std::clamp(FStatsAs->currentIndex(), 0, 2)];
   TRifleStatistics statistics(*FRecord);
-  statistics.SetOutputType(Outputs[std::clamp(FStatsAs->currentIndex(), 0, 2)]);
+  statistics.SetOutputType(output);
   statistics.SetMoAConvention(ProgramSettings().MoAConvention());
   for (int i = 0; i < StatCount; ++i)
     FFields[std::size_t(i)]->setText(RecordStatText(statistics, TStat(i)));
+  FPrecision->Fill(*FRecord, output);
 }
 
 QString TRecordStatistics::CopyText() const {
