@@ -1,6 +1,5 @@
 #include "statistics/uPrecisionSummary.h"
 
-#include "foundation/uSettings.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uProviderDetailsSql.h"
@@ -22,8 +21,8 @@ std::vector<TShooterPrecision> ShooterPrecisionAtRange(TShootSqlDatabase &databa
   QString where = QStringLiteral("rangeGuid = ") + SqlQuote(range.PrimaryKey());
   if (!filter.isEmpty())
     where += QStringLiteral(" AND (") + filter + QLatin1Char(')');
+  // The recordset scores its records in the program's minute convention.
   std::unique_ptr<TProviderDetailsSql> records = database.DetailsInterface().GetRecordset(where);
-  const TMoAMode convention = ProgramSettings().MoAConvention();
   // Keyed by the shooter's place in the provider, which is the shooters' order.
   std::map<int, TShooterPrecision> pools;
   for (int i = 0; i < records->Count(); ++i) {
@@ -32,8 +31,6 @@ std::vector<TShooterPrecision> ShooterPrecisionAtRange(TShootSqlDatabase &databa
     const std::shared_ptr<TProviderRecordItem> item = records->FullRecord(i);
     TShootRecord *record = item ? item->Data() : nullptr;
     if (record && item->DataShooter() && item->DataRange()) {
-      if (record->Shots().MoAConvention() != convention)
-        record->Shots().SetMoAConvention(convention);
       if (record->Shots().Complete()) {
         TShooterPrecision &entry = pools[item->DataShooter()->Index()];
         entry.Shooter = item->DataShooter()->Data();
