@@ -45,8 +45,8 @@ QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts) {
 }
 
 QString GrapherCondition(TGraphType type, const QString &guidText) {
-  // The key as an SQL string literal: SQLite reads a double-quoted word as a column name first, and
-  // builds without the old fallback to a string reject it outright.
+  // The key goes in as a string literal in single quotes: SQLite reads a double-quoted word as a
+  // column name first, and builds without the old fallback refuse it outright.
   const QString key = SqlQuote(guidText);
   switch (type) {
   case gtRange:

@@ -99,6 +99,14 @@ public:
   void ShowHelp(int context);
   THelpWindow *HelpWindow() const;
 
+  // The program's title: the database window's caption and the caption of its messages. It is not
+  // Qt's application display name, which the window system would append to every window's title.
+  static QString ApplicationTitle();
+  void SetApplicationTitle(const QString &title);
+
+signals:
+  void ApplicationTitleChanged();
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 

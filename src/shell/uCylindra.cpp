@@ -197,9 +197,9 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
   statusBar()->addPermanentWidget(FCountLabel);
   setMinimumSize(MinimumWidth, MinimumHeight);
 
-  connect(qApp, &QGuiApplication::applicationDisplayNameChanged, this, [this] {
-    if (!QGuiApplication::applicationDisplayName().isEmpty())
-      setWindowTitle(QGuiApplication::applicationDisplayName());
+  connect(&TAppManager::GetInstance(), &TAppManager::ApplicationTitleChanged, this, [this] {
+    if (!TAppManager::ApplicationTitle().isEmpty())
+      setWindowTitle(TAppManager::ApplicationTitle());
   });
 
   ReadWindowState();
@@ -408,8 +408,8 @@ void TCylindra::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   if (event->spontaneous())
     return;
-  if (!QGuiApplication::applicationDisplayName().isEmpty())
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+  if (!TAppManager::ApplicationTitle().isEmpty())
+    setWindowTitle(TAppManager::ApplicationTitle());
   raise();
   // The tree is rebuilt every time the window is shown, once it is on screen.
   FShowTimer->start();
