@@ -148,7 +148,7 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
     FAllStats[std::size_t(i)] = series;
   }
   const QColor precisionColours[] = {QColor(200, 90, 0), QColor(0, 110, 170)};
-  const char *precisionNames[] = {"Rayleigh \u03C3", "Pooled \u03C3 (10 records)"};
+  const char *precisionNames[] = {"\u03C3 per record", "\u03C3 pooled (10)"};
   for (int i = 0; i < pmCount; ++i) {
     auto *line = new QLineSeries(chart);
     line->setName(QString::fromUtf8(precisionNames[i]));
@@ -156,7 +156,7 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
     line->setPointsVisible(true);
     auto *band = new QAreaSeries(new QLineSeries(chart), new QLineSeries(chart));
     band->setParent(chart);
-    band->setName(QString::fromUtf8(precisionNames[i]) + QStringLiteral(" 95% interval"));
+    band->setName(QString::fromUtf8(precisionNames[i]) + QStringLiteral(", 95%"));
     QColor fill = precisionColours[i];
     fill.setAlpha(50);
     band->setBrush(fill);

@@ -20,6 +20,9 @@
 #include <QLineSeries>
 #include <QPushButton>
 
+#include <cmath>
+#include <random>
+
 namespace TargetTest {
 namespace {
 
@@ -160,6 +163,29 @@ TEST_F(TargetPrecision, Screenshots) {
   window->ZoomToAimingMark();
   QApplication::processEvents();
   EXPECT_TRUE(window->grab().save(folder + "/record-window-precision.png"));
+
+  // A shooter who tightens up over sixty cards: each card's sigma and the pool of the last ten.
+  const QString ten = AddForm(0, 10);
+  std::mt19937 random(11);
+  std::normal_distribution<double> spread(0.0, 1.0);
+  QUuid last;
+  for (int i = 0; i < 60; ++i) {
+    const double sigma = 40.0 - i * 0.35;
+    std::vector<TShotDef> shots;
+    for (int k = 0; k < 10; ++k)
+      shots.push_back({int(std::lround(sigma * spread(random))), int(std::lround(sigma * spread(random)))});
+    last = AddRecord(ten, shots);
+  }
+  TTarget *card = Open(last);
+  TGrapher grapher(*Database);
+  grapher.SetData(*card->GetRecord());
+  grapher.SetPrecisionChecked(TGrapher::pmSigma, true);
+  grapher.SetPrecisionChecked(TGrapher::pmPooledSigma, true);
+  grapher.resize(900, 560);
+  grapher.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grapher));
+  QApplication::processEvents();
+  EXPECT_TRUE(grapher.grab().save(folder + "/statistics-graph-precision.png"));
 
   TRecordStatistics dialog;
   dialog.SetData(*window->GetRecord());
