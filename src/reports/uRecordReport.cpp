@@ -359,15 +359,14 @@ QString ReportHtmlHeader(const TRecordReport &report) {
     return row < int(report.Details.size()) ? HtmlEscapeAscii(report.Details[std::size_t(row)].second) : QString();
   };
   // Rows of the details grid: 0 name, 1 form, 2 range, 4 elevation, 5 windage, 6 foresight,
-  // 7 comment, 8 score, 9 status. QString::arg fills the markers in one pass, so a value that
+  // 7 comment, 8 score, 9 status. QString::arg fills all the markers in one pass, so a value that
   // itself holds "%1" stays as it is.
   return QStringLiteral("<html><head><title>%1</title></head><body><div align=\"center\"><font face=\"Tahoma\" "
                         "size=3\"><b>%2</b></font></div><br /> <font face=\"Tahoma\">Type: %3 <br />Form: %4 <br />"
                         "Elevation: %5 <br />Foresight: %6 <br />Rearsight: %7 <br />Comment: %8 <br /><br />"
                         "Score: %9 <br />Status: %10 <br /><br /><br /><br />")
       .arg(HtmlEscapeAscii(report.ApplicationName), value(0), value(2), value(1), value(4), value(6), value(5),
-           value(7), value(8))
-      .arg(value(9));
+           value(7), value(8), value(9));
 }
 
 // ---- Files --------------------------------------------------------------------------------------

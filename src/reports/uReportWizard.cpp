@@ -101,7 +101,7 @@ TReportWizard::TReportWizard(TWizardKind kind, QWidget *parent) : QDialog(parent
   BuildItems();
   BuildPlot();
   BuildStatistics();
-  setMinimumSize(540, 440);
+  setMinimumSize(600, 440);
 }
 
 TReportWizard::~TReportWizard() = default;
@@ -160,6 +160,8 @@ void TReportWizard::BuildItems() {
       if (FItems[riShotPositions]->isChecked())
         info->setChecked(true);
       info->setEnabled(!FItems[riShotPositions]->isChecked());
+      info->setToolTip(info->isEnabled() ? QString()
+                                         : QStringLiteral("Printed whenever the shot positions are printed"));
     };
     connect(FItems[riShotPositions], &QCheckBox::toggled, this, follow);
     follow();

@@ -80,6 +80,7 @@ TSaveFrm::TSaveFrm(QWidget *parent) : TReportWizard(wkSave, parent) {
     label->setObjectName(QStringLiteral("lblFile%1").arg(tag));
     auto *name = new QLineEdit(DefaultReportFileName(TReportItem(item)), files);
     name->setObjectName(QStringLiteral("edtFile%1").arg(tag));
+    name->setMinimumWidth(180);
     label->setBuddy(name);
     auto *types = new QComboBox(files);
     types->setObjectName(QStringLiteral("cmbType%1").arg(tag));

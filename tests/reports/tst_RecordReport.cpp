@@ -73,7 +73,7 @@ protected:
                    {{10, 60, true, false, 0, 0, "High"}, {0, 0}, {-30, 20, false, false, 0.5, 1.25, "Left"}, {55, -40}},
                    {{"Rifle", "7.62"}}, [](TShootDetails &card) {
                      card.SetElevation(1.5);
-                     card.SetComment(QStringLiteral("calm, \"bright\""));
+                     card.SetComment(QStringLiteral("calm, \"bright\" %2"));
                    });
     Records = Data.AllRecords();
     Record = Records->FullRecord(0)->Data();
@@ -112,7 +112,7 @@ TEST_F(RecordReportFiles, HtmlFilesHaveTheirPrefixAndSuffixAndEscapeEveryText) {
       ("<html><head><title>" + app +
        "</title></head><body><div align=\"center\"><font face=\"Tahoma\" size=3\"><b>Ann &lt;Example&gt; &amp; "
        "&#201;mile</b></font></div><br /> <font face=\"Tahoma\">Type: 300 yards <br />Form: F <br />Elevation: "
-       "1.50' <br />Foresight: 0mm <br />Rearsight: 0.00' <br />Comment: calm, &quot;bright&quot; <br /><br />"
+       "1.50' <br />Foresight: 0mm <br />Rearsight: 0.00' <br />Comment: calm, &quot;bright&quot; %2 <br /><br />"
        "Score: ")
           .toUtf8();
   EXPECT_TRUE(shots.startsWith(header)) << shots.left(400).toStdString();
@@ -147,7 +147,7 @@ TEST_F(RecordReportFiles, TextFilesUseTheirDelimiterAndShotsGoWithAHeaderFile) {
     EXPECT_TRUE(details.startsWith(QByteArray("Name") + delimiter + "Ann <Example> & \xC3\x89mile\r\n"));
     EXPECT_TRUE(details.contains(QByteArray("Rifle") + delimiter + "7.62\r\n"));
     // A cell with a double quote is quoted, its quotes doubled.
-    EXPECT_TRUE(details.contains(QByteArray("Comment") + delimiter + "\"calm, \"\"bright\"\"\"\r\n"))
+    EXPECT_TRUE(details.contains(QByteArray("Comment") + delimiter + "\"calm, \"\"bright\"\" %2\"\r\n"))
         << details.toStdString();
   }
   EXPECT_FALSE(QFile::exists(Folder + "/shots - header.htm"));
