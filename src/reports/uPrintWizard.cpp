@@ -155,7 +155,7 @@ TPrintFrm::TPrintFrm(QWidget *parent)
   // "Print Wizard Complete"
   QWidget *complete = AddPage(QStringLiteral("Print Wizard Complete"));
   auto *completeLayout = new QVBoxLayout(complete);
-  auto *done = new QLabel(QStringLiteral("Your reports have been sent to the printer. Click \"Finished\" to close "
+  auto *done = new QLabel(QStringLiteral("Your reports have been printed. Click \"Finished\" to close "
                                          "the wizard."),
                           complete);
   done->setObjectName(QStringLiteral("lblComplete"));
