@@ -21,12 +21,14 @@ TTargetGraphData ComputeTargetGraphs(const TShootRecord &record, double zoom, bo
     width = std::abs(card.X);
     height = std::abs(card.Y);
   }
-  // The processor keeps the corrected mean as the adjustment that centres the group.
+  // With the corrected series shown, the axes centre on the group mean of the sight-adjusted
+  // angles, where those points lie; centring on the negated mean would put every corrected point off
+  // the graph once the sights carry a few minutes.
   const TRealPoint mean = corrected ? shots.AdjustedGroupMean().Adjustment() : TRealPoint{};
-  data.WindMin = -mean.X - width / 2 / zoom;
-  data.WindMax = width / 2 / zoom - mean.X;
-  data.ElevationMin = -mean.Y - height / 2 / zoom;
-  data.ElevationMax = height / 2 / zoom - mean.Y;
+  data.WindMin = mean.X - width / 2 / zoom;
+  data.WindMax = mean.X + width / 2 / zoom;
+  data.ElevationMin = mean.Y - height / 2 / zoom;
+  data.ElevationMax = mean.Y + height / 2 / zoom;
 
   const std::size_t count = std::size_t(shots.Count()) + 1;
   for (auto *series : {&data.ElevationFall, &data.ElevationCorrected, &data.WindFall, &data.WindCorrected}) {

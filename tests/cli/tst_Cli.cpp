@@ -8,6 +8,9 @@
 #include "persistence/uSqlite.h"
 #include "sampledata/uSampleData.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -384,4 +387,35 @@ TEST_F(CliTest, ImportPrintsTheAnalysisAndImportsAllOrNothing) {
   ASSERT_EQ(second.ExitCode, 0) << second.Err.toStdString();
   EXPECT_TRUE(second.Out.contains("records\t0\t0\t0\t12")) << second.Out.toStdString();
   EXPECT_NE(RunCli({"--database", Db("b.db"), "import", Db("a.db"), "--resolve", "bogus"}).ExitCode, 0);
+}
+
+TEST_F(CliTest, ReportWritesTheSaveWizardsFilesOrThePrintWizardsPdf) {
+  ASSERT_EQ(
+      RunCli({"--database", Db("a.db"), "generate", "--shooters", "2", "--records", "10", "--seed", "3"}).ExitCode, 0);
+  const QString guid = RunCli({"--database", Db("a.db"), "list"}).Out.split('\n')[1].split('\t')[7];
+  const QString folder = FDir.filePath("report");
+  const TRun files = RunCli({"--database", Db("a.db"), "report", guid, folder, "--format", "csv", "--pictures", "jpg"});
+  ASSERT_EQ(files.ExitCode, 0) << files.Err.toStdString();
+  // The wizard's first choices: the plot joined with both graphs, then every table.
+  const QStringList written = files.Out.split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(written, QStringList({folder + "/Record Information.csv", folder + "/Shot Positions.csv",
+                                  folder + "/Shot Positions - header.csv", folder + "/Record Plot.jpg",
+                                  folder + "/Record Statistics.csv"}));
+  for (const QString &file : written)
+    EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+  const QImage plot(folder + "/Record Plot.jpg");
+  EXPECT_EQ(plot.width(), 110 + 600);
+
+  const QString pdf = FDir.filePath("report.pdf");
+  const TRun paper = RunCli({"--database", Db("a.db"), "report", guid, pdf});
+  ASSERT_EQ(paper.ExitCode, 0) << paper.Err.toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+  EXPECT_EQ(RunCli({"--database", Db("a.db"), "report", guid, folder, "--format", "doc"}).ExitCode, 1);
+  EXPECT_EQ(RunCli({"--database", Db("a.db"), "report", guid, pdf, "--pictures", "png"}).ExitCode, 1);
+  const TRun missing = RunCli({"--database", Db("a.db"), "report", "{00000000-0000-0000-0000-000000000001}", folder});
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_TRUE(missing.Err.contains("No record with the GUID")) << missing.Err.toStdString();
 }

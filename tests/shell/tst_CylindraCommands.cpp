@@ -3,6 +3,7 @@
 // windows.
 
 #include "CylindraFixture.h"
+#include "support/ModalDialogs.h"
 
 #include "interchange/uRecordClipboard.h"
 #include "persistence/uProviderDetailsSql.h"
@@ -301,19 +302,7 @@ TEST_F(CylindraCommandsTest, OpenRecordWindowsAreClosedFirstOrTheCommandStops) {
   manager.SetTargetFactory({});
 }
 
-// Answers the next modal dialog once it is up: `fill` sets its controls, then "OK" is clicked.
-void AnswerNextDialog(std::function<void(QDialog &)> fill) {
-  QTimer::singleShot(0, [fill = std::move(fill)] {
-    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    fill(*dialog);
-    auto *ok = dialog->findChild<QPushButton *>("btnOK");
-    if (ok)
-      ok->click();
-    else
-      dialog->accept();
-  });
-}
+using TestSupport::AnswerNextDialog;
 
 TEST_F(CylindraCommandsTest, EditingAFormAndARangeIsStoredAndListed) {
   TTwoShooters data;

@@ -112,8 +112,8 @@ TEST_F(TargetOptions, ZoomHalvesTheValueAxesAndCorrectedShiftsByTheMean) {
   ASSERT_NE(mean.X, 0.0);
   EXPECT_NEAR(atTwo.WindMax - atTwo.WindMin, (atOne.WindMax - atOne.WindMin) / 2, 1e-9);
   EXPECT_NEAR(atTwo.ElevationMax - atTwo.ElevationMin, (atOne.ElevationMax - atOne.ElevationMin) / 2, 1e-9);
-  EXPECT_NEAR((atTwo.WindMin + atTwo.WindMax) / 2, -mean.X, 1e-9);
-  EXPECT_NEAR((atTwo.ElevationMin + atTwo.ElevationMax) / 2, -mean.Y, 1e-9);
+  EXPECT_NEAR((atTwo.WindMin + atTwo.WindMax) / 2, mean.X, 1e-9);
+  EXPECT_NEAR((atTwo.ElevationMin + atTwo.ElevationMax) / 2, mean.Y, 1e-9);
   // The charts show the same ranges, and three shots after the starting point.
   QCategoryAxis *wind = ValueAxis(window->WindGraph(), Qt::Horizontal);
   ASSERT_NE(wind, nullptr);
@@ -124,6 +124,20 @@ TEST_F(TargetOptions, ZoomHalvesTheValueAxesAndCorrectedShiftsByTheMean) {
   window->Action(QStringLiteral("mniPlotCorrectedShot"))->trigger();
   EXPECT_NEAR(window->GraphData().WindMin, -window->GraphData().WindMax, 1e-9);
   window->Action(QStringLiteral("mniPlotCorrectedShot"))->trigger();
+}
+
+TEST_F(TargetOptions, CorrectedSeriesStayOnTheAxesWithLargeSightSettings) {
+  // A group in the middle of the card, shot with 13.5' of elevation and 3' of windage on the sights.
+  TTarget *window = Open(AddRecord(AddForm(0, 4), {{5, 10, 13.5}, {-5, -10, 13.5}, {10, -5, 13.5}, {-10, 5, 13.5}}));
+  const TTargetGraphData data = window->GraphData();
+  ASSERT_EQ(data.ElevationCorrected.size(), 5u);
+  for (std::size_t i = 1; i < data.ElevationCorrected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(data.ElevationCorrected[i].y(), data.ElevationMin);
+    EXPECT_LE(data.ElevationCorrected[i].y(), data.ElevationMax);
+    EXPECT_GE(data.WindCorrected[i].x(), data.WindMin);
+    EXPECT_LE(data.WindCorrected[i].x(), data.WindMax);
+  }
 }
 
 TEST_F(TargetOptions, ExplorerListsRingsInnermostFirstAndReopensWhereItWas) {
