@@ -159,6 +159,18 @@ void TTarget::BuildMenus() {
   };
   FCoverCircle = toggle(QStringLiteral("mniCoverCircle"), QStringLiteral("&Cover Circle"),
                         QStringLiteral("|Draw the smallest circle that covers the shots"));
+  QMenu *precision = view->addMenu(QStringLiteral("&Precision"));
+  precision->setObjectName(QStringLiteral("mnuPrecision"));
+  FCEPCircle = toggle(QStringLiteral("mniCEPCircle"), QStringLiteral("&CEP Circle (50%)"),
+                      QStringLiteral("|Draw the circle about the group centre that half the shots fall inside"));
+  FR90Circle = toggle(QStringLiteral("mniR90Circle"), QStringLiteral("&R90 Circle (90%)"),
+                      QStringLiteral("|Draw the circle about the group centre that 9 shots in 10 fall inside"));
+  FCentreEllipse = toggle(QStringLiteral("mniCentreEllipse"), QStringLiteral("Centre &Ellipse (95%)"),
+                          QStringLiteral("|Draw the ellipse that holds the group's true centre with 95% confidence"));
+  for (QAction *action : {FCEPCircle, FR90Circle, FCentreEllipse}) {
+    view->removeAction(action);
+    precision->addAction(action);
+  }
   FCrosshair = toggle(QStringLiteral("mniCrosshair"), QStringLiteral("Cross&hair"),
                       QStringLiteral("|Draw a crosshair through the centre of the target"));
   QMenu *grid = view->addMenu(QStringLiteral("&Grid Lines"));

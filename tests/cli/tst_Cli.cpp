@@ -98,6 +98,67 @@ TEST_F(CliTest, StatsPrintsTheFifteenMeasuresInOrder) {
   }
 }
 
+// Each precision value with its interval, tab-separated; the circular values are sigma times their
+// constants in every output space.
+TEST_F(CliTest, StatsPrecisionPrintsValuesWithIntervals) {
+  ASSERT_EQ(
+      RunCli({"--database", Db("a.db"), "generate", "--shooters", "2", "--records", "10", "--seed", "4"}).ExitCode, 0);
+  const QStringList row = RunCli({"--database", Db("a.db"), "list"}).Out.split('\n')[1].split('\t');
+  const QString guid = row[7];
+  for (const char *output : {"mm", "minutes", "adjusted"}) {
+    SCOPED_TRACE(output);
+    const TRun run = RunCli({"--database", Db("a.db"), "stats", guid, "--precision", "--output", output});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QMap<QString, QStringList> values;
+    for (const QString &line : run.Out.split('\n', Qt::SkipEmptyParts)) {
+      const QStringList cells = line.split('\t');
+      ASSERT_EQ(cells.size(), 4) << line.toStdString();
+      values[cells[0]] = cells.mid(1);
+    }
+    for (const char *code : {"SIGMA", "MR", "CEP", "CEP_ELLIPTICAL", "R90", "R95", "CENTRE_X", "CENTRE_Y", "ES5",
+                             "ES10", "FLIER", "RING OUTSIDE", "EXPECTED_PER_SHOT", "EXPECTED_CARD", "ACTUAL_CARD"})
+      EXPECT_TRUE(values.contains(code)) << code;
+    const double sigma = values["SIGMA"][0].toDouble();
+    const double low = values["SIGMA"][1].toDouble();
+    const double high = values["SIGMA"][2].toDouble();
+    EXPECT_LT(low, sigma);
+    EXPECT_LT(sigma, high);
+    EXPECT_NEAR(values["CEP"][0].toDouble(), 1.1774100225154747 * sigma, 1e-9 * sigma);
+    EXPECT_NEAR(values["R90"][2].toDouble(), 2.1459660262893472 * high, 1e-9 * high);
+    EXPECT_TRUE(values["CEP_ELLIPTICAL"][1].isEmpty());
+  }
+}
+
+TEST_F(CliTest, SummaryPrecisionPoolsEachShootersRecordsAtTheRange) {
+  ASSERT_EQ(
+      RunCli({"--database", Db("a.db"), "generate", "--shooters", "3", "--records", "40", "--seed", "3"}).ExitCode, 0);
+  const QString range = RunCli({"--database", Db("a.db"), "list"}).Out.split('\n')[1].split('\t')[3];
+  const TRun run = RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision", "--range", range});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], "Shooter\tRecords\tShots\tSigma\tLow\tHigh");
+  for (int i = 1; i < lines.size(); ++i) {
+    const QStringList cells = lines[i].split('\t');
+    ASSERT_EQ(cells.size(), 6) << lines[i].toStdString();
+    EXPECT_GE(cells[2].toInt(), 2 * cells[1].toInt());
+    EXPECT_LT(cells[4].toDouble(), cells[3].toDouble());
+    EXPECT_LT(cells[3].toDouble(), cells[5].toDouble());
+  }
+  const TRun mm =
+      RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision", "--range", range, "--output", "mm"});
+  ASSERT_EQ(mm.ExitCode, 0);
+  EXPECT_EQ(mm.Out.count('\n'), run.Out.count('\n'));
+
+  const TRun noRange = RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision"});
+  EXPECT_EQ(noRange.ExitCode, 1);
+  EXPECT_TRUE(noRange.Err.contains("--precision needs --range NAME")) << noRange.Err.toStdString();
+  const TRun unknown = RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision", "--range", "Nowhere"});
+  EXPECT_EQ(unknown.ExitCode, 2);
+  EXPECT_TRUE(unknown.Err.contains("No range named Nowhere")) << unknown.Err.toStdString();
+  EXPECT_EQ(RunCli({"--database", Db("a.db"), "summary", "range", "--precision"}).ExitCode, 1);
+}
+
 TEST_F(CliTest, ErrorsGoToStandardErrorWithANonZeroCode) {
   struct Case {
     QStringList args;
