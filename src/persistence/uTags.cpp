@@ -152,6 +152,28 @@ QStringList TSqlTagsInterface::GetRecordTags(const TShootDetails &details) const
   return GetRecordTags(details.PrimaryKey());
 }
 
+QHash<QString, QStringList> TSqlTagsInterface::GetAllRecordTags() const {
+  // A record's pairs come in the order of its query alone, which reads them through the unique
+  // index on (recordGuid, tagId): by pair id.
+  TSqliteStatement query(FConnection, QStringLiteral("SELECT r.recordGuid, t.tag, t.value FROM ") +
+                                          GetTableName(SqlTables::RecordsTags) + QStringLiteral(" r INNER JOIN ") +
+                                          GetTableName(SqlTables::Tags) +
+                                          QStringLiteral(" t ON t.id = r.tagId WHERE t.value <> '' "
+                                                         "ORDER BY r.recordGuid, r.tagId"));
+  QHash<QString, QStringList> result;
+  QString guid;
+  QStringList *lines = nullptr;
+  while (query.Step()) {
+    const QString next = query.ColumnText(0);
+    if (!lines || next != guid) {
+      guid = next;
+      lines = &result[guid];
+    }
+    lines->append(MakeTagLine(query.ColumnText(1), query.ColumnText(2)));
+  }
+  return result;
+}
+
 QStringList TSqlTagsInterface::FirstColumn(const QString &sql, const QStringList &binds) const {
   TSqliteStatement query(FConnection, sql);
   for (int i = 0; i < binds.size(); ++i)

@@ -8,6 +8,7 @@
 #include "persistence/uSqlite.h"
 
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,9 @@ public:
   // The record's attributes with a non-empty value, one MakeTagLine line each.
   QStringList GetRecordTags(const QString &recordGuid) const;
   QStringList GetRecordTags(const TShootDetails &details) const;
+  // Every record's attributes in one query, by record GUID text; each list as GetRecordTags gives
+  // it. For walks over many records, which would otherwise run one query per record.
+  QHash<QString, QStringList> GetAllRecordTags() const;
 
   // Prefix searches (the prefix is matched literally, letter case of ASCII letters ignored).
   QString FindFirstTag(const QString &prefix) const;
