@@ -30,6 +30,9 @@ QString TagLineValue(const QString &line);
 class TSqlTagsInterface {
 public:
   explicit TSqlTagsInterface(TSqliteConnection &connection);
+  ~TSqlTagsInterface();
+  TSqlTagsInterface(const TSqlTagsInterface &) = delete;
+  TSqlTagsInterface &operator=(const TSqlTagsInterface &) = delete;
 
   const QString &DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const QString &alias) { FDatabaseName = alias; }
@@ -74,10 +77,16 @@ public:
   QStringList FindValues(const QString &tag, const QString &prefix) const;
 
 private:
+  // What an open bracket keeps for AddRecordTag: the pair found for each letter-folded name and
+  // value, and the prepared statements, so that storing the attributes of many records neither
+  // searches the pairs again nor prepares the same statements for every one.
+  struct TBracketCache;
+
   TSqliteConnection &FConnection;
   QString FDatabaseName;
   int FLockCount = 0;
   std::unique_ptr<TSqliteTransaction> FTransaction;
+  std::unique_ptr<TBracketCache> FCache;
 
   QStringList FirstColumn(const QString &sql, const QStringList &binds) const;
 };
