@@ -1,5 +1,6 @@
 #include "foundation/uParallel.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -20,6 +21,10 @@ QThreadPool &Pool() {
     auto *created = new QThreadPool;
     created->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     created->setExpiryTimeout(30000);
+    // The first loop may run on a task's thread, which ends long before the program: the pool
+    // belongs to the application's thread.
+    if (QCoreApplication *application = QCoreApplication::instance())
+      created->moveToThread(application->thread());
     return created;
   }();
   return *pool;
