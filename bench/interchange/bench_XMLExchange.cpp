@@ -331,7 +331,7 @@ void PrintRatio(const char *what, const char *name, const char *baseline, double
   const double ratio = value / base;
   std::printf("%-38s %7.0f / %5.0f ms = %5.2fx %s", what, value * 1000.0, base * 1000.0, ratio, limit > 0 ? "" : "\n");
   if (limit > 0)
-    std::printf("(limit %.0fx: %s)\n", limit, ratio <= limit ? "ok" : "EXCEEDED");
+    std::printf("(limit %.1fx: %s)\n", limit, ratio <= limit ? "ok" : "EXCEEDED");
 }
 
 // Adds the sum of two medians as a sample of its own, for the ratios against it.

@@ -270,12 +270,15 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
   // The records to replace: imported ones strictly newer than the database's.
   std::vector<int> newer;
   QStringList newerKeys;
+  // Each record's GUID text, made once.
+  std::vector<QString> keys(static_cast<std::size_t>(imported.Count()));
   for (int i = 0; i < imported.Count(); ++i) {
     const TShootDetails &record = *imported.Data(i);
-    const auto found = stamps.constFind(record.PrimaryKey());
+    const QString &key = keys[std::size_t(i)] = record.PrimaryKey();
+    const auto found = stamps.constFind(key);
     if (found != stamps.constEnd() && record.UpdateStamp() > found.value()) {
       newer.push_back(i);
-      newerKeys.append(SqlQuote(record.PrimaryKey()));
+      newerKeys.append(SqlQuote(key));
     }
   }
   std::unique_ptr<TProviderDetailsSql> recordset =
@@ -290,7 +293,7 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
   for (int i = imported.Count() - 1; i >= 0; --i) {
     Tick(QStringLiteral("Records"), i);
     const TShootDetails &source = *imported.Data(i);
-    const QString key = source.PrimaryKey();
+    const QString &key = keys[std::size_t(i)];
     QString &target = targets[std::size_t(i)];
     if (source.Guid().isNull() || !stamps.contains(key)) {
       TProviderItem *item = recordset->Add();
