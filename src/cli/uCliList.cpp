@@ -9,21 +9,30 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "shell/uRecordList.h"
 
+#include <vector>
+
 namespace {
 
 int RunList(TCliContext &context) {
   const QString where = context.TakeValue(QStringLiteral("where")).value_or(QStringLiteral("1 = 1"));
   context.Positionals(0, 0);
 
-  std::unique_ptr<TProviderDetailsSql> records = context.Database().DetailsInterface().GetRecordset(where);
+  // Each card is scored while its shots are read and only its row is kept: a list of many thousand
+  // records never holds their shots together.
+  std::vector<TRecordListRow> rows;
+  const std::unique_ptr<TProviderDetailsSql> records =
+      context.Database().DetailsInterface().VisitRecordset(where, [&rows](TProviderDetailsSql &visited, int index) {
+        rows.resize(static_cast<std::size_t>(visited.Count()));
+        rows[static_cast<std::size_t>(index)] = MakeRecordListRow(*visited.FullRecord(index)->Data());
+        visited.ReleaseFullRecord(index);
+      });
+  rows.resize(static_cast<std::size_t>(records->Count()));
   QTextStream &out = context.Out();
   out << "Form\tShooter\tDate\tRange\tScore\tShots\tRatio\tGUID\n";
-  for (int i = 0; i < records->Count(); ++i) {
-    const TRecordListRow row = MakeRecordListRow(*records->FullRecord(i)->Data());
+  for (const TRecordListRow &row : rows)
     out << TsvRow({row.Form, row.Shooter, DateTimeToSqlStr(row.Date), row.Range, row.Score, row.ShotsText(),
                    row.RatioText(), row.Guid})
         << '\n';
-  }
   return 0;
 }
 

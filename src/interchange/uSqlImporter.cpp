@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 QString ConflictResultCaption(TImportItemConflictResult result) {
@@ -60,6 +61,14 @@ QString ImportKindName(TImportKind kind) {
 namespace {
 
 QString StepName(TImportKind kind) { return ImportKindName(kind) + QLatin1Char('s'); }
+
+// The collection has items to write.
+bool HasChanges(const TProviderBase &provider) {
+  for (int i = 0; i < provider.Count(); ++i)
+    if (provider.ItemAt(i)->GetStatus() != isNormal)
+      return true;
+  return false;
+}
 
 // The pairings of status and result the engine acts on.
 enum TImportAction { iaInvalid, iaAdd, iaUpdate, iaNothing, iaRepoint };
@@ -261,12 +270,15 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
   // The records to replace: imported ones strictly newer than the database's.
   std::vector<int> newer;
   QStringList newerKeys;
+  // Each record's GUID text, made once.
+  std::vector<QString> keys(static_cast<std::size_t>(imported.Count()));
   for (int i = 0; i < imported.Count(); ++i) {
     const TShootDetails &record = *imported.Data(i);
-    const auto found = stamps.constFind(record.PrimaryKey());
+    const QString &key = keys[std::size_t(i)] = record.PrimaryKey();
+    const auto found = stamps.constFind(key);
     if (found != stamps.constEnd() && record.UpdateStamp() > found.value()) {
       newer.push_back(i);
-      newerKeys.append(SqlQuote(record.PrimaryKey()));
+      newerKeys.append(SqlQuote(key));
     }
   }
   std::unique_ptr<TProviderDetailsSql> recordset =
@@ -281,7 +293,7 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
   for (int i = imported.Count() - 1; i >= 0; --i) {
     Tick(QStringLiteral("Records"), i);
     const TShootDetails &source = *imported.Data(i);
-    const QString key = source.PrimaryKey();
+    const QString &key = keys[std::size_t(i)];
     QString &target = targets[std::size_t(i)];
     if (source.Guid().isNull() || !stamps.contains(key)) {
       TProviderItem *item = recordset->Add();
@@ -305,6 +317,13 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
       ++FSummary.Records.Skipped;
     }
   }
+
+  // Nothing to add or replace (the records are all there already): nothing is written.
+  if (std::all_of(targets.begin(), targets.end(), [](const QString &target) { return target.isEmpty(); })) {
+    SendStatus(QStringLiteral("Saving Changes to Records. This may take a minute"));
+    return;
+  }
+  BackupBeforeChanges();
 
   // Attributes in the source's order, so that new attribute pairs are numbered as they were there.
   tags.BeginUpdate();
@@ -340,24 +359,30 @@ void TShootSqlImporterBase::Tick(const QString &step, int index) {
 void TShootSqlImporterBase::SendStatus(const QString &text) { SendTaskMessage(FComm, imtStatus, text); }
 
 void TShootSqlImporterBase::BeginImport() {
-  // The copy comes first: without it nothing is changed.
-  FBackupInUse = FBackupFileName.isEmpty() ? GetTemporaryFilename() : FBackupFileName;
-  QFile::remove(FBackupInUse);
+  // The copy is made when the first change is about to be written (BackupBeforeChanges): an import
+  // that changes nothing, such as one of a file already imported, need not copy a large database.
+  FBackupInUse.clear();
+  FBackupMade = false;
+  PrepareImport();
+  FTransaction = std::make_unique<TSqliteTransaction>(FDatabase.Connection());
+}
+
+void TShootSqlImporterBase::BackupBeforeChanges() {
+  if (FBackupMade)
+    return;
+  // The copy comes first: without it nothing is changed. Nothing has been written yet, so the
+  // copy is of the database as it was.
   try {
+    FBackupInUse = FBackupFileName.isEmpty() ? GetTemporaryFilename() : FBackupFileName;
+    QFile::remove(FBackupInUse);
     SqliteBackup::SaveTo(FDatabase.Connection(), FBackupInUse);
-  } catch (...) {
-    QFile::remove(FBackupInUse);
+  } catch (const EVantoroError &error) {
+    if (!FBackupInUse.isEmpty())
+      QFile::remove(FBackupInUse);
     FBackupInUse.clear();
-    throw;
+    throw EVantoroError(QStringLiteral("The import was not started: %1").arg(error.Message()));
   }
-  try {
-    PrepareImport();
-    FTransaction = std::make_unique<TSqliteTransaction>(FDatabase.Connection());
-  } catch (...) {
-    QFile::remove(FBackupInUse);
-    FBackupInUse.clear();
-    throw;
-  }
+  FBackupMade = true;
 }
 
 void TShootSqlImporterBase::EndImport(bool commit) {
@@ -378,16 +403,18 @@ void TShootSqlImporterBase::EndImport(bool commit) {
   }
   FTransaction.reset();
   QString restoreError;
-  if (restore) {
+  // Without a copy nothing had been written, and there is nothing to restore.
+  if (restore && FBackupMade) {
     try {
       SqliteBackup::RestoreFrom(FDatabase.Connection(), FBackupInUse);
     } catch (const EVantoroError &error) {
       restoreError = error.Message();
     }
   }
-  if (restoreError.isEmpty())
+  if (restoreError.isEmpty() && !FBackupInUse.isEmpty())
     QFile::remove(FBackupInUse);
   FBackupInUse.clear();
+  FBackupMade = false;
   if (!commit)
     ReloadCollections();
   if (!restoreError.isEmpty())
@@ -444,6 +471,8 @@ TImportSummary TShootSqlImporterBase::ExecuteThreaded(const TImportItemStatesSet
         throw EImportCancelled();
       SendStatus(QStringLiteral("Saving Changes"));
       // The new and changed shooters, forms and ranges, inside the same transaction.
+      if (HasChanges(*FDatabase.Shooters()) || HasChanges(*FDatabase.Forms()) || HasChanges(*FDatabase.Ranges()))
+        BackupBeforeChanges();
       FDatabase.Commit();
     }
     if (!ok)

@@ -8,9 +8,10 @@
 // proposals; then ExecuteThreaded imports shooters, ranges, forms and records by those decisions.
 //
 // An import is all or nothing. It runs inside one transaction on the database's connection, and a
-// copy of the database made with the engine's online backup is kept beside it for as long as the
-// import runs. Whatever stops the import (a decision that does not fit, a database or disk error,
-// a cancelled run), the transaction is rolled back; should the rollback itself fail, the copy is
+// copy of the database made with the engine's online backup is kept beside it from just before the
+// import's first change until the import ends (an import that finds nothing to change needs no
+// copy). Whatever stops the import (a decision that does not fit, a database or disk error, a
+// cancelled run), the transaction is rolled back; should the rollback itself fail, the copy is
 // restored into the database. Either way the loaded shooters, forms and ranges are read again, and
 // the error is raised to the caller with the database as it was. A copy that cannot be made stops
 // the import before anything changes.
@@ -195,6 +196,8 @@ protected:
 
   // One step of progress; raises EImportCancelled when the caller asked to stop.
   void Tick(const QString &step, int index);
+  // Makes the copy of the database, once per import, before its first change reaches the file.
+  void BackupBeforeChanges();
   void SendStatus(const QString &text);
 
 private:
@@ -210,6 +213,7 @@ private:
   TStepHook FStepHook;
   QString FBackupFileName;
   QString FBackupInUse;
+  bool FBackupMade = false;
   std::unique_ptr<TSqliteTransaction> FTransaction;
 
 protected:

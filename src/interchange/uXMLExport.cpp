@@ -3,6 +3,7 @@
 #include "foundation/uClock.h"
 #include "foundation/uErrors.h"
 #include "foundation/uFileWrite.h"
+#include "foundation/uParallel.h"
 #include "interchange/uExportFormat.h"
 #include "interchange/uXmlWriter.h"
 #include "model/uDataTypesScoring.h"
@@ -14,7 +15,9 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -238,23 +241,66 @@ void TXMLExport::WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage
 void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count) {
   const bool isCopy = FOptions.testFlag(soIsCopy);
   const bool statistics = !FOptions.testFlag(soNoRecordStats);
-  writer.StartElement(QLatin1StringView("records"));
-  for (int i = 0; i < FRecordset->Count(); ++i) {
-    SendTaskMessage(comm, MsgStep, ++count);
-    const TShootRecord &record = *FRecordset->FullRecord(i)->Data();
-    const TShootDetails &details = *record.Details();
-    writer.StartElement(QLatin1StringView("record"));
-    writer.Attribute(QLatin1StringView("uid"), UidText(details, isCopy));
-    writer.Attribute(QLatin1StringView("index"), std::int64_t(i));
-    writer.Attribute(QLatin1StringView("modifiedDate"), ExportStamp(details.UpdateStamp()));
-    writer.Attribute(QLatin1StringView("complete"), ExportBoolean(record.Shots().Complete()));
-    OutputBase(writer, record);
-    OutputTags(writer, i);
-    OutputShots(writer, record);
+  const TMoAMode convention = ExportMoAConvention();
+  TProviderDetailsSql &records = *FRecordset;
+  // Every record's attributes in one query rather than one query per record.
+  const QHash<QString, QStringList> attributes = FDatabase.TagsInterface().GetAllRecordTags();
+  const QStringList noAttributes;
+
+  // Scoring, statistics and the formatting of a record are its own: a batch of records is written
+  // into fragments on every core, and the fragments go into the document in order. The database's
+  // shooters, forms and ranges are only read.
+  const TProviderForm *forms = FDatabase.Forms();
+  const TProviderShooter *shooters = FDatabase.Shooters();
+  const TProviderRange *ranges = FDatabase.Ranges();
+  const std::size_t level = writer.Indent() ? 2 : 0; // under "vantoro" and "records"
+  const auto format = [&](int index, TShootRecord &record, QString &fragment) {
+    TShootDetails *details = records.Data(index);
+    const TRecordKeys &keys = details->Keys();
+    // Joined as the recordset's whole records are, placeholders for what does not exist.
+    const TProviderFormItem *form = forms ? forms->ByGuid(keys.FormName()) : nullptr;
+    const TProviderShooterItem *shooter = shooters ? shooters->ByGuid(keys.ShooterName()) : nullptr;
+    const TProviderRangeItem *range = ranges ? ranges->ByGuid(keys.RangeName()) : nullptr;
+    record.SetForm(form ? form->Data() : const_cast<TShootForm *>(&records.InvalidForm()));
+    record.SetShooter(shooter ? shooter->Data() : const_cast<TShooter *>(&records.InvalidShooter()));
+    record.SetRange(range ? range->Data() : const_cast<TRange *>(&records.InvalidRange()));
+    record.SetDetails(details);
+
+    TXmlWriter part(writer.Indent(), level);
+    part.StartElement(QLatin1StringView("record"));
+    part.Attribute(QLatin1StringView("uid"), UidText(*details, isCopy));
+    part.Attribute(QLatin1StringView("index"), std::int64_t(index));
+    part.Attribute(QLatin1StringView("modifiedDate"), ExportStamp(details->UpdateStamp()));
+    part.Attribute(QLatin1StringView("complete"), ExportBoolean(record.Shots().Complete()));
+    OutputBase(part, record);
+    const auto found = attributes.constFind(details->PrimaryKey());
+    OutputTags(part, found == attributes.constEnd() ? noAttributes : found.value());
+    OutputShots(part, record);
     if (statistics)
-      OutputStatistics(writer, record);
-    writer.EndElement();
-    FRecordset->ReleaseFullRecord(i); // a large export need not keep every scored record
+      OutputStatistics(part, record, convention);
+    part.EndElement();
+    fragment = part.TakeFragment();
+  };
+
+  writer.StartElement(QLatin1StringView("records"));
+  constexpr int Batch = 2048;
+  std::vector<QString> fragments;
+  for (int first = 0; first < records.Count(); first += Batch) {
+    const int size = std::min(Batch, records.Count() - first);
+    fragments.assign(static_cast<std::size_t>(size), QString());
+    Parallel::For(size, 32, [&](int begin, int end) {
+      TShootRecord record;
+      record.Shots().SetMoAConvention(records.MoAConvention());
+      for (int i = begin; i < end; ++i)
+        format(first + i, record, fragments[static_cast<std::size_t>(i)]);
+      // The cards go back unwatched.
+      record.SetDetails(nullptr);
+    });
+    for (std::size_t i = 0; i < fragments.size(); ++i) {
+      SendTaskMessage(comm, MsgStep, ++count);
+      writer.AppendFragment(fragments[i]);
+      fragments[i] = QString();
+    }
   }
   writer.EndElement();
 }
@@ -285,9 +331,9 @@ void TXMLExport::OutputBase(TXmlWriter &writer, const TShootRecord &record) {
   writer.TextElement(QLatin1StringView("comment"), details.Comment());
 }
 
-void TXMLExport::OutputTags(TXmlWriter &writer, int index) {
+void TXMLExport::OutputTags(TXmlWriter &writer, const QStringList &attributes) {
   writer.StartElement(QLatin1StringView("attributes"));
-  for (const QString &line : FRecordset->RecordTags(index)) {
+  for (const QString &line : attributes) {
     writer.StartElement(QLatin1StringView("attribute"));
     writer.Attribute(QLatin1StringView("name"), TagLineName(line));
     writer.Text(TagLineValue(line));
@@ -322,10 +368,10 @@ void TXMLExport::OutputShots(TXmlWriter &writer, const TShootRecord &record) {
   writer.EndElement();
 }
 
-void TXMLExport::OutputStatistics(TXmlWriter &writer, const TShootRecord &record) {
+void TXMLExport::OutputStatistics(TXmlWriter &writer, const TShootRecord &record, TMoAMode convention) {
   TRifleStatistics statistics(record);
   statistics.SetOutputType(soAdjustedMinutes);
-  statistics.SetMoAConvention(ExportMoAConvention());
+  statistics.SetMoAConvention(convention);
   writer.StartElement(QLatin1StringView("statistics"));
   for (const TStat stat : ExportStatOrder)
     writer.TextElement(QLatin1StringView(StatDescriptions[stat].Code),

@@ -12,12 +12,14 @@
 // The document is serialised while it is built, straight into the file, the stream or a memory
 // buffer, so that exporting a large database does not hold the whole document in memory.
 
+#include "foundation/uGlobal.h"
 #include "foundation/uTaskRunner.h"
 
 #include <QFlags>
 #include <QIODevice>
 #include <QString>
 #include <QStringConverter>
+#include <QStringList>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -113,9 +115,9 @@ private:
   void WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count);
 
   void OutputBase(TXmlWriter &writer, const TShootRecord &record);
-  void OutputTags(TXmlWriter &writer, int index);
+  void OutputTags(TXmlWriter &writer, const QStringList &attributes);
   void OutputShots(TXmlWriter &writer, const TShootRecord &record);
-  void OutputStatistics(TXmlWriter &writer, const TShootRecord &record);
+  void OutputStatistics(TXmlWriter &writer, const TShootRecord &record, TMoAMode convention);
   void OutputForm(TXmlWriter &writer, const QUuid &guid, bool isCopy);
   void OutputRange(TXmlWriter &writer, const QUuid &guid, bool isCopy);
   void OutputShooter(TXmlWriter &writer, const QUuid &guid, bool isCopy);

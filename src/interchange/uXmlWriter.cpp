@@ -96,10 +96,12 @@ void AppendEscaped(QString &out, const QString &text, bool attribute) {
 } // namespace
 
 TXmlWriter::TXmlWriter(QIODevice &device, bool indent, QStringConverter::Encoding encoding, bool writeBom)
-    : FDevice(device), FIndent(indent),
+    : FDevice(&device), FIndent(indent),
       FEncoder(encoding, writeBom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default) {
   FBuffer.reserve(FlushThreshold + 4096);
 }
+
+TXmlWriter::TXmlWriter(bool indent, std::size_t level) : FDevice(nullptr), FIndent(indent), FBaseLevel(level) {}
 
 TXmlWriter::~TXmlWriter() = default;
 
@@ -126,8 +128,8 @@ void TXmlWriter::StartElement(QLatin1StringView name) {
   if (!FOpen.empty())
     FOpen.back().HasElements = true;
   // The root starts the second line after a declaration; every other element a line of its own.
-  if (FIndent && (!FOpen.empty() || FHasDeclaration))
-    NewLine(FOpen.size());
+  if (FIndent && (!FOpen.empty() || FHasDeclaration || FBaseLevel > 0))
+    NewLine(FBaseLevel + FOpen.size());
   FBuffer += QChar(u'<');
   FBuffer += name;
   FOpen.push_back(TOpenElement{name, false});
@@ -161,7 +163,7 @@ void TXmlWriter::EndElement() {
     FStartTagOpen = false;
   } else {
     if (FIndent && element.HasElements)
-      NewLine(FOpen.size());
+      NewLine(FBaseLevel + FOpen.size());
     FBuffer += QLatin1StringView("</");
     FBuffer += element.Name;
     FBuffer += QChar(u'>');
@@ -180,22 +182,40 @@ void TXmlWriter::Raw(QLatin1StringView text) {
   FBuffer += text;
 }
 
+QString TXmlWriter::TakeFragment() {
+  while (!FOpen.empty())
+    EndElement();
+  QString fragment = std::move(FBuffer);
+  FBuffer = QString();
+  return fragment;
+}
+
+void TXmlWriter::AppendFragment(const QString &fragment) {
+  if (fragment.isEmpty())
+    return;
+  CloseStartTag();
+  if (!FOpen.empty())
+    FOpen.back().HasElements = true;
+  FBuffer += fragment;
+  FlushIfFull();
+}
+
 void TXmlWriter::FlushIfFull() {
-  if (FBuffer.size() >= FlushThreshold)
+  if (FDevice && FBuffer.size() >= FlushThreshold)
     Flush();
 }
 
 void TXmlWriter::Flush() {
-  if (FBuffer.isEmpty())
+  if (!FDevice || FBuffer.isEmpty())
     return;
   const QByteArray bytes = FEncoder.encode(FBuffer);
   FBuffer.resize(0); // keeps the capacity
-  if (FDevice.write(bytes) != bytes.size()) {
+  if (FDevice->write(bytes) != bytes.size()) {
     // A file is named, so that a full disk does not read as a fault of the document.
-    if (const auto *file = qobject_cast<const QFileDevice *>(&FDevice))
+    if (const auto *file = qobject_cast<const QFileDevice *>(FDevice))
       throw EVantoroError(
-          QStringLiteral("Cannot write the file \"%1\": %2").arg(file->fileName(), FDevice.errorString()));
-    throw EVantoroError(QStringLiteral("Cannot write the XML document: %1").arg(FDevice.errorString()));
+          QStringLiteral("Cannot write the file \"%1\": %2").arg(file->fileName(), FDevice->errorString()));
+    throw EVantoroError(QStringLiteral("Cannot write the XML document: %1").arg(FDevice->errorString()));
   }
 }
 

@@ -24,6 +24,10 @@ public:
   // Writes into `device` (open for writing) in the encoding, with its byte-order mark when asked.
   TXmlWriter(QIODevice &device, bool indent, QStringConverter::Encoding encoding = QStringConverter::Utf8,
              bool writeBom = false);
+  // Writes a fragment into memory: elements laid out as if `level` elements stood open around them,
+  // to be put into a document by AppendFragment (pieces of one document built apart, such as the
+  // records of an export formatted on several threads).
+  TXmlWriter(bool indent, std::size_t level);
   ~TXmlWriter();
   TXmlWriter(const TXmlWriter &) = delete;
   TXmlWriter &operator=(const TXmlWriter &) = delete;
@@ -47,6 +51,11 @@ public:
   // Appends raw characters (a final line break after the document).
   void Raw(QLatin1StringView text);
 
+  // A fragment writer's text, its elements closed; the writer starts empty again.
+  QString TakeFragment();
+  // Puts a fragment made for the current nesting level in as children of the open element.
+  void AppendFragment(const QString &fragment);
+
   // Closes any element still open and writes out what is buffered. Raises EVantoroError when the
   // device refuses the bytes.
   void Finish();
@@ -65,8 +74,11 @@ private:
   void FlushIfFull();
   void Flush();
 
-  QIODevice &FDevice;
+  // Null for a fragment writer.
+  QIODevice *FDevice;
   bool FIndent;
+  // The elements a fragment's elements stand in.
+  std::size_t FBaseLevel = 0;
   QStringEncoder FEncoder;
   QString FBuffer;
   std::vector<TOpenElement> FOpen;

@@ -485,6 +485,19 @@ TSqlDetailsInterface::TSqlDetailsInterface(TSqliteConnection &database, TShootSq
 
 QString TSqlDetailsInterface::OwnTable() const { return SqlTables::Records; }
 
+std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::VisitRecordset(const QString &where,
+                                                                          const TCardVisitor &visit) {
+  FVisitor = &visit;
+  try {
+    std::unique_ptr<TProviderDetailsSql> records = GetRecordset(where);
+    FVisitor = nullptr;
+    return records;
+  } catch (...) {
+    FVisitor = nullptr;
+    throw;
+  }
+}
+
 std::unique_ptr<TProviderBase> TSqlDetailsInterface::CreateNewRecordset() {
   return std::make_unique<TProviderDetailsSql>(FOwner);
 }
@@ -501,9 +514,14 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
   records.Reserve(records.Count() + expected);
 
   // The cards' shots stay in one update batch each until all of them are read, so every card is
-  // told once that its shots changed.
-  TShotBatches batches(static_cast<std::size_t>(expected));
+  // told once that its shots changed. A visited card's batch is opened and closed around its own
+  // shots.
+  const TCardVisitor *visit = FVisitor;
+  TShotBatches batches(visit ? 1 : static_cast<std::size_t>(expected));
   QHash<std::int64_t, TRawShots *> shotsById;
+  QHash<const TRawShots *, int> indexOfShots;
+  if (visit)
+    indexOfShots.reserve(expected);
   shotsById.reserve(expected);
   TTextCache keyTexts;
   {
@@ -524,7 +542,10 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
       TShootDetails *details = records.Add()->Data();
       const std::int64_t rowId = rows.ColumnInt64(id);
       details->SetId(static_cast<std::int32_t>(rowId));
-      batches.Open(details->Shots());
+      if (visit)
+        indexOfShots.insert(&details->Shots(), records.Count() - 1);
+      else
+        batches.Open(details->Shots());
       shotsById.insert(rowId, &details->Shots());
       details->SetGuid(TextToGuid(rows.ColumnText(guid)));
       details->SetDate(UnixSecondsToDateTime(rows.ColumnInt64(date)));
@@ -561,11 +582,23 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
     TTextCache shotTexts;
     std::int64_t currentId = 0;
     TRawShots *current = nullptr;
+    // A visited card is handed over once its last shot is read, and lets go of its shots after.
+    const auto handOver = [&] {
+      if (!visit || !current)
+        return;
+      batches.CloseAll();
+      const int index = indexOfShots.take(current);
+      (*visit)(static_cast<TProviderDetailsSql &>(records), index);
+      current->Clear();
+    };
     while (rows.Step()) {
       const std::int64_t owner = rows.ColumnInt64(recordId);
       if (!current || owner != currentId) {
+        handOver();
         currentId = owner;
         current = shotsById.value(owner, nullptr);
+        if (current && visit)
+          batches.Open(*current);
       }
       if (!current)
         continue;
@@ -580,8 +613,13 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
       shot->SetSights(TRealPoint{rows.ColumnDouble(sightX), rows.ColumnDouble(sightY)});
       shot->SetIsMiss(isMiss.Int(rows) != 0);
     }
+    handOver();
   }
   batches.CloseAll();
+  // The cards without shots.
+  if (visit)
+    for (const int index : std::as_const(indexOfShots))
+      (*visit)(static_cast<TProviderDetailsSql &>(records), index);
 }
 
 void TSqlDetailsInterface::AddNewRecord(TProviderBase &collection, int index) {

@@ -162,9 +162,19 @@ private:
 
 class TSqlDetailsInterface : public TSqlTableInterface<TProviderDetailsSql> {
 public:
+  // Told of one card of a recordset being read, with its shots: (the recordset, the card's index).
+  using TCardVisitor = std::function<void(TProviderDetailsSql &records, int index)>;
+
   TSqlDetailsInterface(TSqliteConnection &database, TShootSqlDatabase *owner);
 
   TShootSqlDatabase *Owner() const { return FOwner; }
+
+  // The records that meet the condition, as GetRecordset reads them, but each card holds its shots
+  // only while `visit` is told of it; the collection returned has the cards without their shots.
+  // For walks that need every card once and keep only a summary of it (the record list), so that
+  // the shots of thousands of cards are never in memory together. Cards are visited in no
+  // particular order, each exactly once.
+  std::unique_ptr<TProviderDetailsSql> VisitRecordset(const QString &where, const TCardVisitor &visit);
 
 protected:
   QString OwnTable() const override;
@@ -180,4 +190,6 @@ private:
   void UpdateDetails(const TShootDetails &details);
 
   TShootSqlDatabase *FOwner;
+  // Set while VisitRecordset reads.
+  const TCardVisitor *FVisitor = nullptr;
 };

@@ -16,37 +16,86 @@ QString TagLineValue(const QString &line) {
   return at < 0 ? QString() : line.mid(at + 1);
 }
 
+namespace {
+
+// The text as LIKE compares it: letter case of the ASCII letters ignored, every other character as
+// it is.
+QString FoldAscii(const QString &text) {
+  QString folded = text;
+  for (QChar &ch : folded)
+    if (ch.unicode() >= u'A' && ch.unicode() <= u'Z')
+      ch = QChar(ch.unicode() + (u'a' - u'A'));
+  return folded;
+}
+
+// The statement for `sql`: the one an open bracket keeps in `kept`, reset, or a new one in `own`.
+TSqliteStatement &Prepared(TSqliteConnection &connection, std::unique_ptr<TSqliteStatement> *kept,
+                           std::unique_ptr<TSqliteStatement> &own, const QString &sql) {
+  std::unique_ptr<TSqliteStatement> &slot = kept ? *kept : own;
+  if (slot && kept)
+    slot->Reset();
+  else
+    slot = std::make_unique<TSqliteStatement>(connection, sql);
+  return *slot;
+}
+
+} // namespace
+
+struct TSqlTagsInterface::TBracketCache {
+  // The pair AddTag found or added, by the name's length, the folded name and the folded value.
+  QHash<QString, std::int64_t> Ids;
+  std::unique_ptr<TSqliteStatement> FindTag;
+  std::unique_ptr<TSqliteStatement> InsertTag;
+  std::unique_ptr<TSqliteStatement> AssignTag;
+};
+
 TSqlTagsInterface::TSqlTagsInterface(TSqliteConnection &connection) : FConnection(connection) {}
+
+TSqlTagsInterface::~TSqlTagsInterface() = default;
 
 QString TSqlTagsInterface::GetTableName(const QString &table) const { return QualifiedTableName(FDatabaseName, table); }
 
 std::int64_t TSqlTagsInterface::AddTag(const QString &tag, const QString &value) {
+  // Inside a bracket the pairs change only through this interface: a pair once found (or added) is
+  // the one the search would find again.
+  QString key;
+  if (FCache) {
+    key = QString::number(tag.size()) + QLatin1Char(':') + FoldAscii(tag) + FoldAscii(value);
+    const auto found = FCache->Ids.constFind(key);
+    if (found != FCache->Ids.constEnd())
+      return found.value();
+  }
   // LIKE ignores the letter case of ASCII letters, so "colour"/"red" reuses "Colour"/"Red"; the
   // wildcards are escaped so that "50%" never matches "500".
   std::int64_t id = 0;
-  {
-    TSqliteStatement query(FConnection,
-                           QStringLiteral("SELECT id FROM ") + GetTableName(SqlTables::Tags) +
-                               QStringLiteral(" WHERE tag LIKE ? ESCAPE '\\' AND value LIKE ? ESCAPE '\\'"));
-    query.BindText(1, SqlLikeEscape(tag));
-    query.BindText(2, SqlLikeEscape(value));
-    if (query.Step())
-      id = query.ColumnInt64(0);
-  }
+  std::unique_ptr<TSqliteStatement> own;
+  TSqliteStatement &query = Prepared(FConnection, FCache ? &FCache->FindTag : nullptr, own,
+                                     QStringLiteral("SELECT id FROM ") + GetTableName(SqlTables::Tags) +
+                                         QStringLiteral(" WHERE tag LIKE ? ESCAPE '\\' AND value LIKE ? ESCAPE '\\'"));
+  query.BindText(1, SqlLikeEscape(tag));
+  query.BindText(2, SqlLikeEscape(value));
+  if (query.Step())
+    id = query.ColumnInt64(0);
+  query.Reset();
   if (id == 0) {
-    TSqliteStatement insert(FConnection, QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::Tags) +
-                                             QStringLiteral(" (tag, value) VALUES (?, ?)"));
+    TSqliteStatement &insert = Prepared(FConnection, FCache ? &FCache->InsertTag : nullptr, own,
+                                        QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::Tags) +
+                                            QStringLiteral(" (tag, value) VALUES (?, ?)"));
     insert.BindText(1, tag);
     insert.BindText(2, value);
     insert.Execute();
     id = FConnection.LastInsertRowId();
   }
+  if (FCache)
+    FCache->Ids.insert(key, id);
   return id;
 }
 
 void TSqlTagsInterface::RecordAssignTag(const QString &recordGuid, std::int64_t tagId) {
-  TSqliteStatement insert(FConnection, QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::RecordsTags) +
-                                           QStringLiteral(" (recordGuid, tagId) VALUES (?, ?)"));
+  std::unique_ptr<TSqliteStatement> own;
+  TSqliteStatement &insert = Prepared(FConnection, FCache ? &FCache->AssignTag : nullptr, own,
+                                      QStringLiteral("INSERT INTO ") + GetTableName(SqlTables::RecordsTags) +
+                                          QStringLiteral(" (recordGuid, tagId) VALUES (?, ?)"));
   insert.BindText(1, recordGuid);
   insert.BindInt64(2, tagId);
   try {
@@ -98,8 +147,10 @@ void TSqlTagsInterface::DeleteRecordTags(const QString &recordGuid) {
 void TSqlTagsInterface::DeleteRecordTags(const TShootDetails &details) { DeleteRecordTags(details.PrimaryKey()); }
 
 void TSqlTagsInterface::BeginUpdate() {
-  if (FLockCount == 0)
+  if (FLockCount == 0) {
     FTransaction = std::make_unique<TSqliteTransaction>(FConnection);
+    FCache = std::make_unique<TBracketCache>();
+  }
   ++FLockCount;
 }
 
@@ -108,6 +159,8 @@ void TSqlTagsInterface::EndUpdate(bool commit) {
     return;
   if (--FLockCount != 0)
     return;
+  // What the bracket found may be rolled back with it.
+  FCache.reset();
   // The bracket is closed whatever the rationalisation does.
   std::unique_ptr<TSqliteTransaction> transaction = std::move(FTransaction);
   try {
@@ -150,6 +203,28 @@ QStringList TSqlTagsInterface::GetRecordTags(const QString &recordGuid) const {
 
 QStringList TSqlTagsInterface::GetRecordTags(const TShootDetails &details) const {
   return GetRecordTags(details.PrimaryKey());
+}
+
+QHash<QString, QStringList> TSqlTagsInterface::GetAllRecordTags() const {
+  // A record's pairs come in the order of its query alone, which reads them through the unique
+  // index on (recordGuid, tagId): by pair id.
+  TSqliteStatement query(FConnection, QStringLiteral("SELECT r.recordGuid, t.tag, t.value FROM ") +
+                                          GetTableName(SqlTables::RecordsTags) + QStringLiteral(" r INNER JOIN ") +
+                                          GetTableName(SqlTables::Tags) +
+                                          QStringLiteral(" t ON t.id = r.tagId WHERE t.value <> '' "
+                                                         "ORDER BY r.recordGuid, r.tagId"));
+  QHash<QString, QStringList> result;
+  QString guid;
+  QStringList *lines = nullptr;
+  while (query.Step()) {
+    const QString next = query.ColumnText(0);
+    if (!lines || next != guid) {
+      guid = next;
+      lines = &result[guid];
+    }
+    lines->append(MakeTagLine(query.ColumnText(1), query.ColumnText(2)));
+  }
+  return result;
 }
 
 QStringList TSqlTagsInterface::FirstColumn(const QString &sql, const QStringList &binds) const {

@@ -8,6 +8,7 @@
 #include "persistence/uSqlite.h"
 
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ QString TagLineValue(const QString &line);
 class TSqlTagsInterface {
 public:
   explicit TSqlTagsInterface(TSqliteConnection &connection);
+  ~TSqlTagsInterface();
+  TSqlTagsInterface(const TSqlTagsInterface &) = delete;
+  TSqlTagsInterface &operator=(const TSqlTagsInterface &) = delete;
 
   const QString &DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const QString &alias) { FDatabaseName = alias; }
@@ -62,6 +66,9 @@ public:
   // The record's attributes with a non-empty value, one MakeTagLine line each.
   QStringList GetRecordTags(const QString &recordGuid) const;
   QStringList GetRecordTags(const TShootDetails &details) const;
+  // Every record's attributes in one query, by record GUID text; each list as GetRecordTags gives
+  // it. For walks over many records, which would otherwise run one query per record.
+  QHash<QString, QStringList> GetAllRecordTags() const;
 
   // Prefix searches (the prefix is matched literally, letter case of ASCII letters ignored).
   QString FindFirstTag(const QString &prefix) const;
@@ -70,10 +77,16 @@ public:
   QStringList FindValues(const QString &tag, const QString &prefix) const;
 
 private:
+  // What an open bracket keeps for AddRecordTag: the pair found for each letter-folded name and
+  // value, and the prepared statements, so that storing the attributes of many records neither
+  // searches the pairs again nor prepares the same statements for every one.
+  struct TBracketCache;
+
   TSqliteConnection &FConnection;
   QString FDatabaseName;
   int FLockCount = 0;
   std::unique_ptr<TSqliteTransaction> FTransaction;
+  std::unique_ptr<TBracketCache> FCache;
 
   QStringList FirstColumn(const QString &sql, const QStringList &binds) const;
 };

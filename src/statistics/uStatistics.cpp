@@ -8,6 +8,10 @@
 #include "persistence/uSqlite.h"
 #include "statistics/uPrecisionSummary.h"
 
+#include "foundation/uParallel.h"
+
+#include <algorithm>
+
 namespace {
 
 // One record of a recordset walked once: built on entry, freed from the recordset's cache on exit,
@@ -200,6 +204,9 @@ TDataStatistics &TShootStatistics::ForGroup(TStatisticsKind kind, const TRifleRe
   TProviderShooter *shooters = FDatabase.Shooters();
   if (!groups || !shooters)
     return result;
+  const std::vector<TScoredRecord> scored = ScoreRecords(*records);
+  if (FCancelled)
+    return Stopped(kind);
   const auto groupCount = static_cast<std::size_t>(groups->Count());
   const auto shooterCount = static_cast<std::size_t>(shooters->Count());
 
@@ -213,14 +220,12 @@ TDataStatistics &TShootStatistics::ForGroup(TStatisticsKind kind, const TRifleRe
   for (int i = 0; i < records->Count(); ++i) {
     if (StopRequested())
       return Stopped(kind);
-    const TFullRecordScope scope(*records, i);
-    const TProviderRecordItem &item = scope.Item();
-    if (!Counts(item))
+    const TScoredRecord &record = scored[static_cast<std::size_t>(i)];
+    if (!record.Counts)
       continue;
-    const auto group = static_cast<std::size_t>(GroupItem(item, kind)->Index());
-    const auto shooter = static_cast<std::size_t>(item.DataShooter()->Index());
-    const TShotProcessor &shots = item.Data()->Shots();
-    const TScore score = shots.NormalisedMeanScore();
+    const auto group = static_cast<std::size_t>(kind == skRange ? record.Range : record.Form);
+    const auto shooter = static_cast<std::size_t>(record.Shooter);
+    const TScore &score = record.Score;
     const double mean = score.MajorVal();
 
     AddToBucket(groupBuckets[group], mean);
@@ -279,52 +284,56 @@ TDataStatistics &TShootStatistics::ForShooter(const TShooter *shooter) {
               : BuildQuery(QString(), ShooterColumn + QStringLiteral(" ASC")));
   if (records->Count() == 0)
     return result;
+  const std::vector<TScoredRecord> scored = ScoreRecords(*records);
+  if (FCancelled)
+    return Stopped(skShooter);
 
-  // The open item: its shooter, the running sum of normalised mean scores and the positions and
-  // scores of its best and worst records so far.
+  // The open item: its shooter, the running sum of normalised mean scores, the positions and
+  // scores of its best and worst records so far, and the positions of its counted records.
   TDataStatistic *open = nullptr;
-  TShooter *openShooter = nullptr;
+  int openShooter = -1;
   TScore sum;
   TScore bestScore;
   TScore worstScore;
   int bestIndex = -1;
   int worstIndex = -1;
+  std::vector<int> openRecords;
 
   const auto finish = [&]() -> bool {
     open->MeanScore().Assign(sum);
     open->MeanScore().DivideBy(open->RecordCount());
     open->SetBestRecord(*records->FullRecord(bestIndex)->Data());
     open->SetWorstRecord(*records->FullRecord(worstIndex)->Data());
-    return DoBestRange(*open, *openShooter) && DoBestForm(*open, *openShooter);
+    return BestGroups(*open, *records, scored, openRecords, skRange) &&
+           BestGroups(*open, *records, scored, openRecords, skForm);
   };
 
   for (int i = 0; i < records->Count(); ++i) {
     if (StopRequested())
       return Stopped(skShooter);
-    const TFullRecordScope scope(*records, i);
-    const TProviderRecordItem &item = scope.Item();
-    if (!Counts(item))
+    const TScoredRecord &record = scored[static_cast<std::size_t>(i)];
+    if (!record.Counts)
       continue;
-    TShooter *recordShooter = item.DataShooter()->Data();
-    const TShotProcessor &shots = item.Data()->Shots();
-    const TScore score = shots.NormalisedMeanScore();
+    const TScore &score = record.Score;
 
-    if (recordShooter != openShooter) {
+    if (record.Shooter != openShooter) {
       if (open && !finish())
         return Stopped(skShooter);
       open = result.Add();
-      openShooter = recordShooter;
-      open->SetStatisticsOf(recordShooter);
+      openShooter = record.Shooter;
+      open->SetStatisticsOf(FDatabase.Shooters()->Data(record.Shooter));
       sum.Reset();
       bestIndex = i;
       worstIndex = i;
       bestScore.Assign(score);
       worstScore.Assign(score);
+      openRecords.clear();
     }
 
     open->SetRecordCount(open->RecordCount() + 1);
-    open->TotalScore().Sum(shots.TotalScore());
+    open->TotalScore().Sum(record.Total);
     sum.Sum(score);
+    openRecords.push_back(i);
     if (score.CompareWith(bestScore) > 0) {
       bestIndex = i;
       bestScore.Assign(score);
@@ -337,6 +346,110 @@ TDataStatistics &TShootStatistics::ForShooter(const TShooter *shooter) {
   if (open && !finish())
     return Stopped(skShooter);
   return result;
+}
+
+std::vector<TShootStatistics::TScoredRecord> TShootStatistics::ScoreRecords(TProviderDetailsSql &records) {
+  std::vector<TScoredRecord> scored(static_cast<std::size_t>(records.Count()));
+  const TProviderForm *forms = FDatabase.Forms();
+  const TProviderShooter *shooters = FDatabase.Shooters();
+  const TProviderRange *ranges = FDatabase.Ranges();
+  if (!forms || !shooters || !ranges)
+    return scored;
+  // Every card is scored by a record of the thread's own, joined with the database's shooter, form
+  // and range as the recordset's whole records are; the entities are only read. Each card (and the
+  // sighting flag its scoring may set) belongs to one thread.
+  const TMoAMode convention = records.MoAConvention();
+  const auto score = [&](int begin, int end) {
+    TShootRecord record;
+    record.Shots().SetMoAConvention(convention);
+    for (int i = begin; i < end; ++i) {
+      TShootDetails *details = records.Data(i);
+      const TRecordKeys &keys = details->Keys();
+      const TProviderShooterItem *shooter = shooters->ByGuid(keys.ShooterName());
+      const TProviderFormItem *form = forms->ByGuid(keys.FormName());
+      const TProviderRangeItem *range = ranges->ByGuid(keys.RangeName());
+      if (!shooter || !form || !range)
+        continue;
+      record.SetShooter(shooter->Data());
+      record.SetForm(form->Data());
+      record.SetRange(range->Data());
+      record.SetDetails(details);
+      const TShotProcessor &shots = record.Shots();
+      if (!shots.Complete())
+        continue;
+      TScoredRecord &result = scored[static_cast<std::size_t>(i)];
+      result.Counts = true;
+      result.Shooter = shooter->Index();
+      result.Form = form->Index();
+      result.Range = range->Index();
+      result.Score = shots.NormalisedMeanScore();
+      result.Total.Assign(shots.TotalScore());
+      TSigmaPool group;
+      AddRecordToPool(group, record, soAdjustedMinutes);
+      result.PoolSquares = group.SumOfSquares();
+      result.PoolShots = int(group.Shots());
+    }
+    // The cards go back unwatched.
+    record.SetDetails(nullptr);
+  };
+  Parallel::For(records.Count(), 256, score, [this] { return StopRequested(); });
+  return scored;
+}
+
+bool TShootStatistics::BestGroups(TDataStatistic &item, TProviderDetailsSql &records,
+                                  const std::vector<TScoredRecord> &scored, std::vector<int> indexes,
+                                  TStatisticsKind kind) {
+  TProviderBase *groups = kind == skRange ? static_cast<TProviderBase *>(FDatabase.Ranges())
+                                          : static_cast<TProviderBase *>(FDatabase.Forms());
+  if (!groups)
+    return true;
+  // The shooter's records in the order a query of them alone returns them (by row), so that the
+  // sums come out as DoBestRange and DoBestForm give them.
+  std::stable_sort(indexes.begin(), indexes.end(),
+                   [&records](int a, int b) { return records.Data(a)->Id() < records.Data(b)->Id(); });
+  std::vector<TDataBucket> buckets(static_cast<std::size_t>(groups->Count()));
+  // The walk over the shooter's ranges also pools the precision per range.
+  std::vector<TSigmaPool> pools(kind == skRange ? buckets.size() : 0);
+  for (const int i : indexes) {
+    if (StopRequested())
+      return false;
+    const TScoredRecord &record = scored[static_cast<std::size_t>(i)];
+    const auto group = static_cast<std::size_t>(kind == skRange ? record.Range : record.Form);
+    AddToBucket(buckets[group], record.Score.MajorVal());
+    if (kind == skRange)
+      pools[group].Add(record.PoolSquares, record.PoolShots);
+  }
+  if (kind == skRange)
+    SetPooledSigma(item, *groups, pools);
+  SetBestGroups(item, *groups, buckets, kind);
+  return true;
+}
+
+void TShootStatistics::SetPooledSigma(TDataStatistic &item, TProviderBase &ranges,
+                                      const std::vector<TSigmaPool> &pools) {
+  // The range with the most shots gives the tightest interval.
+  int most = -1;
+  for (int i = 0; i < static_cast<int>(pools.size()); ++i)
+    if (pools[std::size_t(i)].DegreesOfFreedom() > 0 &&
+        (most < 0 || pools[std::size_t(i)].Shots() > pools[std::size_t(most)].Shots()))
+      most = i;
+  if (most >= 0)
+    item.SetPooledSigma(pools[std::size_t(most)].Sigma(), static_cast<TRange *>(ranges.ItemAt(most)->Data()));
+}
+
+void TShootStatistics::SetBestGroups(TDataStatistic &item, TProviderBase &groups, std::vector<TDataBucket> &buckets,
+                                     TStatisticsKind kind) {
+  int best = -1;
+  int worst = -1;
+  ChooseBuckets(buckets, best, worst);
+  const auto entity = [&groups](int index) { return index < 0 ? nullptr : groups.ItemAt(index)->Data(); };
+  if (kind == skRange) {
+    item.SetBestRange(static_cast<TRange *>(entity(best)));
+    item.SetWorstRange(static_cast<TRange *>(entity(worst)));
+  } else {
+    item.SetBestForm(static_cast<TShootForm *>(entity(best)));
+    item.SetWorstForm(static_cast<TShootForm *>(entity(worst)));
+  }
 }
 
 bool TShootStatistics::DoBestRange(TDataStatistic &item, const TShooter &shooter) {
@@ -369,26 +482,8 @@ bool TShootStatistics::DoBestGroup(TDataStatistic &item, const TShooter &shooter
     if (kind == skRange)
       AddRecordToPool(pools[group], *record.Data(), soAdjustedMinutes);
   }
-  if (kind == skRange) {
-    // The range with the most shots gives the tightest interval.
-    int most = -1;
-    for (int i = 0; i < static_cast<int>(pools.size()); ++i)
-      if (pools[std::size_t(i)].DegreesOfFreedom() > 0 &&
-          (most < 0 || pools[std::size_t(i)].Shots() > pools[std::size_t(most)].Shots()))
-        most = i;
-    if (most >= 0)
-      item.SetPooledSigma(pools[std::size_t(most)].Sigma(), static_cast<TRange *>(groups->ItemAt(most)->Data()));
-  }
-  int best = -1;
-  int worst = -1;
-  ChooseBuckets(buckets, best, worst);
-  const auto entity = [groups](int index) { return index < 0 ? nullptr : groups->ItemAt(index)->Data(); };
-  if (kind == skRange) {
-    item.SetBestRange(static_cast<TRange *>(entity(best)));
-    item.SetWorstRange(static_cast<TRange *>(entity(worst)));
-  } else {
-    item.SetBestForm(static_cast<TShootForm *>(entity(best)));
-    item.SetWorstForm(static_cast<TShootForm *>(entity(worst)));
-  }
+  if (kind == skRange)
+    SetPooledSigma(item, *groups, pools);
+  SetBestGroups(item, *groups, buckets, kind);
   return true;
 }

@@ -21,6 +21,8 @@
 #include <vector>
 
 class TShootSqlDatabase;
+class TProviderBase;
+class TProviderDetailsSql;
 class TProviderRecordItem;
 
 enum TStatisticsKind : int { skShooter, skRange, skForm };
@@ -182,12 +184,39 @@ public:
   bool DoBestForm(TDataStatistic &item, const TShooter &shooter);
 
 private:
+  // What a summary needs of one record of its recordset, worked out for all of them at once.
+  struct TScoredRecord {
+    // Complete, with its shooter, form and range in the database's collections.
+    bool Counts = false;
+    // Positions of its shooter, form and range in their collections.
+    int Shooter = -1;
+    int Form = -1;
+    int Range = -1;
+    TScore Score; // the normalised mean score
+    TScore Total; // the total score
+    // The group's part of a precision pool in sight-corrected minutes: its sum of squared radii
+    // about its own centre and its number of shots.
+    double PoolSquares = 0.0;
+    int PoolShots = 0;
+  };
+
   std::unique_ptr<TDataStatistics> &Slot(TStatisticsKind kind);
   TDataStatistics &Restart(TStatisticsKind kind);
   TDataStatistics &Stopped(TStatisticsKind kind);
   bool StopRequested();
   TDataStatistics &ForGroup(TStatisticsKind kind, const TRifleRecordBase *entity);
   bool DoBestGroup(TDataStatistic &item, const TShooter &shooter, TStatisticsKind kind);
+  // Scores every record of the recordset, spread over the cores; the stop request is asked on the
+  // calling thread and, once it says stop, leaves the rest unscored (and the run cancelled).
+  std::vector<TScoredRecord> ScoreRecords(TProviderDetailsSql &records);
+  // DoBestRange or DoBestForm over the shooter's records already scored (`indexes`, recordset
+  // positions of the counted ones). False when the run was stopped.
+  bool BestGroups(TDataStatistic &item, TProviderDetailsSql &records, const std::vector<TScoredRecord> &scored,
+                  std::vector<int> indexes, TStatisticsKind kind);
+  // Gives the item the pooled sigma of the range where it has the most shots.
+  static void SetPooledSigma(TDataStatistic &item, TProviderBase &ranges, const std::vector<TSigmaPool> &pools);
+  static void SetBestGroups(TDataStatistic &item, TProviderBase &groups, std::vector<TDataBucket> &buckets,
+                            TStatisticsKind kind);
 
   TShootSqlDatabase &FDatabase;
   QString FFilter;

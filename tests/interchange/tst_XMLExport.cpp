@@ -4,8 +4,11 @@
 
 #include "InterchangeFixtures.h"
 #include "foundation/uErrors.h"
+#include "foundation/uParallel.h"
 #include "foundation/uTaskRunner.h"
 #include "persistence/PersistenceTestUtil.h"
+#include "persistence/uTags.h"
+#include "sampledata/uSampleData.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -414,6 +417,53 @@ TEST(XMLExport, AFailureMidwayRaisesAndReleasesTheFetchedRecordset) {
   const QString path = data.FilePath(QStringLiteral("missing/out.xml"));
   EXPECT_THROW(exporter.Execute(saFile, QStringConverter::Utf8, nullptr, path), EVantoroError);
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// The records are scored and formatted on every core and put into the document in order: the
+// document is the one a single thread writes, byte for byte, in every layout. The attributes of all
+// records, read in one query, are each record's own in the order of its own query.
+TEST(XMLExport, ParallelWritingGivesTheSequentialDocument) {
+  TSampleDatabase data;
+  TSampleDataOptions options;
+  options.Shooters = 4;
+  options.Records = 400;
+  options.Seed = 5;
+  GenerateSampleData(data.Db(), options);
+  TShootSqlDatabase &db = data.Db();
+  db.Reinitialise();
+  const TClockScope fixedClock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+  std::unique_ptr<TProviderDetailsSql> records = data.AllRecords();
+  TShootSqlExportList shooters;
+  for (int i = 0; i < db.Shooters()->Count(); ++i)
+    shooters.push_back(db.Shooters()->Data(i)->Guid());
+
+  for (const TSerializeOptions exportOptions : {TSerializeOptions{}, TSerializeOptions{soFormatOutput, soShooters},
+                                                TSerializeOptions{soNoRecordStats, soIsCopy}}) {
+    const auto write = [&](int threads, bool fetch) {
+      Parallel::SetThreadCount(threads);
+      TXMLExport exporter(db);
+      exporter.SetRecordset(fetch ? nullptr : records.get());
+      exporter.SetShootersList(shooters);
+      exporter.SetExportOptions(exportOptions);
+      const QByteArray document = ExportToBytes(exporter);
+      Parallel::SetThreadCount(0);
+      return document;
+    };
+    const QByteArray sequential = write(1, false);
+    EXPECT_EQ(AttributeValues(sequential, "record", "index").size(), 400);
+    EXPECT_TRUE(sequential == write(4, false)) << int(exportOptions);
+    EXPECT_TRUE(write(1, true) == write(3, true)) << int(exportOptions);
+  }
+
+  const QHash<QString, QStringList> all = db.TagsInterface().GetAllRecordTags();
+  int several = 0;
+  for (int i = 0; i < records->Count(); ++i) {
+    const QString guid = records->Data(i)->PrimaryKey();
+    const QStringList own = db.TagsInterface().GetRecordTags(guid);
+    EXPECT_EQ(all.value(guid), own) << guid.toStdString();
+    several += own.size() > 1;
+  }
+  EXPECT_GT(several, 10);
 }
 
 // ---- Background task --------------------------------------------------------------------------------

@@ -317,3 +317,30 @@ TEST_F(TableInterfacesTest, OutOfRangeValuesReadAsTheNearestLimit) {
   EXPECT_EQ(counts["negative"], std::make_pair(0, 0));
   EXPECT_EQ(counts["real"], std::make_pair(26, 10));
 }
+
+// A visit lends each card its shots while it is told of it: every card is visited once, with the
+// shots a plain read gives it, and the collection returned keeps the cards without their shots.
+TEST_F(TableInterfacesTest, VisitingLendsEveryCardItsShotsOnce) {
+  auto created = Db().DetailsInterface().NewRecordset();
+  AddCard(*created, QString(), 2, 5);
+  AddCard(*created, QString(), 0, 0);
+  AddCard(*created, QString(), 1, 3);
+  Db().DetailsInterface().CommitRecordset(*created);
+  const auto plain = Db().DetailsInterface().GetRecordset();
+
+  std::map<QString, int> visits;
+  const auto lent =
+      Db().DetailsInterface().VisitRecordset(QStringLiteral("1 = 1"), [&](TProviderDetailsSql &records, int index) {
+        const TShootDetails &card = *records.Data(index);
+        const TShootDetails &read = *plain->ByGuid(card.Guid())->Data();
+        EXPECT_EQ(card.Shots().Count(), read.Shots().Count());
+        EXPECT_TRUE(card.Shots().ContentsEqual(read.Shots()));
+        ++visits[card.PrimaryKey()];
+      });
+  ASSERT_EQ(lent->Count(), 3);
+  EXPECT_EQ(visits.size(), 3u);
+  for (int i = 0; i < lent->Count(); ++i) {
+    EXPECT_EQ(visits[lent->Data(i)->PrimaryKey()], 1);
+    EXPECT_EQ(lent->Data(i)->Shots().Count(), 0);
+  }
+}

@@ -113,3 +113,27 @@ TEST_F(TagsTest, BracketsAndOpenTransactions) {
   EXPECT_TRUE(StoredPairs().isEmpty());
   EXPECT_FALSE(FFresh.Connection().InTransaction());
 }
+
+// Inside a bracket the pairs found are remembered: letter-case variants and literal wildcards are
+// matched as they are outside one, and a pair added by a bracket that was undone is not taken by
+// the next bracket (it is added again).
+TEST_F(TagsTest, BracketsRememberPairsOnlyWhileOpen) {
+  Tags().BeginUpdate();
+  Tags().AddRecordTag(RecordA, QStringLiteral("Colour"), QStringLiteral("Red"));
+  Tags().AddRecordTag(RecordB, QStringLiteral("colour"), QStringLiteral("RED"));
+  Tags().AddRecordTag(RecordA, QStringLiteral("Load"), QStringLiteral("500"));
+  Tags().AddRecordTag(RecordA, QStringLiteral("Load"), QStringLiteral("50%"));
+  Tags().AddRecordTag(RecordB, QStringLiteral("load"), QStringLiteral("50%"));
+  Tags().EndUpdate(true);
+  EXPECT_EQ(StoredPairs(), (QStringList{"Colour=Red", "Load=50%", "Load=500"}));
+  EXPECT_EQ(Tags().GetRecordTags(RecordB), Lines({{"Colour", "Red"}, {"Load", "50%"}}));
+
+  Tags().BeginUpdate();
+  Tags().AddRecordTag(RecordA, QStringLiteral("Rifle"), QStringLiteral("A"));
+  Tags().EndUpdate(false);
+  Tags().BeginUpdate();
+  Tags().AddRecordTag(RecordB, QStringLiteral("rifle"), QStringLiteral("a"));
+  Tags().EndUpdate(true);
+  EXPECT_EQ(Tags().GetRecordTags(RecordB), Lines({{"Colour", "Red"}, {"Load", "50%"}, {"rifle", "a"}}));
+  EXPECT_EQ(Tags().GetRecordTags(RecordA), Lines({{"Colour", "Red"}, {"Load", "500"}, {"Load", "50%"}}));
+}

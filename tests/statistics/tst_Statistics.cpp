@@ -2,8 +2,10 @@
 
 #include "statistics/SummaryFixture.h"
 
+#include "foundation/uParallel.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uSqlite.h"
+#include "sampledata/uSampleData.h"
 
 #include <QStringList>
 
@@ -227,14 +229,24 @@ TEST_F(ShootStatisticsTest, FilterIsAppendedToEveryQuery) {
   EXPECT_EQ(statistics.BuildQuery("x = 1", "y ASC"), "x = 1 AND " + filter + " ORDER BY y ASC");
   EXPECT_EQ(TShootStatistics(F.Db(), QString()).BuildQuery(QString(), "y ASC"), "1 ORDER BY y ASC");
 
-  // The summary's own query, then per shooter one for the best range and one for the best form.
+  // The summary's own query; the best and worst ranges and forms come from the records it read.
+  // DoBestRange and DoBestForm, asked directly, query the shooter's records: one each.
+  ASSERT_FALSE(selects.isEmpty());
+  ASSERT_EQ(shooters.Count(), 2);
+  F.Db().Connection().SetOnTrace([&selects](const QString &sql) {
+    if (sql.contains(QLatin1String("FROM tblRecords ")))
+      selects << sql.simplified();
+  });
+  TDataStatistic best;
+  EXPECT_TRUE(statistics.DoBestRange(best, *a));
+  EXPECT_TRUE(statistics.DoBestForm(best, *a));
+  F.Db().Connection().SetOnTrace(nullptr);
+  EXPECT_EQ(best.BestRange(), near);
   const QString perShooter = "shooterGuid = " + SqlQuote(a->PrimaryKey()) + " AND " + filter;
   EXPECT_EQ(selects.filter(perShooter).size(), 2 * 3) << selects.join('\n').toStdString(); // count, rows, shots
-  ASSERT_FALSE(selects.isEmpty());
   for (const QString &sql : std::as_const(selects))
     EXPECT_TRUE(sql.contains(filter)) << sql.toStdString();
 
-  ASSERT_EQ(shooters.Count(), 2);
   for (const TDataStatistic *item : {shooters[0], shooters[1]}) {
     EXPECT_EQ(item->RecordCount(), 1);
     if (item->StatisticsOf() == a) {
@@ -304,4 +316,65 @@ TEST_F(ShootStatisticsTest, EmptyDatabaseGivesEmptyResults) {
   TShootStatistics statistics(F.Db(), QString());
   for (const TStatisticsKind kind : {skShooter, skRange, skForm})
     EXPECT_TRUE(statistics.For(kind).IsEmpty());
+}
+
+// The records are scored on every core: the result is the same, to the last bit, as when they are
+// scored one after the other, and a shooter's best and worst ranges and forms are those that
+// DoBestRange and DoBestForm find by querying the shooter's records.
+TEST_F(ShootStatisticsTest, ParallelSummariesEqualSequentialOnes) {
+  TSampleDataOptions options;
+  options.Shooters = 6;
+  options.Records = 600;
+  options.Seed = 11;
+  GenerateSampleData(F.Db(), options);
+  F.Db().Reinitialise();
+
+  const auto name = [](const TRifleRecordBase *entity) { return entity ? entity->PrimaryKey() : QString("-"); };
+  const auto score = [](const TScore &value) {
+    return QString::number(value.MajorVal(), 'g', 17) + ':' + QString::number(value.MinorVal(), 'g', 17);
+  };
+  const auto describe = [&](const TDataStatistics &result) {
+    QStringList lines;
+    for (int i = 0; i < result.Count(); ++i) {
+      const TDataStatistic &item = *result[i];
+      lines << QStringList{name(item.StatisticsOf()), QString::number(item.RecordCount()),
+                           score(item.MeanScore()),   score(item.TotalScore()),
+                           name(item.BestRecord()),   name(item.WorstRecord()),
+                           name(item.BestRange()),    name(item.WorstRange()),
+                           name(item.BestForm()),     name(item.WorstForm()),
+                           name(item.BestShooter()),  name(item.WorstShooter())}
+                   .join('|');
+    }
+    return lines;
+  };
+  const QString filter = QStringLiteral("(comment <> 'no such comment')");
+  for (const TStatisticsKind kind : {skShooter, skRange, skForm}) {
+    SCOPED_TRACE(kind);
+    Parallel::SetThreadCount(1);
+    TShootStatistics sequential(F.Db(), filter);
+    const QStringList expected = describe(sequential.For(kind));
+    Parallel::SetThreadCount(4);
+    TShootStatistics parallel(F.Db(), filter);
+    const QStringList actual = describe(parallel.For(kind));
+    Parallel::SetThreadCount(0);
+    ASSERT_GT(expected.size(), 2);
+    EXPECT_EQ(actual, expected);
+
+    if (kind == skShooter)
+      for (int i = 0; i < parallel.OfShooter().Count(); ++i) {
+        const TDataStatistic &item = *parallel.OfShooter()[i];
+        TDataStatistic queried;
+        const auto &shooter = static_cast<const TShooter &>(*item.StatisticsOf());
+        ASSERT_TRUE(parallel.DoBestRange(queried, shooter));
+        ASSERT_TRUE(parallel.DoBestForm(queried, shooter));
+        EXPECT_EQ(queried.BestRange(), item.BestRange());
+        EXPECT_EQ(queried.WorstRange(), item.WorstRange());
+        EXPECT_EQ(queried.BestForm(), item.BestForm());
+        EXPECT_EQ(queried.WorstForm(), item.WorstForm());
+        // The precision pooled on the way is the same as the query's.
+        EXPECT_EQ(queried.PooledSigmaRange(), item.PooledSigmaRange());
+        EXPECT_EQ(queried.PooledSigma().Value, item.PooledSigma().Value);
+        EXPECT_EQ(queried.PooledSigma().High, item.PooledSigma().High);
+      }
+  }
 }
