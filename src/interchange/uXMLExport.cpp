@@ -372,10 +372,11 @@ void TXMLExport::OutputStatistics(TXmlWriter &writer, const TShootRecord &record
   TRifleStatistics statistics(record);
   statistics.SetOutputType(soAdjustedMinutes);
   statistics.SetMoAConvention(convention);
+  const std::array<double, StatCount> values = statistics.GetAllStats();
   writer.StartElement(QLatin1StringView("statistics"));
   for (const TStat stat : ExportStatOrder)
     writer.TextElement(QLatin1StringView(StatDescriptions[stat].Code),
-                       ExportFixed3(statistics.GetStat(stat), ExportStatPrecision(stat)));
+                       ExportFixed3(values[stat], ExportStatPrecision(stat)));
   writer.EndElement();
 }
 

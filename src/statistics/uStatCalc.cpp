@@ -213,6 +213,21 @@ double TRifleStatistics::GetProd() const {
          GetDIA() * GetMGR() * sighters * GetCCA();
 }
 
+std::array<double, StatCount> TRifleStatistics::GetAllStats() const {
+  std::array<double, StatCount> v{};
+  for (const TStat stat : {tsSDR, tsSDH, tsSDV, tsMHD, tsMVD, tsEXS, tsEHD, tsEVD, tsDIA, tsMGR, tsMSD, tsCCA, tsNMS})
+    v[stat] = GetStat(stat);
+  // The same operands in the same order as GetSum and GetProd, so the results are the same to the bit.
+  if (HasScoredShots()) {
+    v[tsSUM] = 1.0 / CheckZero(v[tsNMS]) + v[tsSDH] + v[tsSDR] + v[tsSDV] + v[tsMHD] + v[tsEXS] + v[tsEHD] + v[tsEVD] +
+               v[tsDIA] + v[tsMGR] + v[tsMSD] + v[tsCCA];
+    const double sighters = FormAllowsSighters() ? v[tsMSD] : 1.0;
+    v[tsPROD] = 1.0 / CheckZero(v[tsNMS]) * v[tsSDH] * v[tsSDR] * v[tsSDV] * v[tsMHD] * v[tsEXS] * v[tsEHD] * v[tsEVD] *
+                v[tsDIA] * v[tsMGR] * sighters * v[tsCCA];
+  }
+  return v;
+}
+
 double TRifleStatistics::GetStat(TStat stat) const {
   switch (stat) {
   case tsSDR:

@@ -137,6 +137,9 @@ public:
 
   // The measure numbered `stat`.
   double GetStat(TStat stat) const;
+  // All fifteen measures, each worked out once (SUM and PROD from the others rather than afresh):
+  // the same values as GetStat at a fraction of the cost when every measure is wanted.
+  std::array<double, StatCount> GetAllStats() const;
 
   // The group's mean coordinates in the current output type; 0 for an empty group.
   double RecordXMean() const;

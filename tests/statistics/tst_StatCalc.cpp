@@ -269,6 +269,16 @@ TEST(StatCalc, SumAndProduct) {
 
   EXPECT_EQ(TRifleStatistics::CheckZero(0), 0.001);
   EXPECT_EQ(TRifleStatistics::CheckZero(-0.5), -0.5);
+
+  // All fifteen at once are the single measures to the bit, in every output, for each card.
+  for (const TRifleStatistics *each : {&onlySighters, &allZero, &stats})
+    for (const TStatOutput output : {soMillimetres, soMinutes, soAdjustedMinutes}) {
+      TRifleStatistics copy = *each;
+      copy.SetOutputType(output);
+      const std::array<double, StatCount> all = copy.GetAllStats();
+      for (int i = 0; i < StatCount; ++i)
+        EXPECT_EQ(all[std::size_t(i)], copy.GetStat(TStat(i))) << StatCode(TStat(i)).toStdString();
+    }
 }
 
 TEST(StatCalc, ShotValues) {
