@@ -21,12 +21,15 @@ TTargetGraphData ComputeTargetGraphs(const TShootRecord &record, double zoom, bo
     width = std::abs(card.X);
     height = std::abs(card.Y);
   }
-  // The processor keeps the corrected mean as the adjustment that centres the group.
+  // The processor keeps the group's mean corrected fall as the adjustment of its group-mean angle.
+  // With the corrected series shown the value axes centre on that mean, where the corrected points
+  // lie: centred on its negation they would leave the corrected line off the graph whenever the
+  // sights were set away from zero, as they are on nearly every card at long range.
   const TRealPoint mean = corrected ? shots.AdjustedGroupMean().Adjustment() : TRealPoint{};
-  data.WindMin = -mean.X - width / 2 / zoom;
-  data.WindMax = width / 2 / zoom - mean.X;
-  data.ElevationMin = -mean.Y - height / 2 / zoom;
-  data.ElevationMax = height / 2 / zoom - mean.Y;
+  data.WindMin = mean.X - width / 2 / zoom;
+  data.WindMax = mean.X + width / 2 / zoom;
+  data.ElevationMin = mean.Y - height / 2 / zoom;
+  data.ElevationMax = mean.Y + height / 2 / zoom;
 
   const std::size_t count = std::size_t(shots.Count()) + 1;
   for (auto *series : {&data.ElevationFall, &data.ElevationCorrected, &data.WindFall, &data.WindCorrected}) {

@@ -88,8 +88,9 @@ TEST_F(TargetOptions, MaximisedIsStoredWithThePreviousSizeKept) {
 }
 
 TEST_F(TargetOptions, ZoomHalvesTheValueAxesAndCorrectedShiftsByTheMean) {
-  // Shots high and right, with elevation on the sights so the corrected fall differs.
-  TTarget *window = Open(AddRecord(AddForm(0, 5), {{50, 80, 1}, {70, 60, 1}, {60, 100, 1}}));
+  // Shots high and right, with eight minutes of elevation on the sights (a long-range setting), so
+  // the corrected fall lies well below the fall of shot.
+  TTarget *window = Open(AddRecord(AddForm(0, 5), {{50, 80, 8}, {70, 60, 8}, {60, 100, 8}}));
   window->Action(QStringLiteral("mniZoom100"))->trigger();
   const TTargetGraphData atOne = window->GraphData();
   window->ZoomTo(2);
@@ -98,8 +99,19 @@ TEST_F(TargetOptions, ZoomHalvesTheValueAxesAndCorrectedShiftsByTheMean) {
   ASSERT_NE(mean.X, 0.0);
   EXPECT_NEAR(atTwo.WindMax - atTwo.WindMin, (atOne.WindMax - atOne.WindMin) / 2, 1e-9);
   EXPECT_NEAR(atTwo.ElevationMax - atTwo.ElevationMin, (atOne.ElevationMax - atOne.ElevationMin) / 2, 1e-9);
-  EXPECT_NEAR((atTwo.WindMin + atTwo.WindMax) / 2, -mean.X, 1e-9);
-  EXPECT_NEAR((atTwo.ElevationMin + atTwo.ElevationMax) / 2, -mean.Y, 1e-9);
+  EXPECT_NEAR((atTwo.WindMin + atTwo.WindMax) / 2, mean.X, 1e-9);
+  EXPECT_NEAR((atTwo.ElevationMin + atTwo.ElevationMax) / 2, mean.Y, 1e-9);
+  // So the corrected line lies on the graphs, the sights on the card notwithstanding.
+  for (const QPointF &point : atOne.ElevationCorrected)
+    if (point.x() > 0) {
+      EXPECT_GE(point.y(), atOne.ElevationMin);
+      EXPECT_LE(point.y(), atOne.ElevationMax);
+    }
+  for (const QPointF &point : atOne.WindCorrected)
+    if (point.y() > 0) {
+      EXPECT_GE(point.x(), atOne.WindMin);
+      EXPECT_LE(point.x(), atOne.WindMax);
+    }
   // The charts show the same ranges, and three shots after the starting point.
   QCategoryAxis *wind = ValueAxis(window->WindGraph(), Qt::Horizontal);
   ASSERT_NE(wind, nullptr);
