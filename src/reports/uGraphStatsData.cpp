@@ -43,11 +43,11 @@ QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts) {
 QString GrapherCondition(TGraphType type, const QString &guidText) {
   switch (type) {
   case gtRange:
-    return QStringLiteral("rangeGuid   = \"%1\" ORDER BY [date]").arg(guidText);
+    return QStringLiteral("rangeGuid   = '%1' ORDER BY [date]").arg(guidText);
   case gtForm:
-    return QStringLiteral("formGuid    = \"%1\" ORDER BY [date]").arg(guidText);
+    return QStringLiteral("formGuid    = '%1' ORDER BY [date]").arg(guidText);
   default:
-    return QStringLiteral("shooterGuid = \"%1\" ORDER BY [date]").arg(guidText);
+    return QStringLiteral("shooterGuid = '%1' ORDER BY [date]").arg(guidText);
   }
 }
 
