@@ -62,9 +62,9 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
         {tsNMS, "Normalised Score:"}}},
   };
   for (const TFieldGroup &group : groups) {
-    // "&&" is the designed caption's escaped ampersand; group boxes show it as it is.
-    auto *box =
-        new QGroupBox(QString::fromLatin1(group.Caption).replace(QStringLiteral("&&"), QStringLiteral("&")), left);
+    // "&&" is the designed caption's escaped ampersand: a group box shows it as one "&" (a single
+    // "&" would be taken as a mnemonic and underline the next letter instead).
+    auto *box = new QGroupBox(QString::fromLatin1(group.Caption), left);
     SetHelpContext(box, 7000);
     auto *form = new QFormLayout(box);
     for (const auto &[stat, caption] : group.Fields) {
