@@ -78,7 +78,7 @@ int main(int argc, char **argv) {
                     QString::fromLocal8Bit(error.what()));
     return 1;
   }
-  QGuiApplication::setApplicationDisplayName(ApplicationTitle);
+  TAppManager::GetInstance().SetApplicationTitle(ApplicationTitle);
   // Events are guarded one by one (TApplication::notify); this is for what runs outside them.
   try {
     return app.exec();

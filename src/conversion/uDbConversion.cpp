@@ -1,5 +1,7 @@
 #include "conversion/uDbConversion.h"
 
+#include "conversion/uBuiltInForms.h"
+
 #include "conversion/uShootDatabase.h"
 #include "foundation/uDbConvertPersistGuid.h"
 #include "foundation/uErrors.h"
@@ -216,6 +218,8 @@ bool TDbConversion::Populate(TDbConversionResult &result) {
     Failed(QStringLiteral("PopulateDetails"));
     result.Errors = true;
   }
+  Log(QStringLiteral("Adding Forms"));
+  AddBuiltInForms(*FDatabase.Forms());
   try {
     FDatabase.Commit();
   } catch (const EVantoroError &error) {

@@ -109,7 +109,10 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->legend()->setAlignment(Qt::AlignBottom);
   auto *axisX = new QValueAxis(chart);
-  axisX->setTitleText(QStringLiteral("<-- Older     Newer -->"));
+  // Axis titles are rich text: the arrows' angle brackets and the run of spaces are escaped so the
+  // caption shows as written.
+  axisX->setTitleText(
+      QStringLiteral("<-- Older     Newer -->").toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;")));
   axisX->setLabelFormat(QStringLiteral("%d"));
   auto *axisY = new QValueAxis(chart);
   chart->addAxis(axisX, Qt::AlignBottom);

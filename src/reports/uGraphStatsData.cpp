@@ -4,6 +4,7 @@
 #include "model/uDataTypesScoring.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
+#include "persistence/uSqlite.h"
 
 #include <QRegularExpression>
 
@@ -41,13 +42,16 @@ QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts) {
 }
 
 QString GrapherCondition(TGraphType type, const QString &guidText) {
+  // The key goes in as a string literal in single quotes: SQLite reads a double-quoted word as a
+  // column name first, and builds without the old fallback refuse it outright.
+  const QString key = SqlQuote(guidText);
   switch (type) {
   case gtRange:
-    return QStringLiteral("rangeGuid   = '%1' ORDER BY [date]").arg(guidText);
+    return QStringLiteral("rangeGuid   = %1 ORDER BY [date]").arg(key);
   case gtForm:
-    return QStringLiteral("formGuid    = '%1' ORDER BY [date]").arg(guidText);
+    return QStringLiteral("formGuid    = %1 ORDER BY [date]").arg(key);
   default:
-    return QStringLiteral("shooterGuid = '%1' ORDER BY [date]").arg(guidText);
+    return QStringLiteral("shooterGuid = %1 ORDER BY [date]").arg(key);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/uSettings.h"
 #include "model/uDataTypes.h"
+#include "reports/uCoverPicture.h"
 #include "reports/uGraphStatsData.h"
 #include "shell/uHelpTopics.h"
 
@@ -13,12 +14,35 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
 
 namespace {
 constexpr int NarrowWidth = 450;
 constexpr int WideWidth = 672;
+
+// The widened part's drawing: the group inside its covering circle, in the space "Statistics as"
+// shows, drawn afresh at every paint so it follows the choice and the dialog's size.
+class TCoverCircleView : public QWidget {
+public:
+  TCoverCircleView(QWidget *parent, std::function<void(QPainter &, const QRectF &)> paint)
+      : QWidget(parent), FPaint(std::move(paint)) {}
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    FPaint(painter, QRectF(rect()));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+private:
+  std::function<void(QPainter &, const QRectF &)> FPaint;
+};
 
 struct TFieldGroup {
   const char *Caption;
@@ -61,9 +85,9 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
         {tsCCA, "Cone Angle Subtended by Covering Circle:"},
         {tsNMS, "Normalised Score:"}}},
   };
+  std::vector<QLabel *> labels;
   for (const TFieldGroup &group : groups) {
-    // "&&" is the designed caption's escaped ampersand: a group box shows it as one "&" (a single
-    // "&" would be taken as a mnemonic and underline the next letter instead).
+    // Group box titles take mnemonics, so the caption's "&&" shows as a single ampersand.
     auto *box = new QGroupBox(QString::fromLatin1(group.Caption), left);
     SetHelpContext(box, 7000);
     auto *form = new QFormLayout(box);
@@ -75,11 +99,18 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
       SetHelpContext(edit, 7010 + 10 * int(stat));
       auto *label = new QLabel(QString::fromLatin1(caption), box);
       SetHelpContext(label, 7010 + 10 * int(stat));
+      labels.push_back(label);
       form->addRow(label, edit);
       FFields[std::size_t(stat)] = edit;
     }
     layout->addWidget(box);
   }
+  // One label column across the groups, so the values line up.
+  int labelWidth = 0;
+  for (const QLabel *label : labels)
+    labelWidth = std::max(labelWidth, label->sizeHint().width());
+  for (QLabel *label : labels)
+    label->setMinimumWidth(labelWidth);
   auto *buttons = new QHBoxLayout();
   FCoverCircle = new QPushButton(QStringLiteral("Cover Circle >>"), left);
   FCoverCircle->setObjectName(QStringLiteral("btnCoverCircle"));
@@ -100,9 +131,11 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
   FCoverPanel = new QWidget(this);
   auto *coverLayout = new QVBoxLayout(FCoverPanel);
   coverLayout->addWidget(new QLabel(QStringLiteral("Covering Circle"), FCoverPanel));
-  FCoverPicture = new QLabel(FCoverPanel);
+  FCoverPicture = new TCoverCircleView(FCoverPanel, [this](QPainter &painter, const QRectF &area) {
+    if (FRecord)
+      DrawCoverCirclePicture(painter, area, Statistics());
+  });
   FCoverPicture->setObjectName(QStringLiteral("pbCoverCircle"));
-  FCoverPicture->setFrameShape(QFrame::StyledPanel);
   FCoverPicture->setMinimumSize(WideWidth - NarrowWidth - 24, WideWidth - NarrowWidth - 24);
   coverLayout->addWidget(FCoverPicture, 1);
   FCoverPanel->hide();
@@ -123,12 +156,18 @@ void TRecordStatistics::SetData(const TShootRecord &record) {
 void TRecordStatistics::Fill() {
   if (!FRecord)
     return;
+  const TRifleStatistics statistics = Statistics();
+  for (int i = 0; i < StatCount; ++i)
+    FFields[std::size_t(i)]->setText(RecordStatText(statistics, TStat(i)));
+  FCoverPicture->update();
+}
+
+TRifleStatistics TRecordStatistics::Statistics() const {
   static constexpr TStatOutput Outputs[] = {soMillimetres, soMinutes, soAdjustedMinutes};
   TRifleStatistics statistics(*FRecord);
   statistics.SetOutputType(Outputs[std::clamp(FStatsAs->currentIndex(), 0, 2)]);
   statistics.SetMoAConvention(ProgramSettings().MoAConvention());
-  for (int i = 0; i < StatCount; ++i)
-    FFields[std::size_t(i)]->setText(RecordStatText(statistics, TStat(i)));
+  return statistics;
 }
 
 QString TRecordStatistics::CopyText() const {

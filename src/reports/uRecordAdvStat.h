@@ -30,6 +30,8 @@ public:
 
 private:
   void Fill();
+  // The record's statistics in the space "Statistics as" shows; the record must be set.
+  TRifleStatistics Statistics() const;
   void ToggleCoverCircle();
 
   const TShootRecord *FRecord = nullptr;
@@ -37,5 +39,5 @@ private:
   std::array<QLineEdit *, StatCount> FFields{};
   QPushButton *FCoverCircle = nullptr;
   QWidget *FCoverPanel = nullptr;
-  QLabel *FCoverPicture = nullptr;
+  QWidget *FCoverPicture = nullptr;
 };

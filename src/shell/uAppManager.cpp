@@ -42,11 +42,27 @@ TAppManager::~TAppManager() {
     qApp->removeEventFilter(this);
 }
 
+namespace {
+QString &StoredApplicationTitle() {
+  static QString title;
+  return title;
+}
+} // namespace
+
+QString TAppManager::ApplicationTitle() { return StoredApplicationTitle(); }
+
+void TAppManager::SetApplicationTitle(const QString &title) {
+  if (StoredApplicationTitle() == title)
+    return;
+  StoredApplicationTitle() = title;
+  emit ApplicationTitleChanged();
+}
+
 void TAppManager::Startup() {
   if (FStarted)
     return;
   // The program entry gives the application its final title once start-up is over.
-  QGuiApplication::setApplicationDisplayName(ProgramConstants().ApplicationName());
+  SetApplicationTitle(ProgramConstants().ApplicationName());
   // Modal dialogs stay above the window that opened them through their parent; activation and help
   // requests are hooked by the constructor; the command line is not used.
   TShootSqlDatabase &database = TShootSqlDatabase::GetInstance();

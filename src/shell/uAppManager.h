@@ -107,6 +107,14 @@ public:
   // False when neither the control nor any control around it names a topic.
   bool ShowWhatsThis(QWidget *widget, const QPoint &globalPos);
 
+  // The program's title: the database window's caption and the caption of its messages. It is not
+  // Qt's application display name, which the window system would append to every window's title.
+  static QString ApplicationTitle();
+  void SetApplicationTitle(const QString &title);
+
+signals:
+  void ApplicationTitleChanged();
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -197,9 +197,9 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
   statusBar()->addPermanentWidget(FCountLabel);
   setMinimumSize(MinimumWidth, MinimumHeight);
 
-  connect(qApp, &QGuiApplication::applicationDisplayNameChanged, this, [this] {
-    if (!QGuiApplication::applicationDisplayName().isEmpty())
-      setWindowTitle(QGuiApplication::applicationDisplayName());
+  connect(&TAppManager::GetInstance(), &TAppManager::ApplicationTitleChanged, this, [this] {
+    if (!TAppManager::ApplicationTitle().isEmpty())
+      setWindowTitle(TAppManager::ApplicationTitle());
   });
 
   ReadWindowState();
@@ -408,8 +408,8 @@ void TCylindra::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   if (event->spontaneous())
     return;
-  if (!QGuiApplication::applicationDisplayName().isEmpty())
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+  if (!TAppManager::ApplicationTitle().isEmpty())
+    setWindowTitle(TAppManager::ApplicationTitle());
   raise();
   // The tree is rebuilt every time the window is shown, once it is on screen.
   FShowTimer->start();
@@ -704,10 +704,25 @@ void TCylindra::ShowGridModel(QAbstractItemModel *model) {
   FSizingColumns = false;
 }
 
+namespace {
+// The last column shown: it stretches to the grid's width, so its width is neither measured nor
+// remembered (a remembered stretch would overflow a narrower grid and bring a needless scroll bar).
+int StretchedColumn(const QTableView *grid) {
+  const QHeaderView *header = grid->horizontalHeader();
+  for (int visual = header->count() - 1; visual >= 0; --visual) {
+    const int logical = header->logicalIndex(visual);
+    if (!header->isSectionHidden(logical))
+      return logical;
+  }
+  return -1;
+}
+} // namespace
+
 void TCylindra::AutoSizeColumns() {
   FSizingColumns = true;
+  const int stretched = StretchedColumn(FGrid);
   for (int column = 0; column < FProxy->columnCount(); ++column) {
-    if (FGrid->isColumnHidden(column))
+    if (FGrid->isColumnHidden(column) || column == stretched)
       continue;
     FGrid->resizeColumnToContents(column);
     FGrid->setColumnWidth(column, FGrid->columnWidth(column) + AutoSizeMargin);
@@ -724,15 +739,17 @@ void TCylindra::StoreStringGridColWidths(TCylindraViewMode mode) {
 void TCylindra::RestoreStringGridColWidths(TCylindraViewMode mode) {
   FSizingColumns = true;
   const auto &sizes = FColumnSizes[std::size_t(mode)];
+  const int stretched = StretchedColumn(FGrid);
   for (int column = 0; column < std::min<int>(FProxy->columnCount(), int(sizes.size())); ++column)
-    if (sizes[std::size_t(column)] > 0 && !FGrid->isColumnHidden(column))
+    if (sizes[std::size_t(column)] > 0 && !FGrid->isColumnHidden(column) && column != stretched)
       FGrid->setColumnWidth(column, sizes[std::size_t(column)]);
   FSizingColumns = false;
 }
 
 void TCylindra::ColumnResized(int section, int newSize) {
   // Only widths the user drags are remembered.
-  if (FSizingColumns || FLoading || FViewMode == cvmNone || newSize <= 0 || FGrid->isColumnHidden(section))
+  if (FSizingColumns || FLoading || FViewMode == cvmNone || newSize <= 0 || FGrid->isColumnHidden(section) ||
+      section == StretchedColumn(FGrid))
     return;
   auto &sizes = FColumnSizes[std::size_t(FViewMode)];
   if (section >= 0 && section < int(sizes.size()))

@@ -295,7 +295,7 @@ void TCylindra::LoadRecords() {
     }
     FTree->setCurrentItem(FNodeCategories);
   } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error.Message(), QString());
+    TDialogs::Error(this, TAppManager::ApplicationTitle(), error.Message(), QString());
   }
   hide();
 }

@@ -3,6 +3,7 @@
 // What the source files of the database window share: the fixed texts several of them show, the
 // codes of the category nodes, small action helpers and the guard that shows a failed action.
 
+#include "shell/uAppManager.h"
 #include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "foundation/uErrors.h"
@@ -68,7 +69,7 @@ template <class F> bool TCylindra::Guarded(F &&action) {
     action();
     return true;
   } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error.Message(), QString());
+    TDialogs::Error(this, TAppManager::ApplicationTitle(), error.Message(), QString());
     return false;
   }
 }

@@ -43,7 +43,7 @@ void TCylindra::LoadDiagnosis(int selection) {
     ShowComputing(false);
     ShowGridMessage(QString());
     PopHourglass();
-    TDialogs::Error(this, QGuiApplication::applicationDisplayName(), error, QString());
+    TDialogs::Error(this, TAppManager::ApplicationTitle(), error, QString());
     emit StatisticsDelivered(false);
   });
   // The task holds the background-work cursor until its result is shown or it is stopped.

@@ -239,8 +239,8 @@ TFilterPanel::TFilterPanel(QWidget *parent) : QWidget(parent) {
   side->addLayout(match);
   side->addWidget(FUpdate);
   side->addStretch();
-  attributeGrid->addWidget(FTags, 1, 0, 2, 1);
-  attributeGrid->addLayout(side, 1, 1, 2, 1);
+  attributeGrid->addWidget(FTags, 1, 0, 3, 1);
+  attributeGrid->addLayout(side, 1, 1, 3, 1);
   attributeGrid->setColumnStretch(0, 1);
 
   auto *layout = new QHBoxLayout(this);
@@ -295,6 +295,8 @@ QGroupBox *TFilterPanel::CreateGroup(const QString &objectName, QCheckBox *maste
   grid->setContentsMargins(6, 2, 6, 4);
   grid->setVerticalSpacing(2);
   grid->addWidget(master, 0, 0, 1, 2);
+  // Spare height goes below the controls, so the three captions line up at the top.
+  grid->setRowStretch(3, 1);
   return group;
 }
 

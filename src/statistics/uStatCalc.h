@@ -143,6 +143,8 @@ public:
   double RecordYMean() const;
   // The point that represents one shot in the current output type.
   TRealPoint ShotValue(const TProcessedShot &shot) const;
+  // The group's shot values in the current output type, in collection order.
+  std::vector<TRealPoint> GroupPoints() const { return GroupValues(); }
 
   // x when x is not 0, else 0.001: keeps 1 / NMS finite.
   static double CheckZero(double x) { return x != 0.0 ? x : 0.001; }

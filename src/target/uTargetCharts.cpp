@@ -24,6 +24,9 @@ constexpr int GraphHeight = 110;
 // The least room a value label needs along its axis, pixels.
 constexpr int WindLabelRoom = 34;
 constexpr int ElevationLabelRoom = 22;
+// The same for the shot numbers along the elevation graph and down the wind graph.
+constexpr int SequenceLabelRoomAcross = 22;
+constexpr int SequenceLabelRoomDown = 24;
 
 QChartView *NewGraph(QWidget *parent, const QString &name, int helpContext) {
   auto *chart = new QChart();
@@ -50,14 +53,23 @@ QLineSeries *NewSeries(QChart *chart, const QString &name) {
   return series;
 }
 
-void SetSequenceTicks(QValueAxis *axis, int shots) {
-  axis->setRange(0, std::max(1, shots));
+// Labels the shot-sequence axis every 1, 2 or 5 shots (times a power of ten), the smallest step
+// whose labels each get `room` pixels of the axis's `length`, so none is cut to "...".
+void SetSequenceTicks(QValueAxis *axis, int shots, int length, int room) {
+  shots = std::max(1, shots);
+  axis->setRange(0, shots);
   axis->setLabelFormat(QStringLiteral("%d"));
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
-  // Every shot for short cards; every fifth (with a minor tick between) for longer ones.
-  axis->setTickInterval(shots < 11 ? 1 : 5);
-  axis->setMinorTickCount(shots < 11 ? 0 : 4);
+  const auto fits = [&](int step) { return double(std::max(length, 1)) * step / shots >= room; };
+  int interval = 0;
+  for (int decade = 1; interval == 0 && decade <= 100000; decade *= 10)
+    for (int factor : {1, 2, 5})
+      if (interval == 0 && fits(factor * decade))
+        interval = factor * decade;
+  interval = std::max(interval, 1);
+  axis->setTickInterval(interval);
+  axis->setMinorTickCount(interval == 1 ? 0 : (interval == 2 ? 1 : 4));
 }
 } // namespace
 
@@ -99,8 +111,8 @@ void TTarget::BuildGraphs(QWidget *panel) {
   for (QAbstractAxis *axis :
        std::initializer_list<QAbstractAxis *>{FElevationSequence, FElevationValues, FWindSequence, FWindValues})
     axis->setLabelsFont(labels);
-  SetSequenceTicks(FElevationSequence, 10);
-  SetSequenceTicks(FWindSequence, 10);
+  SetSequenceTicks(FElevationSequence, 10, GraphWidth, SequenceLabelRoomAcross);
+  SetSequenceTicks(FWindSequence, 10, GraphHeight, SequenceLabelRoomDown);
 
   FGraphCorner = new QWidget(panel);
   FGraphCorner->setObjectName(QStringLiteral("pnlGraphCorner"));
@@ -164,8 +176,8 @@ void TTarget::ReplotGraphs() {
   fill(FElevationCorrected, FGraphData.ElevationCorrected);
   fill(FWindFall, FGraphData.WindFall);
   fill(FWindCorrected, FGraphData.WindCorrected);
-  SetSequenceTicks(FElevationSequence, FGraphData.SequenceMax);
-  SetSequenceTicks(FWindSequence, FGraphData.SequenceMax);
+  SetSequenceTicks(FElevationSequence, FGraphData.SequenceMax, FElevationView->width() - 40, SequenceLabelRoomAcross);
+  SetSequenceTicks(FWindSequence, FGraphData.SequenceMax, FWindView->height() - 30, SequenceLabelRoomDown);
   UpdateValueAxis(FElevationValues, FGraphData.ElevationMin, FGraphData.ElevationMax, false);
   UpdateValueAxis(FWindValues, FGraphData.WindMin, FGraphData.WindMax, true);
 }

@@ -4,6 +4,7 @@
 #include "ConversionFixtures.h"
 
 #include "conversion/uBuiltInRanges.h"
+#include "conversion/uBuiltInForms.h"
 #include "conversion/uDbConversion.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
@@ -123,10 +124,22 @@ TEST_F(DbConversion, PopulatingAFreshDatabaseLoadsEveryBuiltInRange) {
   EXPECT_EQ(Log.first(3), (QStringList{"Opening New Database", "Reading Population Datafile. . .", "Parsing Ranges"}));
   EXPECT_TRUE(Log.contains(QStringLiteral("Adding Ranges")));
   EXPECT_EQ(Log.mid(Log.size() - 2), (QStringList{QString(), QStringLiteral("Completed")}));
-  // Loading again changes nothing: every range is refreshed in place.
+  // The common courses of fire come with them, so a first card can be taken at once.
+  EXPECT_EQ(Count(*database, SqlTables::Forms), int(BuiltInForms().size()));
+  ASSERT_NE(database->Forms()->ByGuid(BuiltInForms().front().Guid), nullptr);
+  EXPECT_EQ(database->Forms()->ByGuid(BuiltInForms().front().Guid)->Data()->Name(), QStringLiteral("2 + 10"));
+  // Loading again changes nothing: every range is refreshed in place, no form is added twice, and
+  // a form of the user's under a built-in name is left alone.
+  database->Forms()->ByGuid(BuiltInForms().back().Guid)->Delete();
+  TProviderFormItem *own = database->Forms()->Add();
+  own->Data()->SetName(BuiltInForms().back().Name);
+  own->Data()->SetShots(99);
+  own->SetStatus(isNew);
+  database->Commit();
   database->Reinitialise();
   Run(*database, false, true);
   EXPECT_EQ(Count(*database, SqlTables::Ranges), int(faces));
+  EXPECT_EQ(Count(*database, SqlTables::Forms), int(BuiltInForms().size()));
 }
 
 TEST_F(DbConversion, BuiltInRangesRefreshTheirOwnCopiesAndLeaveRenamedOnesAlone) {

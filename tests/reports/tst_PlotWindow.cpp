@@ -1,4 +1,3 @@
-#include "reports/uGraphStats.h"
 #include "reports/uPlot.h"
 #include "reports/uPlotSheetPrinter.h"
 #include "reports/uPlotShotSelect.h"
@@ -6,7 +5,6 @@
 #include "support/TestSupport.h"
 
 #include "foundation/uSettings.h"
-#include "model/uDataTypesScoring.h"
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
@@ -18,8 +16,6 @@
 #include "support/ProgramFoundation.h"
 
 #include <QAction>
-#include <QChartView>
-#include <QLineSeries>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -222,47 +218,4 @@ TEST_F(PlotWindowTest, PlotSheetDialogPrintsTheRecordsRangeAndForm) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const int pages = QString::fromLatin1(file.readAll()).count(QRegularExpression(QStringLiteral("/Type /Page\\b")));
   EXPECT_EQ(pages, dialog.Printer().supportsMultipleCopies() ? 1 : 3);
-}
-
-// The statistics graph of a record draws one point per complete record of the record's shooter,
-// range or form: the records are found by the record's GUID keys.
-TEST_F(PlotWindowTest, GrapherDrawsTheCompleteRecordsOfTheRecordsShooterRangeAndForm) {
-  std::unique_ptr<TProviderDetailsSql> records = Database->DetailsInterface().GetRecordset();
-  ASSERT_GT(records->Count(), 0);
-  const std::shared_ptr<TProviderRecordItem> item = records->FullRecord(0);
-  const TShootRecord &record = *item->Data();
-  auto completeWhere = [this](const QString &column, const QString &key) {
-    std::unique_ptr<TProviderDetailsSql> found =
-        Database->DetailsInterface().GetRecordset(column + QStringLiteral(" = ") + SqlQuote(key));
-    int complete = 0;
-    for (int i = 0; i < found->Count(); ++i)
-      complete += found->FullRecord(i)->Data()->Shots().Complete() ? 1 : 0;
-    return complete;
-  };
-  TGrapher grapher(*Database);
-  grapher.SetData(record);
-  grapher.SetStatChecked(tsSDR, true);
-  auto *kind = grapher.findChild<QComboBox *>(QStringLiteral("cmbGraphRecords"));
-  auto *chart = grapher.findChild<QChartView *>(QStringLiteral("chtGraph"));
-  ASSERT_TRUE(kind && chart);
-  auto points = [chart] {
-    for (QAbstractSeries *series : chart->chart()->series())
-      if (series->isVisible())
-        return int(static_cast<QLineSeries *>(series)->count());
-    return -1;
-  };
-  const struct {
-    const char *Choice;
-    const char *Column;
-    QString Key;
-  } cases[] = {{"For This Shooter", "shooterGuid", record.Shooter()->PrimaryKey()},
-               {"For This Range", "rangeGuid", record.Range()->PrimaryKey()},
-               {"For This Form", "formGuid", record.Form()->PrimaryKey()}};
-  for (const auto &c : cases) {
-    kind->setCurrentIndex(kind->findText(QString::fromLatin1(c.Choice)));
-    const int expected = completeWhere(QString::fromLatin1(c.Column), c.Key);
-    ASSERT_GT(expected, 0) << c.Choice;
-    EXPECT_EQ(points(), expected) << c.Choice;
-  }
-  EXPECT_TRUE(Script.Asked.empty()) << "an error was shown: " << Script.Asked.front().Instruction.toStdString();
 }

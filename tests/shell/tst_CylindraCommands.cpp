@@ -3,6 +3,7 @@
 // windows.
 
 #include "CylindraFixture.h"
+#include "support/ModalDialogs.h"
 
 #include "interchange/uRecordClipboard.h"
 #include "persistence/uProviderDetailsSql.h"
@@ -12,6 +13,12 @@
 #include "persistence/uTags.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
@@ -19,6 +26,8 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -55,6 +64,8 @@ protected:
 
 // Saves a picture of the window when VANTORO_SCREENSHOTS names a folder (for looking at it).
 void SaveScreenshot(QWidget &widget, const QString &name) {
+  // Layouts settle in posted events (the status bar's labels among them).
+  QApplication::processEvents();
   const QPixmap picture = widget.grab();
   EXPECT_FALSE(picture.isNull());
   const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
@@ -289,6 +300,65 @@ TEST_F(CylindraCommandsTest, OpenRecordWindowsAreClosedFirstOrTheCommandStops) {
   ASSERT_EQ(Script.Asked.size(), 2u);
   EXPECT_EQ(Script.Asked[1].Instruction, "Delete this shooter and their records?");
   manager.SetTargetFactory({});
+}
+
+using TestSupport::AnswerNextDialog;
+
+TEST_F(CylindraCommandsTest, EditingAFormAndARangeIsStoredAndListed) {
+  TTwoShooters data;
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  Select(window->xGetNode(data.Ten->Guid(), window->NodeForm()));
+  AnswerNextDialog([](QDialog &dialog) {
+    dialog.findChild<QLineEdit *>("edtName")->setText("Ten and two");
+    dialog.findChild<QSpinBox *>("edtSighters")->setValue(2);
+  });
+  window->TreeEdit();
+  EXPECT_EQ(ChildTexts(window->NodeForm()), QStringList({"Ten and two"}));
+  auto forms = data.Db.Db().FormInterface().GetRecordset();
+  ASSERT_EQ(forms->Count(), 1);
+  EXPECT_EQ(forms->Data(0)->Name(), "Ten and two");
+  EXPECT_EQ(forms->Data(0)->Sighters(), 2);
+
+  Select(window->xGetNode(data.Short->Guid(), window->NodeRange()));
+  AnswerNextDialog([](QDialog &dialog) { dialog.findChild<QLineEdit *>("edtName")->setText("Short 300"); });
+  window->TreeEdit();
+  EXPECT_TRUE(ChildTexts(window->NodeRange()).contains("Short 300"));
+  EXPECT_EQ(RecordsWhere(data.Db.Db(), "rangeGuid", data.Short->PrimaryKey()), 4);
+}
+
+TEST_F(CylindraCommandsTest, OutputsWriteTheListedRecordsOnly) {
+  TTwoShooters data;
+  const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
+  Select(window->xGetNode(data.Alice->Guid(), window->NodeShooter()));
+  ASSERT_EQ(window->ViewMode(), cvmDatabase);
+  QTemporaryDir out;
+
+  Script.Texts = {out.filePath("alice.xml")};
+  window->OutputFile();
+  QFile xml(out.filePath("alice.xml"));
+  ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+  const QString document = QString::fromUtf8(xml.readAll());
+  EXPECT_EQ(document.count("<record>") + document.count("<record "), 2);
+  EXPECT_TRUE(document.contains("Alice"));
+  EXPECT_FALSE(document.contains("Bob"));
+
+  Script.Texts = {out.filePath("alice.csv")};
+  AnswerNextDialog([](QDialog &) {});
+  window->OutputFile();
+  QFile csv(out.filePath("alice.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3); // the header and one line a record
+  EXPECT_TRUE(lines[1].contains("Alice") && lines[2].contains("Alice"));
+
+  const QString pictures = out.filePath("plots");
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  Script.Texts = {pictures};
+  Script.Results = {drOK};
+  window->OutputImages();
+  EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 2);
+  ASSERT_FALSE(Script.Asked.empty());
+  EXPECT_EQ(Script.Asked.back().Title, "Export complete");
 }
 
 TEST_F(CylindraCommandsTest, TheWindowExplainsItselfAndCountsItsRecords) {

@@ -45,14 +45,17 @@ TEST_F(StartupTest, OpensTheDatabaseWindowOnTheUsersDatabaseOnce) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(TShootSqlDatabase::GetInstance().Initialised());
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), ProgramConstants().ApplicationName());
+  EXPECT_EQ(TAppManager::ApplicationTitle(), ProgramConstants().ApplicationName());
   EXPECT_EQ(window->windowTitle(), ProgramConstants().ApplicationName());
+  // Qt's display name stays unset: the window system would append it to every window's title.
+  EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty() ||
+              QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
 
   manager.Startup();
   EXPECT_EQ(manager.Cylindra(), window);
 
   // The program entry then gives the application its title, which the window takes.
-  QGuiApplication::setApplicationDisplayName("Vantoro: Rifle Shooting Database");
+  manager.SetApplicationTitle("Vantoro: Rifle Shooting Database");
   EXPECT_EQ(window->windowTitle(), "Vantoro: Rifle Shooting Database");
 }
 

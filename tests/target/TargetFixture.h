@@ -125,7 +125,7 @@ protected:
     details.Keys().SetShooterName(Shooter);
     details.Keys().SetRangeName(Range);
     details.Keys().SetFormName(form);
-    details.SetDate(EncodeDateTime(2024, 5, 18, 10, 30));
+    details.SetDate(RecordDate);
     if (!shots.empty())
       details.Shots().SetSightersDone(true);
     for (const TShotDef &def : shots) {
@@ -171,6 +171,8 @@ protected:
     return labels;
   }
 
+  // The date of the records AddRecord adds.
+  TDateTime RecordDate = EncodeDateTime(2024, 5, 18, 10, 30);
   QTemporaryDir Dir;
   std::unique_ptr<TShootSqlDatabase> Database;
   TDialogs::Script Script;

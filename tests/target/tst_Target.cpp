@@ -313,7 +313,7 @@ namespace TargetTest {
 namespace {
 
 // Pictures of the window for the documentation: a complete fullbore card and an incomplete
-// smallbore card. Written only when VANTORO_SCREENSHOT_DIR names a folder.
+// smallbore card. Written only when VANTORO_SCREENSHOTS names a folder.
 class TargetScreenshots : public TTargetTestBase {
 protected:
   QString AddRangeOf(const QString &name, const QString &distance, const QString &measurement, int size,
@@ -340,9 +340,9 @@ protected:
 };
 
 TEST_F(TargetScreenshots, FullboreAndSmallbore) {
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOT_DIR");
+  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
   if (folder.isEmpty())
-    GTEST_SKIP() << "VANTORO_SCREENSHOT_DIR is not set";
+    GTEST_SKIP() << "VANTORO_SCREENSHOTS is not set";
   // The sighters stay sighters, so that the pictures show both kinds of shot.
   TSighterBox::SetTestHook([](TSighterBox &box) {
     box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
