@@ -183,6 +183,9 @@ int main(int argc, char **argv) {
   {
     TRecordStatistics statistics;
     statistics.SetData(record);
+    // Widened, with the group drawn inside its covering circle.
+    if (auto *cover = statistics.findChild<QPushButton *>(QStringLiteral("btnCoverCircle")))
+      cover->click();
     Shoot(statistics, QStringLiteral("stats_modes.png"));
   }
   {
