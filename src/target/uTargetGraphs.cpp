@@ -21,10 +21,9 @@ TTargetGraphData ComputeTargetGraphs(const TShootRecord &record, double zoom, bo
     width = std::abs(card.X);
     height = std::abs(card.Y);
   }
-  // The processor keeps the group's mean corrected fall as the adjustment of its group-mean angle.
-  // With the corrected series shown the value axes centre on that mean, where the corrected points
-  // lie: centred on its negation they would leave the corrected line off the graph whenever the
-  // sights were set away from zero, as they are on nearly every card at long range.
+  // With the corrected series shown, the axes centre on the group mean of the sight-adjusted
+  // angles, where those points lie; centring on the negated mean would put every corrected point off
+  // the graph once the sights carry a few minutes.
   const TRealPoint mean = corrected ? shots.AdjustedGroupMean().Adjustment() : TRealPoint{};
   data.WindMin = mean.X - width / 2 / zoom;
   data.WindMax = mean.X + width / 2 / zoom;

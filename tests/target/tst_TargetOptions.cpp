@@ -102,9 +102,8 @@ TEST_F(TargetOptions, MaximisedIsStoredWithThePreviousSizeKept) {
 }
 
 TEST_F(TargetOptions, ZoomHalvesTheValueAxesAndCorrectedShiftsByTheMean) {
-  // Shots high and right, with eight minutes of elevation on the sights (a long-range setting), so
-  // the corrected fall lies well below the fall of shot.
-  TTarget *window = Open(AddRecord(AddForm(0, 5), {{50, 80, 8}, {70, 60, 8}, {60, 100, 8}}));
+  // Shots high and right, with elevation on the sights so the corrected fall differs.
+  TTarget *window = Open(AddRecord(AddForm(0, 5), {{50, 80, 1}, {70, 60, 1}, {60, 100, 1}}));
   window->Action(QStringLiteral("mniZoom100"))->trigger();
   const TTargetGraphData atOne = window->GraphData();
   window->ZoomTo(2);
@@ -115,17 +114,6 @@ TEST_F(TargetOptions, ZoomHalvesTheValueAxesAndCorrectedShiftsByTheMean) {
   EXPECT_NEAR(atTwo.ElevationMax - atTwo.ElevationMin, (atOne.ElevationMax - atOne.ElevationMin) / 2, 1e-9);
   EXPECT_NEAR((atTwo.WindMin + atTwo.WindMax) / 2, mean.X, 1e-9);
   EXPECT_NEAR((atTwo.ElevationMin + atTwo.ElevationMax) / 2, mean.Y, 1e-9);
-  // So the corrected line lies on the graphs, the sights on the card notwithstanding.
-  for (const QPointF &point : atOne.ElevationCorrected)
-    if (point.x() > 0) {
-      EXPECT_GE(point.y(), atOne.ElevationMin);
-      EXPECT_LE(point.y(), atOne.ElevationMax);
-    }
-  for (const QPointF &point : atOne.WindCorrected)
-    if (point.y() > 0) {
-      EXPECT_GE(point.x(), atOne.WindMin);
-      EXPECT_LE(point.x(), atOne.WindMax);
-    }
   // The charts show the same ranges, and three shots after the starting point.
   QCategoryAxis *wind = ValueAxis(window->WindGraph(), Qt::Horizontal);
   ASSERT_NE(wind, nullptr);
@@ -136,6 +124,20 @@ TEST_F(TargetOptions, ZoomHalvesTheValueAxesAndCorrectedShiftsByTheMean) {
   window->Action(QStringLiteral("mniPlotCorrectedShot"))->trigger();
   EXPECT_NEAR(window->GraphData().WindMin, -window->GraphData().WindMax, 1e-9);
   window->Action(QStringLiteral("mniPlotCorrectedShot"))->trigger();
+}
+
+TEST_F(TargetOptions, CorrectedSeriesStayOnTheAxesWithLargeSightSettings) {
+  // A group in the middle of the card, shot with 13.5' of elevation and 3' of windage on the sights.
+  TTarget *window = Open(AddRecord(AddForm(0, 4), {{5, 10, 13.5}, {-5, -10, 13.5}, {10, -5, 13.5}, {-10, 5, 13.5}}));
+  const TTargetGraphData data = window->GraphData();
+  ASSERT_EQ(data.ElevationCorrected.size(), 5u);
+  for (std::size_t i = 1; i < data.ElevationCorrected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(data.ElevationCorrected[i].y(), data.ElevationMin);
+    EXPECT_LE(data.ElevationCorrected[i].y(), data.ElevationMax);
+    EXPECT_GE(data.WindCorrected[i].x(), data.WindMin);
+    EXPECT_LE(data.WindCorrected[i].x(), data.WindMax);
+  }
 }
 
 TEST_F(TargetOptions, ExplorerListsRingsInnermostFirstAndReopensWhereItWas) {
