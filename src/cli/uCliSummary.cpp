@@ -1,10 +1,16 @@
 // vantoro-cli summary: the statistics table of one category (shooters, ranges or forms) as the
-// database window shows it, tab-separated, headings first.
+// database window shows it, tab-separated, headings first; or with --precision the shooters' sigma
+// pooled over their records at one range.
 
 #include "cli/uCliCommon.h"
 #include "cli/uCliText.h"
 
+#include "foundation/uErrors.h"
+#include "model/uDataTypes.h"
+#include "persistence/uProviderBase.h"
+#include "persistence/uSqlDatabase.h"
 #include "shell/uStatisticsTables.h"
+#include "statistics/uPrecisionSummary.h"
 #include "statistics/uStatistics.h"
 
 namespace {
@@ -19,9 +25,57 @@ TStatisticsKind ParseKind(const QString &text) {
   throw ECliUsage(QStringLiteral("the category must be shooter, range or form"));
 }
 
+TStatOutput ParseOutput(const QString &text) {
+  if (text == QStringLiteral("mm"))
+    return soMillimetres;
+  if (text == QStringLiteral("minutes"))
+    return soMinutes;
+  if (text == QStringLiteral("adjusted"))
+    return soAdjustedMinutes;
+  throw ECliUsage(QStringLiteral("--output must be mm, minutes or adjusted"));
+}
+
+// Shooter, records, shots, sigma and its interval's ends, per shooter with a complete record at the
+// range.
+int RunPrecision(TCliContext &context, const QString &where, const std::optional<QString> &rangeName,
+                 TStatOutput output) {
+  if (!rangeName)
+    throw ECliUsage(QStringLiteral("--precision needs --range NAME"));
+  const TRange *range = FindByName(context.Database().Ranges(), *rangeName);
+  if (!range)
+    throw EVantoroError(QStringLiteral("No range named %1 in %2").arg(*rangeName, context.DatabasePath()));
+  const std::vector<TShooterPrecision> rows = ShooterPrecisionAtRange(context.Database(), *range, output, where);
+  QTextStream &out = context.Out();
+  if (rows.empty()) {
+    out << EmptyStatisticsMessage(!where.isEmpty()) << '\n';
+    return 0;
+  }
+  out << "Shooter\tRecords\tShots\tSigma\tLow\tHigh\n";
+  for (const TShooterPrecision &row : rows) {
+    const TEstimate sigma = row.Pool.Sigma();
+    out << row.Shooter->Name() << '\t' << row.Records << '\t' << row.Pool.Shots() << '\t';
+    if (sigma.Valid())
+      out << CliNumber(sigma.Value) << '\t' << CliNumber(sigma.Low) << '\t' << CliNumber(sigma.High);
+    else
+      out << PrecisionStateText(sigma.State) << "\t\t";
+    out << '\n';
+  }
+  return 0;
+}
+
 int RunSummary(TCliContext &context) {
   const QString where = context.TakeValue(QStringLiteral("where")).value_or(QString()).trimmed();
+  const bool precision = context.TakeFlag("precision");
+  const std::optional<QString> rangeName = context.TakeValue(QStringLiteral("range"));
+  const std::optional<QString> outputName = context.TakeValue(QStringLiteral("output"));
   const TStatisticsKind kind = ParseKind(context.Positionals(1, 1).constFirst());
+  if (precision) {
+    if (kind != skShooter)
+      throw ECliUsage(QStringLiteral("--precision is for the shooter summary"));
+    return RunPrecision(context, where, rangeName, ParseOutput(outputName.value_or(QStringLiteral("adjusted"))));
+  }
+  if (rangeName || outputName)
+    throw ECliUsage(QStringLiteral("--range and --output go with --precision"));
 
   // In parentheses, so that a condition with OR stays one condition beside the summary's own.
   TShootStatistics statistics(context.Database(),
@@ -40,7 +94,8 @@ int RunSummary(TCliContext &context) {
 }
 
 const TCliRegistrar registrar({QStringLiteral("summary"),
-                               QStringLiteral("summary shooter|range|form [--where CONDITION]"),
+                               QStringLiteral("summary shooter|range|form [--where CONDITION] | summary shooter "
+                                              "--precision --range NAME [--output mm|minutes|adjusted]"),
                                QStringLiteral("the statistics table of the shooters, ranges or forms over the complete "
                                               "records (all, or those meeting an SQL condition)"),
                                RunSummary});

@@ -11,6 +11,7 @@
 #include "target/uTargetPaint.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -35,6 +36,8 @@ namespace {
 constexpr int DesignedWidth = 820;
 constexpr int DesignedHeight = 520;
 const QString ScreenChoice = QStringLiteral("[Records on Database Screen]");
+// The list items of the precision measures carry their measure plus this, apart from the fifteen.
+constexpr int PrecisionRole = 1000;
 
 struct TMeasureSection {
   const char *Caption;
@@ -83,6 +86,14 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
         {tsCCA, " Covering Circle Angle"},
         {tsNMS, " Normalised Score"}}},
   };
+  const auto addHead = [this](const QString &caption) {
+    auto *head = new QTreeWidgetItem(FItems, {caption});
+    QFont bold = head->font(0);
+    bold.setBold(true);
+    head->setFont(0, bold);
+    head->setFlags(Qt::ItemIsEnabled);
+    return head;
+  };
   for (const TMeasureSection &section : sections) {
     auto *head = new QTreeWidgetItem(FItems, {QString::fromLatin1(section.Caption)});
     QFont bold = head->font(0);
@@ -95,6 +106,18 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
       item->setCheckState(0, Qt::Unchecked);
     }
+  }
+  QTreeWidgetItem *precision = addHead(QStringLiteral("Precision (95% interval)"));
+  for (const auto &[measure, caption] : {std::pair{pmSigma, " Rayleigh \u03C3 per Record"},
+                                         std::pair{pmPooledSigma, " \u03C3 Pooled over 10 Records"}}) {
+    auto *item = new QTreeWidgetItem(precision, {QString::fromUtf8(caption)});
+    item->setData(0, Qt::UserRole, PrecisionRole + int(measure));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    item->setToolTip(0, measure == pmSigma
+                            ? QStringLiteral("Each record's precision, with the band it lies in 95% of the time")
+                            : QStringLiteral("Precision pooled over each record and the 9 before it: narrower bands, "
+                                             "slower to follow a change"));
   }
   FItems->expandAll();
   FItems->setFixedWidth(210);
@@ -123,6 +146,23 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
     series->setColor(ColorToQColor(ProgramSettings().ShotColour(i % std::max(1, ProgramSettings().ShotColourCount()))));
     series->setPen(QPen(series->color(), 2));
     FAllStats[std::size_t(i)] = series;
+  }
+  const QColor precisionColours[] = {QColor(200, 90, 0), QColor(0, 110, 170)};
+  const char *precisionNames[] = {"\u03C3 per record", "\u03C3 pooled (10)"};
+  for (int i = 0; i < pmCount; ++i) {
+    auto *line = new QLineSeries(chart);
+    line->setName(QString::fromUtf8(precisionNames[i]));
+    line->setPen(QPen(precisionColours[i], 2));
+    line->setPointsVisible(true);
+    auto *band = new QAreaSeries(new QLineSeries(chart), new QLineSeries(chart));
+    band->setParent(chart);
+    band->setName(QString::fromUtf8(precisionNames[i]) + QStringLiteral(", 95%"));
+    QColor fill = precisionColours[i];
+    fill.setAlpha(50);
+    band->setBrush(fill);
+    band->setPen(QPen(fill.darker(), 1, Qt::DotLine));
+    FPrecisionLines[std::size_t(i)] = line;
+    FPrecisionBands[std::size_t(i)] = band;
   }
   FView = new QChartView(chart, this);
   FView->setObjectName(QStringLiteral("chtGraph"));
@@ -184,13 +224,29 @@ void TGrapher::SetStatChecked(TStat stat, bool checked) {
   }
 }
 
-void TGrapher::MeasureChanged() {
-  FSetStats.clear();
+void TGrapher::SetPrecisionChecked(TPrecisionMeasure measure, bool checked) {
   for (int i = 0; i < FItems->topLevelItemCount(); ++i) {
     QTreeWidgetItem *head = FItems->topLevelItem(i);
     for (int j = 0; j < head->childCount(); ++j)
-      if (head->child(j)->checkState(0) == Qt::Checked)
-        FSetStats.insert(TStat(head->child(j)->data(0, Qt::UserRole).toInt()));
+      if (head->child(j)->data(0, Qt::UserRole).toInt() == PrecisionRole + int(measure))
+        head->child(j)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void TGrapher::MeasureChanged() {
+  FSetStats.clear();
+  FSetPrecision.clear();
+  for (int i = 0; i < FItems->topLevelItemCount(); ++i) {
+    QTreeWidgetItem *head = FItems->topLevelItem(i);
+    for (int j = 0; j < head->childCount(); ++j) {
+      if (head->child(j)->checkState(0) != Qt::Checked)
+        continue;
+      const int role = head->child(j)->data(0, Qt::UserRole).toInt();
+      if (role >= PrecisionRole)
+        FSetPrecision.insert(TPrecisionMeasure(role - PrecisionRole));
+      else
+        FSetStats.insert(TStat(role));
+    }
   }
   Redraw();
 }
@@ -203,6 +259,17 @@ void TGrapher::Redraw() {
     series->setParent(chart);
     series->clear();
   }
+  for (int i = 0; i < pmCount; ++i) {
+    for (QAbstractSeries *series : {static_cast<QAbstractSeries *>(FPrecisionLines[std::size_t(i)]),
+                                    static_cast<QAbstractSeries *>(FPrecisionBands[std::size_t(i)])}) {
+      if (chart->series().contains(series))
+        chart->removeSeries(series);
+      series->setParent(chart);
+    }
+    FPrecisionLines[std::size_t(i)]->clear();
+    FPrecisionBands[std::size_t(i)]->upperSeries()->clear();
+    FPrecisionBands[std::size_t(i)]->lowerSeries()->clear();
+  }
   static constexpr TStatOutput Spaces[] = {soAdjustedMinutes, soMinutes, soMillimetres};
   const TStatOutput space = Spaces[std::clamp(FGraph->currentIndex(), 0, 2)];
   const QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical);
@@ -212,15 +279,17 @@ void TGrapher::Redraw() {
   axisY->setTitleText(space == soMillimetres ? QStringLiteral("Value (Millimetres)")
                                              : QStringLiteral("Value (Minutes)"));
   TGraphSeries values;
+  TPrecisionSeries precision;
+  TPrecisionSeries *wantPrecision = FSetPrecision.empty() ? nullptr : &precision;
   try {
     if (FGraphing == gtRecordset) {
       if (FRecordset)
-        values = BuildGraphSeries(*FRecordset, FSetStats, space, ProgramSettings().MoAConvention());
-    } else if (FHasRecord && !FSetStats.empty()) {
+        values = BuildGraphSeries(*FRecordset, FSetStats, space, ProgramSettings().MoAConvention(), wantPrecision);
+    } else if (FHasRecord && (!FSetStats.empty() || wantPrecision)) {
       const QString key = FGraphing == gtRange ? FRangeKey : (FGraphing == gtForm ? FFormKey : FShooterKey);
       std::unique_ptr<TProviderDetailsSql> records =
           FDatabase.DetailsInterface().GetRecordset(GrapherCondition(FGraphing, key));
-      values = BuildGraphSeries(*records, FSetStats, space, ProgramSettings().MoAConvention());
+      values = BuildGraphSeries(*records, FSetStats, space, ProgramSettings().MoAConvention(), wantPrecision);
     }
   } catch (const EVantoroError &error) {
     TDialogs::Error(this, QStringLiteral("Grapher"), QStringLiteral("The records could not be read."), error.Message());
@@ -245,13 +314,42 @@ void TGrapher::Redraw() {
     series->attachAxis(axisX);
     series->attachAxis(axisY);
   }
+  for (TPrecisionMeasure measure : FSetPrecision) {
+    const std::vector<TPrecisionPoint> &column = measure == pmSigma ? precision.Sigma : precision.Pooled;
+    QList<QPointF> line;
+    QList<QPointF> upper;
+    QList<QPointF> lower;
+    for (std::size_t i = 0; i < column.size(); ++i) {
+      if (!column[i].Valid)
+        continue;
+      const double x = double(i + 1);
+      line.append(QPointF(x, column[i].Value));
+      upper.append(QPointF(x, column[i].High));
+      lower.append(QPointF(x, column[i].Low));
+      low = first ? column[i].Low : std::min(low, column[i].Low);
+      high = first ? column[i].High : std::max(high, column[i].High);
+      first = false;
+    }
+    points = std::max(points, int(column.size()));
+    QAreaSeries *band = FPrecisionBands[std::size_t(measure)];
+    band->upperSeries()->replace(upper);
+    band->lowerSeries()->replace(lower);
+    chart->addSeries(band);
+    band->attachAxis(axisX);
+    band->attachAxis(axisY);
+    QLineSeries *series = FPrecisionLines[std::size_t(measure)];
+    series->replace(line);
+    chart->addSeries(series);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+  }
   axisX->setRange(1, std::max(2, points));
   if (high - low < 1e-9)
     high = low + 1.0;
   const double pad = (high - low) * 0.05;
   axisY->setRange(std::min(0.0, low - pad), high + pad);
   axisY->applyNiceNumbers();
-  chart->legend()->setVisible(!FSetStats.empty());
+  chart->legend()->setVisible(!FSetStats.empty() || !FSetPrecision.empty());
 }
 
 QPixmap TGrapher::ChartPicture() const { return FView->grab(); }

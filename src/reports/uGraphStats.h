@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+class QAreaSeries;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -34,6 +35,13 @@ public:
 
   // Ticks or unticks the measure in the list (as a click does) and redraws.
   void SetStatChecked(TStat stat, bool checked);
+
+  // The precision measures beside the fifteen: each record's sigma, and sigma pooled over a sliding
+  // run of records, each drawn as a line with its 95% interval as a band.
+  enum TPrecisionMeasure : int { pmSigma, pmPooledSigma, pmCount };
+  void SetPrecisionChecked(TPrecisionMeasure measure, bool checked);
+  QLineSeries *PrecisionSeries(TPrecisionMeasure measure) const { return FPrecisionLines[std::size_t(measure)]; }
+  QAreaSeries *PrecisionBand(TPrecisionMeasure measure) const { return FPrecisionBands[std::size_t(measure)]; }
   QChart *Chart() const;
   QLineSeries *Series(TStat stat) const { return FAllStats[std::size_t(stat)]; }
   QComboBox *GraphRecords() const { return FGraphRecords; }
@@ -49,6 +57,9 @@ private:
   TShootSqlDatabase &FDatabase;
   std::array<QLineSeries *, StatCount> FAllStats{};
   std::set<TStat> FSetStats;
+  std::array<QLineSeries *, pmCount> FPrecisionLines{};
+  std::array<QAreaSeries *, pmCount> FPrecisionBands{};
+  std::set<TPrecisionMeasure> FSetPrecision;
   TGraphType FGraphing = gtShooter;
   bool FHasRecord = false;
   QString FShooterKey;

@@ -5,8 +5,11 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
 #include "persistence/uSqlite.h"
+#include "statistics/uRecordPrecision.h"
 
 #include <QRegularExpression>
+
+#include <deque>
 
 namespace {
 const QString MinuteMark = QString(FormatChars::Minute);
@@ -68,11 +71,23 @@ QString GrapherScreenCondition(const QString &condition) {
   return where + QStringLiteral(" ORDER BY [date]");
 }
 
+namespace {
+
+TPrecisionPoint PointOf(const TEstimate &sigma) {
+  return sigma.Valid() ? TPrecisionPoint{true, sigma.Value, sigma.Low, sigma.High} : TPrecisionPoint{};
+}
+
+} // namespace
+
 TGraphSeries BuildGraphSeries(TProviderDetailsSql &records, const std::set<TStat> &wanted, TStatOutput output,
-                              TMoAMode convention) {
+                              TMoAMode convention, TPrecisionSeries *precision) {
   TGraphSeries series;
-  if (wanted.empty())
+  if (precision)
+    *precision = TPrecisionSeries();
+  if (wanted.empty() && !precision)
     return series;
+  // The sums of squares and sizes of the last records, for the sliding pool.
+  std::deque<std::pair<double, int>> recent;
   for (int i = 0; i < records.Count(); ++i) {
     const std::shared_ptr<TProviderRecordItem> item = records.FullRecord(i);
     TShootRecord *record = item ? item->Data() : nullptr;
@@ -84,6 +99,18 @@ TGraphSeries BuildGraphSeries(TProviderDetailsSql &records, const std::set<TStat
         statistics.SetMoAConvention(convention);
         for (TStat stat : wanted)
           series[std::size_t(stat)].push_back(statistics.GetStat(stat));
+        if (precision) {
+          TSigmaPool own;
+          own.Add(TRecordPrecision(*record).GroupPoints(output));
+          precision->Sigma.push_back(PointOf(own.Sigma()));
+          recent.emplace_back(own.SumOfSquares(), int(own.Shots()));
+          if (int(recent.size()) > PooledRecords)
+            recent.pop_front();
+          TSigmaPool pooled;
+          for (const auto &[squares, shots] : recent)
+            pooled.Add(squares, shots);
+          precision->Pooled.push_back(PointOf(pooled.Sigma()));
+        }
       }
     }
     // One pass over the records: memory stays flat for a shooter with thousands of them.

@@ -35,5 +35,22 @@ QString GrapherScreenCondition(const QString &condition);
 // One series per measure: for every complete record of `records`, in their order, the measures in
 // `wanted` (the others stay empty). Each record's shots are scored with `convention` first.
 using TGraphSeries = std::array<std::vector<double>, StatCount>;
+
+// Sigma with its 95% interval at one record of the graph; not valid where the group gives none.
+struct TPrecisionPoint {
+  bool Valid = false;
+  double Value = 0.0;
+  double Low = 0.0;
+  double High = 0.0;
+};
+// Per complete record: the record's own sigma, and sigma pooled over it and the records before it,
+// up to PooledRecords of them (a sliding pool, so that a trend shows and old cards drop out).
+struct TPrecisionSeries {
+  std::vector<TPrecisionPoint> Sigma;
+  std::vector<TPrecisionPoint> Pooled;
+};
+constexpr int PooledRecords = 10;
+
+// With `precision` also the precision series, in the same pass over the records.
 TGraphSeries BuildGraphSeries(TProviderDetailsSql &records, const std::set<TStat> &wanted, TStatOutput output,
-                              TMoAMode convention);
+                              TMoAMode convention, TPrecisionSeries *precision = nullptr);

@@ -4,6 +4,7 @@
 #include "model/uDataTypes.h"
 #include "reports/uCoverPicture.h"
 #include "reports/uGraphStatsData.h"
+#include "reports/uRecordPrecisionPanel.h"
 #include "shell/uHelpTopics.h"
 
 #include <QApplication>
@@ -111,6 +112,8 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
     labelWidth = std::max(labelWidth, label->sizeHint().width());
   for (QLabel *label : labels)
     label->setMinimumWidth(labelWidth);
+  FPrecision = new TRecordPrecisionPanel(left);
+  layout->addWidget(FPrecision);
   auto *buttons = new QHBoxLayout();
   FCoverCircle = new QPushButton(QStringLiteral("Cover Circle >>"), left);
   FCoverCircle->setObjectName(QStringLiteral("btnCoverCircle"));
@@ -159,6 +162,7 @@ void TRecordStatistics::Fill() {
   const TRifleStatistics statistics = Statistics();
   for (int i = 0; i < StatCount; ++i)
     FFields[std::size_t(i)]->setText(RecordStatText(statistics, TStat(i)));
+  FPrecision->Fill(*FRecord, statistics.OutputType());
   FCoverPicture->update();
 }
 

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TRecordPrecisionPanel;
 class TShootRecord;
 
 class TRecordStatistics : public QDialog {
@@ -25,6 +26,8 @@ public:
   QLineEdit *Field(TStat stat) const { return FFields[std::size_t(stat)]; }
   // The clipboard text of "Copy".
   QString CopyText() const;
+  // The precision group under the measures.
+  TRecordPrecisionPanel *Precision() const { return FPrecision; }
 
   static void Execute(QWidget *parent, const TShootRecord &record);
 
@@ -40,4 +43,5 @@ private:
   QPushButton *FCoverCircle = nullptr;
   QWidget *FCoverPanel = nullptr;
   QWidget *FCoverPicture = nullptr;
+  TRecordPrecisionPanel *FPrecision = nullptr;
 };

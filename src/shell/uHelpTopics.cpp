@@ -47,6 +47,7 @@ QString HelpTopicForContext(int context) {
   case 10000:
     return QStringLiteral("stats_graph");
   case 10010:
+  case 7200:
     return QStringLiteral("stats_definitions");
   default:
     break;
@@ -117,6 +118,7 @@ QString HelpAnchorForContext(int context) {
                                                         {7140, "CCA"},
                                                         {7150, "NMS"},
                                                         {7160, "text_copy"},
+                                                        {7200, "precision"},
                                                         {10000, "graphics"},
                                                         {11010, "plot_range"},
                                                         {11020, "plot_form"},

@@ -2,6 +2,7 @@
 
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
+#include "statistics/uPrecisionSummary.h"
 
 #include <cstdio>
 
@@ -37,14 +38,14 @@ void AddShooterRow(TStatisticsTable &table, const TDataStatistic &item) {
   const double highest = RecordRatio(item.BestRecord());
   const double lowest = RecordRatio(item.WorstRecord());
   const double average = item.MeanScore().MajorVal();
-  table.Rows.push_back({name, QString::number(item.RecordCount()),
-                        item.BestRecord() ? StatisticsRatioText(highest) : QString(),
-                        item.WorstRecord() ? StatisticsRatioText(lowest) : QString(), StatisticsRatioText(average),
-                        EntityName(item.BestRange()), EntityName(item.WorstRange()), EntityName(item.BestForm()),
-                        EntityName(item.WorstForm())});
+  table.Rows.push_back(
+      {name, QString::number(item.RecordCount()), item.BestRecord() ? StatisticsRatioText(highest) : QString(),
+       item.WorstRecord() ? StatisticsRatioText(lowest) : QString(), StatisticsRatioText(average),
+       EntityName(item.BestRange()), EntityName(item.WorstRange()), EntityName(item.BestForm()),
+       EntityName(item.WorstForm()), PooledSigmaText(item.PooledSigma(), item.PooledSigmaRange(), soAdjustedMinutes)});
   table.SortValues.push_back({name, item.RecordCount(), highest, lowest, average, EntityName(item.BestRange()),
-                              EntityName(item.WorstRange()), EntityName(item.BestForm()),
-                              EntityName(item.WorstForm())});
+                              EntityName(item.WorstRange()), EntityName(item.BestForm()), EntityName(item.WorstForm()),
+                              item.PooledSigma().Valid() ? QVariant(item.PooledSigma().Value) : QVariant()});
 }
 
 void AddGroupRow(TStatisticsTable &table, const TDataStatistic &item) {
@@ -76,9 +77,11 @@ QString EmptyStatisticsMessage(bool filterActive) {
 
 QStringList StatisticsTableHeadings(TStatisticsKind kind) {
   if (kind == skShooter)
-    return {QStringLiteral("Shooter"),      QStringLiteral("Records"),       QStringLiteral("Highest Ratio"),
-            QStringLiteral("Lowest Ratio"), QStringLiteral("Average Ratio"), QStringLiteral("Best Range"),
-            QStringLiteral("Worst Range"),  QStringLiteral("Best Form"),     QStringLiteral("Worst Form")};
+    return {QStringLiteral("Shooter"),       QStringLiteral("Records"),
+            QStringLiteral("Highest Ratio"), QStringLiteral("Lowest Ratio"),
+            QStringLiteral("Average Ratio"), QStringLiteral("Best Range"),
+            QStringLiteral("Worst Range"),   QStringLiteral("Best Form"),
+            QStringLiteral("Worst Form"),    QStringLiteral("Precision \u03C3 (95%)")};
   return {kind == skRange ? QStringLiteral("Range") : QStringLiteral("Form"),
           QStringLiteral("Records"),
           QStringLiteral("Average Ratio"),
@@ -90,7 +93,7 @@ QStringList StatisticsTableHeadings(TStatisticsKind kind) {
 
 std::vector<TStatisticsCellColour> StatisticsTableColours(TStatisticsKind kind) {
   if (kind == skShooter)
-    return {sccNone, sccNone, sccGreen, sccRed, sccNone, sccGreen, sccRed, sccGreen, sccRed};
+    return {sccNone, sccNone, sccGreen, sccRed, sccNone, sccGreen, sccRed, sccGreen, sccRed, sccNone};
   return {sccNone, sccNone, sccNone, sccGreen, sccRed, sccGreen, sccRed};
 }
 

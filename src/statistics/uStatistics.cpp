@@ -6,6 +6,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
+#include "statistics/uPrecisionSummary.h"
 
 namespace {
 
@@ -354,6 +355,8 @@ bool TShootStatistics::DoBestGroup(TDataStatistic &item, const TShooter &shooter
   std::unique_ptr<TProviderDetailsSql> records =
       FDatabase.DetailsInterface().GetRecordset(BuildQuery(KeyCondition(ShooterColumn, shooter)));
   std::vector<TDataBucket> buckets(static_cast<std::size_t>(groups->Count()));
+  // The walk over the shooter's ranges also pools the precision per range.
+  std::vector<TSigmaPool> pools(kind == skRange ? buckets.size() : 0);
   for (int i = 0; i < records->Count(); ++i) {
     if (StopRequested())
       return false;
@@ -361,8 +364,20 @@ bool TShootStatistics::DoBestGroup(TDataStatistic &item, const TShooter &shooter
     const TProviderRecordItem &record = scope.Item();
     if (!Counts(record))
       continue;
-    AddToBucket(buckets[static_cast<std::size_t>(GroupItem(record, kind)->Index())],
-                record.Data()->Shots().NormalisedMean());
+    const auto group = static_cast<std::size_t>(GroupItem(record, kind)->Index());
+    AddToBucket(buckets[group], record.Data()->Shots().NormalisedMean());
+    if (kind == skRange)
+      AddRecordToPool(pools[group], *record.Data(), soAdjustedMinutes);
+  }
+  if (kind == skRange) {
+    // The range with the most shots gives the tightest interval.
+    int most = -1;
+    for (int i = 0; i < static_cast<int>(pools.size()); ++i)
+      if (pools[std::size_t(i)].DegreesOfFreedom() > 0 &&
+          (most < 0 || pools[std::size_t(i)].Shots() > pools[std::size_t(most)].Shots()))
+        most = i;
+    if (most >= 0)
+      item.SetPooledSigma(pools[std::size_t(most)].Sigma(), static_cast<TRange *>(groups->ItemAt(most)->Data()));
   }
   int best = -1;
   int worst = -1;

@@ -12,6 +12,7 @@
 
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
+#include "statistics/uPrecision.h"
 
 #include <QString>
 
@@ -85,6 +86,15 @@ public:
   int RecordCount() const { return FRecordCount; }
   void SetRecordCount(int value) { FRecordCount = value; }
 
+  // Per shooter: sigma pooled over the records at the range where the shooter has the most shots,
+  // in sight-corrected minutes, with its interval (not valid without two shots at a range).
+  const TEstimate &PooledSigma() const { return FPooledSigma; }
+  TRange *PooledSigmaRange() const { return FPooledSigmaRange; }
+  void SetPooledSigma(const TEstimate &sigma, TRange *range) {
+    FPooledSigma = sigma;
+    FPooledSigmaRange = range;
+  }
+
 private:
   // A copy of the record that scores a copy of its details.
   static void CopyRecord(const TShootRecord &source, std::unique_ptr<TShootDetails> &details,
@@ -106,6 +116,8 @@ private:
   TScore FMeanScore;
   TScore FTotalScore;
   int FRecordCount = 0;
+  TEstimate FPooledSigma;
+  TRange *FPooledSigmaRange = nullptr;
 };
 
 // The ordered result of one summary.

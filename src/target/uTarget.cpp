@@ -371,6 +371,9 @@ void TTarget::LoadStateData() {
   FLetters->setChecked(state.ShotAsLetters);
   FBorder->setChecked(state.TargetBorder);
   FCrosshair->setChecked(state.Crosshairs);
+  FCEPCircle->setChecked(state.CEPCircle);
+  FR90Circle->setChecked(state.R90Circle);
+  FCentreEllipse->setChecked(state.CentreEllipse);
   (state.Grid == 1 ? FGridHalf : (state.Grid == 2 ? FGridMinute : FGridNone))->setChecked(true);
   if (FPainter)
     FPainter->SetMoAConvention(ProgramSettings().MoAConvention());
@@ -419,6 +422,9 @@ void TTarget::SaveStateData() {
   state.ShotAsLetters = FLetters->isChecked();
   state.TargetBorder = FBorder->isChecked();
   state.Crosshairs = FCrosshair->isChecked();
+  state.CEPCircle = FCEPCircle->isChecked();
+  state.R90Circle = FR90Circle->isChecked();
+  state.CentreEllipse = FCentreEllipse->isChecked();
   state.HintPause = FHintPause;
   state.DefaultZoom = int(FDefaultZoom);
   state.MOAExplorer = TMOAExplorer::IsMOAExplorer();

@@ -283,6 +283,9 @@ private:
   QAction *FBorder = nullptr;
   QAction *FLetters = nullptr;
   QAction *FCoverCircle = nullptr;
+  QAction *FCEPCircle = nullptr;
+  QAction *FR90Circle = nullptr;
+  QAction *FCentreEllipse = nullptr;
   QAction *FGridNone = nullptr;
   QAction *FGridHalf = nullptr;
   QAction *FGridMinute = nullptr;

@@ -12,7 +12,9 @@
 #include "reports/uGraphStats.h"
 #include "reports/uPlot.h"
 #include "reports/uPlotSheetPrinter.h"
+#include "reports/uPrintWizard.h"
 #include "reports/uRecordAdvStat.h"
+#include "reports/uSaveWizard.h"
 #include "target/uMOAExplorer.h"
 #include "target/uOptions.h"
 #include "target/uTargetPaint.h"
@@ -65,7 +67,6 @@ QAction *TTarget::Action(const QString &name) const { return findChild<QAction *
 
 void TTarget::BuildMenus() {
   QMenuBar *bar = menuBar();
-  const QString later = QStringLiteral("|Not available yet");
 
   // ---- File ----
   FFileMenu = bar->addMenu(QStringLiteral("&File"));
@@ -93,10 +94,14 @@ void TTarget::BuildMenus() {
                     QStringLiteral("|Remove every shot from this record")),
           &QAction::triggered, this, &TTarget::ClearRecord);
   FFileMenu->addSeparator();
-  for (const auto &[name, text, key] :
-       {std::tuple{"mniSaveWizard", "S&ave Wizard...", QKeySequence(Qt::CTRL | Qt::Key_A)},
-        std::tuple{"mniPrintWizard", "&Print Wizard...", QKeySequence(Qt::CTRL | Qt::Key_P)}})
-    AddAction(FFileMenu, QString::fromLatin1(name), QString::fromLatin1(text), later, key)->setEnabled(false);
+  connect(AddAction(FFileMenu, QStringLiteral("mniSaveWizard"), QStringLiteral("S&ave Wizard..."),
+                    QStringLiteral("|Save this record's plot, graphs, details, shots and statistics to files"),
+                    QKeySequence(Qt::CTRL | Qt::Key_A)),
+          &QAction::triggered, this, [this] { TSaveFrm::Execute(this); });
+  connect(AddAction(FFileMenu, QStringLiteral("mniPrintWizard"), QStringLiteral("&Print Wizard..."),
+                    QStringLiteral("|Print this record's plot, graphs, details, shots and statistics"),
+                    QKeySequence(Qt::CTRL | Qt::Key_P)),
+          &QAction::triggered, this, [this] { TPrintFrm::Execute(this); });
   connect(AddAction(FFileMenu, QStringLiteral("mniPrintPlotSheets"), QStringLiteral("P&rint Plot Sheets..."),
                     QStringLiteral("|Print blank plot sheets for this record's range and form")),
           &QAction::triggered, this, &TTarget::PrintPlotSheets);
@@ -154,6 +159,18 @@ void TTarget::BuildMenus() {
   };
   FCoverCircle = toggle(QStringLiteral("mniCoverCircle"), QStringLiteral("&Cover Circle"),
                         QStringLiteral("|Draw the smallest circle that covers the shots"));
+  QMenu *precision = view->addMenu(QStringLiteral("&Precision"));
+  precision->setObjectName(QStringLiteral("mnuPrecision"));
+  FCEPCircle = toggle(QStringLiteral("mniCEPCircle"), QStringLiteral("&CEP Circle (50%)"),
+                      QStringLiteral("|Draw the circle about the group centre that half the shots fall inside"));
+  FR90Circle = toggle(QStringLiteral("mniR90Circle"), QStringLiteral("&R90 Circle (90%)"),
+                      QStringLiteral("|Draw the circle about the group centre that 9 shots in 10 fall inside"));
+  FCentreEllipse = toggle(QStringLiteral("mniCentreEllipse"), QStringLiteral("Centre &Ellipse (95%)"),
+                          QStringLiteral("|Draw the ellipse that holds the group's true centre with 95% confidence"));
+  for (QAction *action : {FCEPCircle, FR90Circle, FCentreEllipse}) {
+    view->removeAction(action);
+    precision->addAction(action);
+  }
   FCrosshair = toggle(QStringLiteral("mniCrosshair"), QStringLiteral("Cross&hair"),
                       QStringLiteral("|Draw a crosshair through the centre of the target"));
   QMenu *grid = view->addMenu(QStringLiteral("&Grid Lines"));

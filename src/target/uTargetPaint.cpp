@@ -2,6 +2,7 @@
 
 #include "foundation/uSettings.h"
 #include "statistics/uCoveringCircle.h"
+#include "statistics/uPrecision.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -37,6 +38,9 @@ constexpr TColor cCrosshairColour = RGBToColor(0, 143, 0);
 constexpr TColor cProducerTextColour = RGBToColor(178, 34, 34);
 constexpr TColor cCoverCircleColour = RGBToColor(0, 0, 255);
 constexpr int cCoverCircleFillAlpha = 63;
+constexpr TColor cCEPCircleColour = RGBToColor(230, 120, 0);
+constexpr TColor cR90CircleColour = RGBToColor(200, 0, 160);
+constexpr TColor cCentreEllipseColour = RGBToColor(0, 150, 60);
 
 } // namespace
 
@@ -474,6 +478,8 @@ void TTargetPainter::DrawBuffer() {
         DrawShots(painter);
         if (FOptions.testFlag(tpoCoverCircle))
           DrawCoverCircle(painter);
+        if (FOptions & (tpoCEPCircle | tpoR90Circle | tpoCentreEllipse))
+          DrawPrecision(painter);
       }
     }
     if (FOptions.testFlag(tpoProducerText))
@@ -652,6 +658,63 @@ void TTargetPainter::DrawCoverCircle(QPainter &painter) const {
   painter.setBrush(ColorToQColor(cCoverCircleColour, cCoverCircleFillAlpha));
   painter.setPen(QPen(ColorToQColor(cCoverCircleColour), 2.0));
   painter.drawEllipse(CircleRect(centre.X, centre.Y, r));
+}
+
+void TTargetPainter::DrawPrecision(QPainter &painter) const {
+  // The group the statistics use: scored shots with a position, sighters left out.
+  std::vector<TRealPoint> points;
+  for (int i = 0; i < FShots->Count(); ++i) {
+    const TRawShot &shot = *FShots->Items(i);
+    if (!shot.ShotNumber().IsSighter() && !shot.IsMiss())
+      points.push_back(shot.ToRealPoint());
+  }
+  const TGroupPrecision group = ComputeGroupPrecision(points);
+  if (!group.Sigma.Valid())
+    return;
+  // Pixels of a point in millimetres, fractions kept: the centre is rarely on a whole millimetre.
+  const TPoint origin = ScaleRadialPointToDisplay(TPoint{0, 0});
+  const TPoint far = ScaleRadialPointToDisplay(TPoint{1000, 1000});
+  const QPointF centre(origin.X + (far.X - origin.X) * group.CentreX.Value / 1000.0,
+                       origin.Y + (far.Y - origin.Y) * group.CentreY.Value / 1000.0);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  painter.setFont(FFont);
+  const auto circle = [&](double radius, const QColor &colour, const QString &label) {
+    const double r = ScaleElementToDisplay(radius);
+    // A light halo under the line keeps it readable on black and on white rings.
+    painter.setPen(QPen(QColor(255, 255, 255, 160), 4.0));
+    painter.drawEllipse(centre, r, r);
+    painter.setPen(QPen(colour, 2.0, Qt::DashLine));
+    painter.drawEllipse(centre, r, r);
+    const QFontMetricsF metrics(FFont, &FBitmap);
+    const QRectF text(centre.x() - metrics.horizontalAdvance(label) / 2.0, centre.y() - r - metrics.height() - 2.0,
+                      metrics.horizontalAdvance(label), metrics.height());
+    painter.fillRect(text.adjusted(-2.0, 0.0, 2.0, 0.0), QColor(255, 255, 255, 200));
+    painter.setPen(colour);
+    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, label);
+  };
+  if (FOptions.testFlag(tpoR90Circle))
+    circle(group.R90.Value, ColorToQColor(cR90CircleColour), QStringLiteral("R90"));
+  if (FOptions.testFlag(tpoCEPCircle))
+    circle(group.CEP.Value, ColorToQColor(cCEPCircleColour), QStringLiteral("CEP"));
+  if (FOptions.testFlag(tpoCentreEllipse) && group.CentreEllipse.State == psValid) {
+    painter.translate(centre);
+    // Counter-clockwise on the card is clockwise on the screen, whose y runs down.
+    painter.rotate(-group.CentreEllipse.Angle);
+    const double a = ScaleElementToDisplay(group.CentreEllipse.SemiMajor);
+    const double b = ScaleElementToDisplay(group.CentreEllipse.SemiMinor);
+    painter.setBrush(ColorToQColor(cCentreEllipseColour, 40));
+    painter.setPen(QPen(ColorToQColor(cCentreEllipseColour), 2.0));
+    painter.drawEllipse(QPointF(0.0, 0.0), a, b);
+    painter.resetTransform();
+  }
+  // The group centre itself: a small cross.
+  painter.setPen(QPen(ColorToQColor(cCentreEllipseColour), 2.0));
+  painter.drawLine(centre + QPointF(-5.0, 0.0), centre + QPointF(5.0, 0.0));
+  painter.drawLine(centre + QPointF(0.0, -5.0), centre + QPointF(0.0, 5.0));
+  painter.restore();
 }
 
 void TTargetPainter::DrawProducerText(QPainter &painter) const {

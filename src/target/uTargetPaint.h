@@ -42,7 +42,10 @@ enum TTargetPaintOption : int {
   tpoCoverCircle = 0x040,    // the covering circle of the shown shots
   tpoColouredShots = 0x080,  // each shot in its own colour by its index, instead of colours by kind
   tpoShotsAsLetters = 0x100, // each shot as its label text instead of a dot
-  tpoProducerText = 0x200    // the producer line at the bottom left
+  tpoProducerText = 0x200,   // the producer line at the bottom left
+  tpoCEPCircle = 0x400,      // the circle about the group centre that holds half the shots (CEP)
+  tpoR90Circle = 0x800,      // the circle about the group centre that holds 9 shots in 10 (R90)
+  tpoCentreEllipse = 0x1000  // the 95% confidence ellipse of the group's true centre
 };
 Q_DECLARE_FLAGS(TTargetPaintOptions, TTargetPaintOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTargetPaintOptions)
@@ -233,6 +236,8 @@ private:
   void DrawBorder(QPainter &painter) const;
   void DrawShots(QPainter &painter) const;
   void DrawCoverCircle(QPainter &painter) const;
+  // The precision overlays of the scored shots: CEP and R90 circles, the centre's ellipse.
+  void DrawPrecision(QPainter &painter) const;
   void DrawProducerText(QPainter &painter) const;
 
   QImage FBitmap;

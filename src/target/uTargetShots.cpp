@@ -85,6 +85,12 @@ void TTarget::FullRepaint() {
     options |= tpoBorder;
   if (FCoverCircle->isChecked())
     options |= tpoCoverCircle;
+  if (FCEPCircle->isChecked())
+    options |= tpoCEPCircle;
+  if (FR90Circle->isChecked())
+    options |= tpoR90Circle;
+  if (FCentreEllipse->isChecked())
+    options |= tpoCentreEllipse;
   options |= FLetters->isChecked() ? tpoShotsAsLetters : tpoColouredShots;
   FPainter->SetPaintOptions(options);
   FPainter->SetGridSetting(FGridMinute->isChecked() ? tgoMinute : tgoHalfMinute);

@@ -12,6 +12,9 @@ void TTargetState::Read(const TCustomIniFile &store, const QString &general, con
   ShotAsLetters = store.ReadBool(general, QStringLiteral("ShotAsLetters"), ShotAsLetters);
   TargetBorder = store.ReadBool(general, QStringLiteral("Target Border"), TargetBorder);
   Crosshairs = store.ReadBool(general, QStringLiteral("Crosshairs"), Crosshairs);
+  CEPCircle = store.ReadBool(general, QStringLiteral("CEPCircle"), CEPCircle);
+  R90Circle = store.ReadBool(general, QStringLiteral("R90Circle"), R90Circle);
+  CentreEllipse = store.ReadBool(general, QStringLiteral("CentreEllipse"), CentreEllipse);
   HintPause = std::clamp(store.ReadInteger(general, QStringLiteral("HintPause"), HintPause), 0, 10000);
   DefaultZoom = std::clamp(store.ReadInteger(general, QStringLiteral("DefaultZoom"), DefaultZoom), 0, 4);
   MOAExplorer = store.ReadBool(general, QStringLiteral("MOAExplorer"), MOAExplorer);
@@ -39,6 +42,9 @@ void TTargetState::Write(TCustomIniFile &store, const QString &general, const QS
   store.WriteBool(general, QStringLiteral("ShotAsLetters"), ShotAsLetters);
   store.WriteBool(general, QStringLiteral("Target Border"), TargetBorder);
   store.WriteBool(general, QStringLiteral("Crosshairs"), Crosshairs);
+  store.WriteBool(general, QStringLiteral("CEPCircle"), CEPCircle);
+  store.WriteBool(general, QStringLiteral("R90Circle"), R90Circle);
+  store.WriteBool(general, QStringLiteral("CentreEllipse"), CentreEllipse);
   store.WriteInteger(general, QStringLiteral("HintPause"), HintPause);
   store.WriteInteger(general, QStringLiteral("DefaultZoom"), DefaultZoom);
   store.WriteBool(general, QStringLiteral("MOAExplorer"), MOAExplorer);

@@ -20,6 +20,10 @@ struct TTargetState {
   bool ShotAsLetters = false;
   bool TargetBorder = false;
   bool Crosshairs = true;
+  // The precision overlays of the View menu.
+  bool CEPCircle = false;
+  bool R90Circle = false;
+  bool CentreEllipse = false;
   int HintPause = 0;
   int DefaultZoom = 2;
   bool MOAExplorer = false;

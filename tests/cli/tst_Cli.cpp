@@ -8,6 +8,9 @@
 #include "persistence/uSqlite.h"
 #include "sampledata/uSampleData.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -93,6 +96,67 @@ TEST_F(CliTest, StatsPrintsTheFifteenMeasuresInOrder) {
     }
     EXPECT_EQ(codes.join(' '), "SDR SDH SDV MHD MVD EXS EHD EVD DIA SUM PROD MGR MSD CCA NMS");
   }
+}
+
+// Each precision value with its interval, tab-separated; the circular values are sigma times their
+// constants in every output space.
+TEST_F(CliTest, StatsPrecisionPrintsValuesWithIntervals) {
+  ASSERT_EQ(
+      RunCli({"--database", Db("a.db"), "generate", "--shooters", "2", "--records", "10", "--seed", "4"}).ExitCode, 0);
+  const QStringList row = RunCli({"--database", Db("a.db"), "list"}).Out.split('\n')[1].split('\t');
+  const QString guid = row[7];
+  for (const char *output : {"mm", "minutes", "adjusted"}) {
+    SCOPED_TRACE(output);
+    const TRun run = RunCli({"--database", Db("a.db"), "stats", guid, "--precision", "--output", output});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QMap<QString, QStringList> values;
+    for (const QString &line : run.Out.split('\n', Qt::SkipEmptyParts)) {
+      const QStringList cells = line.split('\t');
+      ASSERT_EQ(cells.size(), 4) << line.toStdString();
+      values[cells[0]] = cells.mid(1);
+    }
+    for (const char *code : {"SIGMA", "MR", "CEP", "CEP_ELLIPTICAL", "R90", "R95", "CENTRE_X", "CENTRE_Y", "ES5",
+                             "ES10", "FLIER", "RING OUTSIDE", "EXPECTED_PER_SHOT", "EXPECTED_CARD", "ACTUAL_CARD"})
+      EXPECT_TRUE(values.contains(code)) << code;
+    const double sigma = values["SIGMA"][0].toDouble();
+    const double low = values["SIGMA"][1].toDouble();
+    const double high = values["SIGMA"][2].toDouble();
+    EXPECT_LT(low, sigma);
+    EXPECT_LT(sigma, high);
+    EXPECT_NEAR(values["CEP"][0].toDouble(), 1.1774100225154747 * sigma, 1e-9 * sigma);
+    EXPECT_NEAR(values["R90"][2].toDouble(), 2.1459660262893472 * high, 1e-9 * high);
+    EXPECT_TRUE(values["CEP_ELLIPTICAL"][1].isEmpty());
+  }
+}
+
+TEST_F(CliTest, SummaryPrecisionPoolsEachShootersRecordsAtTheRange) {
+  ASSERT_EQ(
+      RunCli({"--database", Db("a.db"), "generate", "--shooters", "3", "--records", "40", "--seed", "3"}).ExitCode, 0);
+  const QString range = RunCli({"--database", Db("a.db"), "list"}).Out.split('\n')[1].split('\t')[3];
+  const TRun run = RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision", "--range", range});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], "Shooter\tRecords\tShots\tSigma\tLow\tHigh");
+  for (int i = 1; i < lines.size(); ++i) {
+    const QStringList cells = lines[i].split('\t');
+    ASSERT_EQ(cells.size(), 6) << lines[i].toStdString();
+    EXPECT_GE(cells[2].toInt(), 2 * cells[1].toInt());
+    EXPECT_LT(cells[4].toDouble(), cells[3].toDouble());
+    EXPECT_LT(cells[3].toDouble(), cells[5].toDouble());
+  }
+  const TRun mm =
+      RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision", "--range", range, "--output", "mm"});
+  ASSERT_EQ(mm.ExitCode, 0);
+  EXPECT_EQ(mm.Out.count('\n'), run.Out.count('\n'));
+
+  const TRun noRange = RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision"});
+  EXPECT_EQ(noRange.ExitCode, 1);
+  EXPECT_TRUE(noRange.Err.contains("--precision needs --range NAME")) << noRange.Err.toStdString();
+  const TRun unknown = RunCli({"--database", Db("a.db"), "summary", "shooter", "--precision", "--range", "Nowhere"});
+  EXPECT_EQ(unknown.ExitCode, 2);
+  EXPECT_TRUE(unknown.Err.contains("No range named Nowhere")) << unknown.Err.toStdString();
+  EXPECT_EQ(RunCli({"--database", Db("a.db"), "summary", "range", "--precision"}).ExitCode, 1);
 }
 
 TEST_F(CliTest, ErrorsGoToStandardErrorWithANonZeroCode) {
@@ -323,4 +387,35 @@ TEST_F(CliTest, ImportPrintsTheAnalysisAndImportsAllOrNothing) {
   ASSERT_EQ(second.ExitCode, 0) << second.Err.toStdString();
   EXPECT_TRUE(second.Out.contains("records\t0\t0\t0\t12")) << second.Out.toStdString();
   EXPECT_NE(RunCli({"--database", Db("b.db"), "import", Db("a.db"), "--resolve", "bogus"}).ExitCode, 0);
+}
+
+TEST_F(CliTest, ReportWritesTheSaveWizardsFilesOrThePrintWizardsPdf) {
+  ASSERT_EQ(
+      RunCli({"--database", Db("a.db"), "generate", "--shooters", "2", "--records", "10", "--seed", "3"}).ExitCode, 0);
+  const QString guid = RunCli({"--database", Db("a.db"), "list"}).Out.split('\n')[1].split('\t')[7];
+  const QString folder = FDir.filePath("report");
+  const TRun files = RunCli({"--database", Db("a.db"), "report", guid, folder, "--format", "csv", "--pictures", "jpg"});
+  ASSERT_EQ(files.ExitCode, 0) << files.Err.toStdString();
+  // The wizard's first choices: the plot joined with both graphs, then every table.
+  const QStringList written = files.Out.split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(written, QStringList({folder + "/Record Information.csv", folder + "/Shot Positions.csv",
+                                  folder + "/Shot Positions - header.csv", folder + "/Record Plot.jpg",
+                                  folder + "/Record Statistics.csv"}));
+  for (const QString &file : written)
+    EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+  const QImage plot(folder + "/Record Plot.jpg");
+  EXPECT_EQ(plot.width(), 110 + 600);
+
+  const QString pdf = FDir.filePath("report.pdf");
+  const TRun paper = RunCli({"--database", Db("a.db"), "report", guid, pdf});
+  ASSERT_EQ(paper.ExitCode, 0) << paper.Err.toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+  EXPECT_EQ(RunCli({"--database", Db("a.db"), "report", guid, folder, "--format", "doc"}).ExitCode, 1);
+  EXPECT_EQ(RunCli({"--database", Db("a.db"), "report", guid, pdf, "--pictures", "png"}).ExitCode, 1);
+  const TRun missing = RunCli({"--database", Db("a.db"), "report", "{00000000-0000-0000-0000-000000000001}", folder});
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_TRUE(missing.Err.contains("No record with the GUID")) << missing.Err.toStdString();
 }

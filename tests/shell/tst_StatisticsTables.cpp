@@ -12,8 +12,9 @@ namespace {
 
 using SummaryTest::TSummaryDatabase;
 
-const QStringList ShooterHeadings = {"Shooter",    "Records",     "Highest Ratio", "Lowest Ratio", "Average Ratio",
-                                     "Best Range", "Worst Range", "Best Form",     "Worst Form"};
+const QStringList ShooterHeadings = {
+    "Shooter",    "Records",     "Highest Ratio", "Lowest Ratio", "Average Ratio",
+    "Best Range", "Worst Range", "Best Form",     "Worst Form",   "Precision \u03C3 (95%)"};
 const QStringList GroupHeadings = {"Records",       "Average Ratio",           "Best Shooter",
                                    "Worst Shooter", "Highest Ratio (Shooter)", "Lowest Ratio (Shooter)"};
 
@@ -80,15 +81,17 @@ TEST(StatisticsTables, RowsAndColours) {
   const TStatisticsTable shooters = MakeStatisticsTable(statistics.ForShooter(), false);
   EXPECT_EQ(shooters.Headings, ShooterHeadings);
   EXPECT_EQ(shooters.Colours, (std::vector<TStatisticsCellColour>{sccNone, sccNone, sccGreen, sccRed, sccNone, sccGreen,
-                                                                  sccRed, sccGreen, sccRed}));
+                                                                  sccRed, sccGreen, sccRed, sccNone}));
   ASSERT_EQ(shooters.RowCount(), 2);
   // In the order of the shooters' GUIDs.
-  const QStringList rowA = {"A", "2", "100%", "90%", "95%", "Short", "Short", "Ten", "Ten"};
-  const QStringList rowB = {"B", "2", "80%", "70%", "75%", "Short", "Long", "Ten", "Ten"};
+  // Every hit of the fixture is in one hole: sigma 0, pooled at the range with the most shots.
+  const QString noSpread = QStringLiteral("0.000' (0.000'\u20130.000') at Short");
+  const QStringList rowA = {"A", "2", "100%", "90%", "95%", "Short", "Short", "Ten", "Ten", noSpread};
+  const QStringList rowB = {"B", "2", "80%", "70%", "75%", "Short", "Long", "Ten", "Ten", noSpread};
   EXPECT_EQ(shooters.Rows[0], a->PrimaryKey() < b->PrimaryKey() ? rowA : rowB);
   EXPECT_EQ(shooters.Rows[1], a->PrimaryKey() < b->PrimaryKey() ? rowB : rowA);
   for (const auto &row : shooters.SortValues)
-    EXPECT_EQ(row.size(), 9u);
+    EXPECT_EQ(row.size(), 10u);
 }
 
 // The command-line tool prints the same tables, tab-separated, from a generated database.

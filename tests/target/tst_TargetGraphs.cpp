@@ -23,8 +23,11 @@ TEST(TargetState, MissingKeysGiveTheDefaultsAndAWriteReadsBack) {
   EXPECT_EQ(state.LeftGraphWidth, 2);
   EXPECT_TRUE(state.LeftGraph);
   EXPECT_TRUE(state.BottomGraph);
+  EXPECT_FALSE(state.CEPCircle || state.R90Circle || state.CentreEllipse);
 
   TIniFile file(QString{});
+  state.CEPCircle = true;
+  state.CentreEllipse = true;
   state.Grid = 1;
   state.ShotAsLetters = true;
   state.LeftGraphColour = 255;
@@ -38,6 +41,9 @@ TEST(TargetState, MissingKeysGiveTheDefaultsAndAWriteReadsBack) {
   EXPECT_EQ(back.LeftGraphColour, 255u);
   EXPECT_FALSE(back.BottomGraph);
   EXPECT_EQ(back.TargetWidth, 700);
+  EXPECT_TRUE(back.CEPCircle);
+  EXPECT_FALSE(back.R90Circle);
+  EXPECT_TRUE(back.CentreEllipse);
 }
 
 TEST(TargetState, MaximisedKeepsThePreviousSize) {

@@ -1,0 +1,343 @@
+#include "reports/uPrintWizard.h"
+
+#include "foundation/uErrors.h"
+#include "foundation/uFileWrite.h"
+#include "foundation/uGlobal.h"
+#include "shell/uDialogs.h"
+#include "target/uTarget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+enum TPrintPage : int { ppSetup = 4, ppConfirm, ppGenerating, ppComplete };
+
+// Paper keeps this much white round its edge, so that no printer cuts into a picture or a table.
+const QMarginsF PrintMargins(12, 12, 12, 12);
+
+} // namespace
+
+TPrintFrm::TPrintFrm(QWidget *parent)
+    : TReportWizard(wkPrint, parent), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setObjectName(QStringLiteral("TPrintFrm"));
+  FPrinter->setPageMargins(PrintMargins, QPageLayout::Millimeter);
+
+  // "Printer Setup"
+  QWidget *setup = AddPage(QStringLiteral("Printer Setup"));
+  auto *setupLayout = new QVBoxLayout(setup);
+  auto *printerRow = new QHBoxLayout;
+  printerRow->addWidget(new QLabel(QStringLiteral("Printer:"), setup));
+  FPrinters = new QComboBox(setup);
+  FPrinters->setObjectName(QStringLiteral("cmbPrinters"));
+  FPrinters->addItems(QPrinterInfo::availablePrinterNames());
+  // Many machines have no printer at all: a PDF file always takes the pages.
+  FPrinters->addItem(PdfEntry());
+  const int standard = FPrinters->findText(QPrinterInfo::defaultPrinterName());
+  FPrinters->setCurrentIndex(standard >= 0 && !QPrinterInfo::defaultPrinterName().isEmpty() ? standard
+                                                                                            : FPrinters->count() - 1);
+  connect(FPrinters, &QComboBox::currentIndexChanged, this, &TPrintFrm::PrinterChosen);
+  printerRow->addWidget(FPrinters, 1);
+  auto *properties = new QPushButton(QStringLiteral("Properties..."), setup);
+  properties->setObjectName(QStringLiteral("btnProperties"));
+  connect(properties, &QPushButton::clicked, this, &TPrintFrm::Properties);
+  printerRow->addWidget(properties);
+  setupLayout->addLayout(printerRow);
+
+  auto *image = new QGroupBox(QStringLiteral("Image Options"), setup);
+  auto *imageLayout = new QVBoxLayout(image);
+  auto *maintain = new QRadioButton(QStringLiteral("Maintain image size (shrink to fit one page if necessary)"), image);
+  maintain->setObjectName(QStringLiteral("rbMaintainSize"));
+  maintain->setChecked(true);
+  FStretch = new QRadioButton(QStringLiteral("Stretch images to fit page (maintaining proportions)"), image);
+  FStretch->setObjectName(QStringLiteral("rbStretch"));
+  imageLayout->addWidget(maintain);
+  imageLayout->addWidget(FStretch);
+  setupLayout->addWidget(image);
+
+  auto *orientation = new QGroupBox(QStringLiteral("Orientation Options"), setup);
+  auto *orientationLayout = new QVBoxLayout(orientation);
+  const std::pair<const char *, const char *> orientations[] = {
+      {"rbAutoOrientation", "Allow Print Wizard to select orientation"},
+      {"rbPortrait", "Force portrait printing"},
+      {"rbLandscape", "Force landscape printing"}};
+  for (std::size_t i = 0; i < FOrientation.size(); ++i) {
+    FOrientation[i] = new QRadioButton(QString::fromLatin1(orientations[i].second), orientation);
+    FOrientation[i]->setObjectName(QString::fromLatin1(orientations[i].first));
+    orientationLayout->addWidget(FOrientation[i]);
+  }
+  FOrientation[poAuto]->setChecked(true);
+  setupLayout->addWidget(orientation);
+
+  auto *misc = new QGroupBox(QStringLiteral("Miscellaneous"), setup);
+  auto *miscLayout = new QHBoxLayout(misc);
+  miscLayout->addWidget(new QLabel(QStringLiteral("Copies:"), misc));
+  FCopies = new QLineEdit(QStringLiteral("1"), misc);
+  FCopies->setObjectName(QStringLiteral("edtCopies"));
+  FCopies->setMaximumWidth(60);
+  // Digits only, 1 to 999: no leading 0, and so no 0 typed over the whole text either.
+  FCopies->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,2}")), FCopies));
+  connect(FCopies, &QLineEdit::editingFinished, this, [this] {
+    if (FCopies->text().isEmpty() || FCopies->text() == QStringLiteral("0"))
+      FCopies->setText(QStringLiteral("1"));
+  });
+  miscLayout->addWidget(FCopies);
+  miscLayout->addSpacing(20);
+  FCollate = new QCheckBox(QStringLiteral("Collate"), misc);
+  FCollate->setObjectName(QStringLiteral("cbCollate"));
+  miscLayout->addWidget(FCollate);
+  miscLayout->addStretch();
+  setupLayout->addWidget(misc);
+  setupLayout->addStretch();
+
+  // "Confirm Printing Items"
+  QWidget *confirm = AddPage(QStringLiteral("Confirm Printing Items"));
+  auto *confirmLayout = new QVBoxLayout(confirm);
+  auto *intro = new QLabel(
+      QStringLiteral("The following items will be printed on one page each using the specified settings:"), confirm);
+  intro->setWordWrap(true);
+  confirmLayout->addWidget(intro);
+  for (int item = 0; item < riCount; ++item) {
+    auto *label = new QLabel(confirm);
+    label->setObjectName(QStringLiteral("lblItem%1").arg(item + 1));
+    label->setContentsMargins(12, 0, 0, 0);
+    FItemLabels[std::size_t(item)] = label;
+    confirmLayout->addWidget(label);
+  }
+  confirmLayout->addSpacing(12);
+  auto *printedOn = new QLabel(QStringLiteral("Printed On:"), confirm);
+  QFont bold = printedOn->font();
+  bold.setBold(true);
+  printedOn->setFont(bold);
+  confirmLayout->addWidget(printedOn);
+  FPrinterName = new QLabel(confirm);
+  FPrinterName->setObjectName(QStringLiteral("lblPrinter"));
+  FPrinterName->setWordWrap(true);
+  FPrinterName->setContentsMargins(12, 0, 0, 0);
+  confirmLayout->addWidget(FPrinterName);
+  confirmLayout->addStretch();
+
+  // "Generating Reports"
+  QWidget *generating = AddPage(QStringLiteral("Generating Reports"));
+  auto *generatingLayout = new QVBoxLayout(generating);
+  generatingLayout->addWidget(new QLabel(QStringLiteral("Reports are being generated. Please wait..."), generating));
+  FProgress = new QProgressBar(generating);
+  FProgress->setObjectName(QStringLiteral("pbPrint"));
+  FProgress->setRange(0, 500);
+  generatingLayout->addWidget(FProgress);
+  generatingLayout->addStretch();
+  FTimer = new QTimer(this);
+  FTimer->setInterval(50);
+  connect(FTimer, &QTimer::timeout, this, [this] {
+    if (FProgress->value() < FProgressLimit)
+      FProgress->setValue(FProgress->value() + 1);
+  });
+
+  // "Print Wizard Complete"
+  QWidget *complete = AddPage(QStringLiteral("Print Wizard Complete"));
+  auto *completeLayout = new QVBoxLayout(complete);
+  auto *done = new QLabel(QStringLiteral("Your reports have been printed. Click \"Finished\" to close "
+                                         "the wizard."),
+                          complete);
+  done->setObjectName(QStringLiteral("lblComplete"));
+  done->setWordWrap(true);
+  completeLayout->addWidget(done);
+  completeLayout->addStretch();
+
+  // "Cancel" while the pages are made stops the printing instead of closing.
+  connect(CancelButton(), &QPushButton::clicked, this, [this] {
+    if (FPrinting)
+      CancelPrinting();
+  });
+  PrinterChosen();
+}
+
+TPrintFrm::~TPrintFrm() = default;
+
+void TPrintFrm::Execute(TTarget *window) {
+  TPrintFrm wizard(window);
+  wizard.SetTarget(window);
+  wizard.exec();
+}
+
+bool TPrintFrm::PdfChosen() const { return FPrinters->currentText() == PdfEntry(); }
+
+void TPrintFrm::PrinterChosen() {
+  if (PdfChosen()) {
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
+  } else {
+    FPrinter->setOutputFormat(QPrinter::NativeFormat);
+    FPrinter->setPrinterName(FPrinters->currentText());
+  }
+}
+
+void TPrintFrm::Properties() {
+  PrinterChosen();
+  QPageSetupDialog dialog(FPrinter.get(), this);
+  dialog.exec();
+  if (FPrinter->outputFormat() == QPrinter::NativeFormat) {
+    const int index = FPrinters->findText(FPrinter->printerName());
+    if (index >= 0)
+      FPrinters->setCurrentIndex(index);
+  }
+}
+
+int TPrintFrm::Copies() const { return std::clamp(FCopies->text().toInt(), 1, 999); }
+
+TPrintChoice TPrintFrm::PrintChoice() const {
+  TPrintChoice choice;
+  choice.Report = Choice();
+  choice.Stretch = FStretch->isChecked();
+  choice.Orientation = FOrientation[poPortrait]->isChecked()    ? poPortrait
+                       : FOrientation[poLandscape]->isChecked() ? poLandscape
+                                                                : poAuto;
+  choice.Copies = Copies();
+  choice.Collate = FCollate->isChecked();
+  return choice;
+}
+
+void TPrintFrm::CalculateBoxes() {
+  const TReportRows rows = Rows();
+  for (int item = 0; item < riCount; ++item) {
+    QLabel *label = FItemLabels[std::size_t(item)];
+    // A label without a partner shows "&&" as it stands; the caption means one ampersand.
+    label->setText(QStringLiteral("\u2022  ") +
+                   ReportRowCaption(TReportItem(item), rows).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    label->setVisible(rows.Shown[std::size_t(item)]);
+  }
+  FPrinterName->setText(PdfChosen() ? QStringLiteral("PDF file %1").arg(QDir::toNativeSeparators(FPdfFile))
+                                    : FPrinter->printerName());
+}
+
+void TPrintFrm::NextFromPage(int index) {
+  switch (index) {
+  case ppSetup: {
+    if (FCopies->text().isEmpty())
+      FCopies->setText(QStringLiteral("1"));
+    PrinterChosen();
+    if (FOrientation[poPortrait]->isChecked())
+      FPrinter->setPageOrientation(QPageLayout::Portrait);
+    else if (FOrientation[poLandscape]->isChecked())
+      FPrinter->setPageOrientation(QPageLayout::Landscape);
+    if (PdfChosen()) {
+      const QString folder = FPdfFile.isEmpty() ? GetMyPicturesFolder() : QFileInfo(FPdfFile).path();
+      const QString file = TDialogs::SaveFile(this, QStringLiteral("Print to PDF File"), folder,
+                                              QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
+      if (file.isEmpty())
+        return;
+      FPdfFile = file;
+    }
+    CalculateBoxes();
+    GoTo(ppConfirm);
+    return;
+  }
+  case ppConfirm:
+    GoTo(ppGenerating);
+    return;
+  case ppGenerating:
+    return;
+  case ppComplete:
+    SetClosing(true);
+    accept();
+    return;
+  default:
+    GoTo(index + 1);
+  }
+}
+
+void TPrintFrm::NotebookPageChanged() {
+  if (PageIndex() == ppGenerating && !FPrinting) {
+    FProgress->setValue(0);
+    FTimer->start();
+    QTimer::singleShot(0, this, &TPrintFrm::SaveData);
+  } else if (PageIndex() != ppGenerating) {
+    FTimer->stop();
+  }
+}
+
+void TPrintFrm::CancelPrinting() {
+  if (!FPrinting)
+    return;
+  FAborted = true;
+  if (!PdfChosen())
+    FPrinter->abort();
+  GoTo(PageIndex() - 1);
+}
+
+void TPrintFrm::SaveData() {
+  if (PageIndex() != ppGenerating || FPrinting)
+    return;
+  FPrinting = true;
+  FAborted = false;
+  FBusy = true;
+  BackButton()->setEnabled(false);
+  NextButton()->setEnabled(false);
+  const TPrintChoice choice = PrintChoice();
+  const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+  auto beforeItem = [this](int done, int total) {
+    FProgress->setValue(500 * done / std::max(1, total));
+    FProgressLimit = 500 * std::min(done + 1, total) / std::max(1, total);
+    // The wizard stays responsive, and "Cancel" is heard, between the pages.
+    QApplication::processEvents();
+    return !FAborted;
+  };
+  QString failure;
+  bool finished = false;
+  try {
+    FPrinter->setDocName(FReport.ApplicationName);
+    if (PdfChosen()) {
+      TFileWrite file(FPdfFile);
+      bool complete = false;
+      {
+        QPdfWriter writer(&file.Device());
+        writer.setTitle(FReport.ApplicationName);
+        writer.setCreator(FReport.ApplicationName);
+        writer.setResolution(300);
+        QPageLayout layout = FPrinter->pageLayout();
+        layout.setUnits(QPageLayout::Millimeter);
+        layout.setMargins(PrintMargins);
+        writer.setPageLayout(layout);
+        complete = PrintRecordReport(writer, FReport, choice, screenDpi, beforeItem);
+      }
+      // A cancelled file is not kept half written.
+      if (complete)
+        file.Commit();
+      finished = complete;
+    } else {
+      finished = PrintRecordReport(*FPrinter, FReport, choice, screenDpi, beforeItem);
+    }
+  } catch (const EVantoroError &error) {
+    failure = error.Message();
+  }
+  FPrinting = false;
+  FBusy = false;
+  FTimer->stop();
+  SetButtons();
+  if (!failure.isEmpty()) {
+    TDialogs::Error(this, QStringLiteral("Print Wizard - Error"), QStringLiteral("The reports could not be printed."),
+                    failure);
+    GoTo(ppConfirm);
+    return;
+  }
+  if (finished && !FAborted)
+    GoTo(ppComplete);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The save wizard: writes the record window's plot, graphs, details, shot list and statistics to
+// files in a folder the user chooses, each item in a format of its own.
+
+#include "reports/uReportWizard.h"
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QTimer;
+
+class TSaveFrm : public TReportWizard {
+  Q_OBJECT
+public:
+  explicit TSaveFrm(QWidget *parent = nullptr);
+  ~TSaveFrm() override;
+
+  // Shows the wizard modally for the record window.
+  static void Execute(TTarget *window);
+
+  QLineEdit *FolderEdit() const { return FFolder; }
+  QLineEdit *FileEdit(TReportItem item) const { return FNames[std::size_t(item)]; }
+  QComboBox *TypeList(TReportItem item) const { return FTypes[std::size_t(item)]; }
+  QLabel *RowLabel(TReportItem item) const { return FLabels[std::size_t(item)]; }
+  QProgressBar *Progress() const { return FProgress; }
+  QCheckBox *ExecuteBox() const { return FExecute; }
+  // The file a shown row writes; empty for a hidden row.
+  QString RowFile(TReportItem item) const;
+
+  // Fills the rows of "Saving Files" for the current choice.
+  void CalculateBoxes();
+  // Writes every file.
+  void SaveData();
+
+  // Opens the folder in the file browser at "Finished" (by default the desktop's own); tests answer.
+  using TOpenFolder = std::function<void(const QString &folder)>;
+  static void SetOpenFolder(TOpenFolder open);
+
+protected:
+  void NotebookPageChanged() override;
+  void NextFromPage(int index) override;
+
+private:
+  void Browse();
+  void ShowSet(int tag, bool visible);
+  void SetFilter(TReportItem item);
+  bool CheckFiles();
+
+  QLineEdit *FFolder = nullptr;
+  QLabel *FFolderShown = nullptr;
+  std::array<QLabel *, riCount> FLabels{};
+  std::array<QLineEdit *, riCount> FNames{};
+  std::array<QComboBox *, riCount> FTypes{};
+  QProgressBar *FProgress = nullptr;
+  QTimer *FTimer = nullptr;
+  QCheckBox *FExecute = nullptr;
+  // The progress bar's value when the item being written is done.
+  int FProgressLimit = 0;
+};
