@@ -19,7 +19,9 @@
 #include "reports/uPlot.h"
 #include "reports/uPlotSheetGen.h"
 #include "reports/uPlotSheetPrinter.h"
+#include "reports/uPrintWizard.h"
 #include "reports/uRecordAdvStat.h"
+#include "reports/uSaveWizard.h"
 #include "sampledata/uSampleData.h"
 #include "shell/uAppManager.h"
 #include "shell/uCylindra.h"
@@ -180,6 +182,17 @@ int main(int argc, char **argv) {
   Shoot(*target, QStringLiteral("target_overview.png"));
   const TShootRecord &record = *target->GetRecord();
 
+  {
+    TSaveFrm save;
+    save.SetTarget(target);
+    save.btnNextClick(); // "Save Items"
+    Shoot(save, QStringLiteral("report_savewizard.png"));
+    TPrintFrm print;
+    print.SetTarget(target);
+    while (print.PageCaption() != QStringLiteral("Printer Setup") && print.PageIndex() < 4)
+      print.btnNextClick();
+    Shoot(print, QStringLiteral("report_printwizard.png"));
+  }
   {
     TRecordStatistics statistics;
     statistics.SetData(record);
