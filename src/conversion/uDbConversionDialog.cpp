@@ -2,6 +2,7 @@
 
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
+#include "shell/uHelpTopics.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -29,6 +30,7 @@ TfrmDbConversion::TfrmDbConversion(TShootSqlDatabase &database, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FDatabase(database) {
   setObjectName(QStringLiteral("frmDbConversion"));
   setWindowTitle(QStringLiteral("Database Conversion"));
+  SetHelpKeyword(this, HelpPageTopic(hpConversion));
   setModal(true);
 
   lblInfo = new QLabel(QStringLiteral("Please wait while your Vantoro: Rifle Shooting Database database is upgraded to "

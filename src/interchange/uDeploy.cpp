@@ -5,7 +5,9 @@
 #include "interchange/uProgress.h"
 #include "persistence/uProviderBase.h"
 #include "persistence/uSqlDatabase.h"
+#include "shell/uAppManager.h"
 #include "shell/uDialogs.h"
+#include "shell/uHelpTopics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +35,7 @@ TDeployer::TDeployer(TShootSqlDatabase &database, QWidget *parent)
       FRunner(std::make_unique<TTaskRunner>()) {
   setObjectName(QStringLiteral("Deployer"));
   setWindowTitle(QStringLiteral("Export Data"));
+  SetHelpKeyword(this, HelpPageTopic(hpExport));
   FProgress = new TfrmProgress(this);
   FDatabase.Initialise();
 
@@ -69,6 +72,7 @@ TDeployer::TDeployer(TShootSqlDatabase &database, QWidget *parent)
   close->setObjectName(QStringLiteral("btnClose"));
   QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
   help->setObjectName(QStringLiteral("btnHelp"));
+  connect(help, &QPushButton::clicked, this, [] { TAppManager::GetInstance().ShowHelpPage(hpExport); });
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(heading);

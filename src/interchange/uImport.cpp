@@ -5,7 +5,9 @@
 #include "interchange/uProgress.h"
 #include "persistence/uProviderBase.h"
 #include "persistence/uSqlDatabase.h"
+#include "shell/uAppManager.h"
 #include "shell/uDialogs.h"
+#include "shell/uHelpTopics.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,6 +55,7 @@ TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
     : QDialog(parent), FDatabase(database), FRunner(std::make_unique<TTaskRunner>()) {
   setObjectName(QStringLiteral("frmImport"));
   setWindowTitle(QStringLiteral("Import Data"));
+  SetHelpKeyword(this, HelpPageTopic(hpImport));
   FProgress = new TfrmProgress(this);
 
   auto *fileGroup = new QGroupBox(QStringLiteral("Import Database"), this);
@@ -111,6 +114,7 @@ TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
   FClose->setObjectName(QStringLiteral("btnClose"));
   QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
   help->setObjectName(QStringLiteral("btnHelp"));
+  connect(help, &QPushButton::clicked, this, [] { TAppManager::GetInstance().ShowHelpPage(hpImport); });
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(fileGroup);

@@ -91,7 +91,7 @@ TPlot::TPlot(TShootSqlDatabase &database, TProgramSettings &settings, QWidget *p
       FSettings(settings.LocalSettings(QStringLiteral("TPlot"))) {
   setObjectName(QStringLiteral("Plot"));
   setWindowTitle(QStringLiteral("Scatter Plot"));
-  SetHelpContext(this, 1900);
+  SetHelpContext(this, 8000);
   if (!FDatabase.Initialised())
     FDatabase.Initialise();
 

@@ -62,7 +62,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
     : QDialog(parent), FDatabase(database), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName(QStringLiteral("PlotSheetPrinter"));
   setWindowTitle(QStringLiteral("Print Plot Sheets"));
-  SetHelpContext(this, 1950);
+  SetHelpContext(this, 11000);
   if (!FDatabase.Initialised())
     FDatabase.Initialise();
   FPrinter->setDocName(QStringLiteral("Vantoro: Rifle Shooting Database"));
@@ -74,6 +74,8 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FRanges->setObjectName(QStringLiteral("cmbRange"));
   FForms = new QComboBox(this);
   FForms->setObjectName(QStringLiteral("cmbForm"));
+  SetHelpContext(FRanges, 11010);
+  SetHelpContext(FForms, 11020);
   form->addRow(QStringLiteral("Range:"), FRanges);
   form->addRow(QStringLiteral("Form:"), FForms);
   layout->addLayout(form);
@@ -82,10 +84,16 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FRings->setObjectName(QStringLiteral("sgRings"));
   FRings->setHorizontalHeaderLabels(
       {QString(), QStringLiteral("Radius"), QStringLiteral("Ring Colour"), QStringLiteral("Border Colour")});
+  SetHelpContext(FRings, 11050);
   FRings->verticalHeader()->hide();
   FRings->horizontalHeader()->setStretchLastSection(true);
   FRings->setSelectionMode(QAbstractItemView::NoSelection);
   FRings->setMinimumHeight(180);
+  // Every column in view without scrolling: the ring number, the radius and both colours.
+  FRings->setColumnWidth(rcNumber, 36);
+  FRings->setColumnWidth(rcRadius, 80);
+  FRings->setColumnWidth(rcRingColour, 100);
+  FRings->setMinimumWidth(36 + 80 + 100 + 110 + 2 * FRings->frameWidth() + 20);
   layout->addWidget(FRings);
   connect(FRings, &QTableWidget::cellClicked, this, &TPlotSheetPrinter::CellClicked);
 
@@ -93,6 +101,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FPerPage = new QComboBox(this);
   FPerPage->setObjectName(QStringLiteral("cmbSheetsPerPage"));
   FPerPage->addItems({QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("1")});
+  SetHelpContext(FPerPage, 11030);
   options->addRow(QStringLiteral("Sheets per page:"), FPerPage);
   FCopies = new QLineEdit(QStringLiteral("1"), this);
   FCopies->setObjectName(QStringLiteral("edtCopies"));
@@ -100,6 +109,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FCopies->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("0|[1-9][0-9]{0,2}")), FCopies));
   connect(FCopies, &QLineEdit::editingFinished, this, &TPlotSheetPrinter::CopiesEdited);
+  SetHelpContext(FCopies, 11040);
   options->addRow(QStringLiteral("Copies:"), FCopies);
 
   auto *printerRow = new QHBoxLayout;
@@ -110,6 +120,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   connect(FPrinters, &QComboBox::activated, this, [this] { FPrinter->setPrinterName(FPrinters->currentText()); });
   auto *setup = new QPushButton(QStringLiteral("Setup..."), this);
   setup->setObjectName(QStringLiteral("btnSetup"));
+  SetHelpContext(setup, 11070);
   connect(setup, &QPushButton::clicked, this, [this] {
     QPageSetupDialog dialog(FPrinter.get(), this);
     dialog.exec();
@@ -123,6 +134,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   buttons->addStretch();
   auto *print = new QPushButton(QStringLiteral("Print"), this);
   print->setObjectName(QStringLiteral("btnPrint"));
+  SetHelpContext(print, 11060);
   print->setDefault(true);
   auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));

@@ -1,6 +1,7 @@
 #include "reports/uReportWizard.h"
 
 #include "shell/uDialogs.h"
+#include "shell/uHelpTopics.h"
 #include "target/uTarget.h"
 #include "target/uTargetDetailsGrid.h"
 #include "target/uTargetPaint.h"
@@ -59,6 +60,8 @@ QLabel *WrappedLabel(const QString &text, QWidget *parent) {
 
 TReportWizard::TReportWizard(TWizardKind kind, QWidget *parent) : QDialog(parent), FKind(kind) {
   setWindowTitle(kind == wkSave ? QStringLiteral("Vantoro - Save Wizard") : QStringLiteral("Vantoro - Print Wizard"));
+  // No help context number leads to the wizards: F1 finds their pages by name.
+  SetHelpKeyword(this, HelpPageTopic(kind == wkSave ? hpSaveWizard : hpPrintWizard));
   setModal(true);
   auto *layout = new QVBoxLayout(this);
   FCaption = new QLabel(this);

@@ -2,6 +2,8 @@
 
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
+#include "shell/uAppManager.h"
+#include "shell/uHelpTopics.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -143,9 +145,18 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent) {
   connect(FCreditsTimer, &QTimer::timeout, this, &TAbout::ScrollCredits);
   FCreditsTimer->start();
 
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help);
   buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
+  QPushButton *help = buttons->button(QDialogButtonBox::Help);
+  help->setObjectName(QStringLiteral("btnHelp"));
+  help->setText(QStringLiteral("&Help Contents"));
+  help->setToolTip(QStringLiteral("Open the shooter's manual at its contents"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // The help window is a window of its own; the about box closes so that it does not hide it.
+  connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
+    accept();
+    TAppManager::GetInstance().ShowHelpPage(hpContents);
+  });
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(heading);

@@ -6,7 +6,10 @@
 #include "shell/uHelpWindow.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QWhatsThis>
+#include <QWhatsThisClickedEvent>
 #include <QWidget>
 
 namespace {
@@ -222,14 +225,28 @@ void TAppManager::DoHelp(QWidget *sender) {
       ShowHelp(context);
       return;
     }
+    const QString keyword = HelpKeywordOf(w);
+    if (!keyword.trimmed().isEmpty()) {
+      ShowHelpTopic(keyword, QString());
+      return;
+    }
   }
   ShowHelp(0);
 }
 
-void TAppManager::ShowHelp(int context) {
+void TAppManager::ShowHelp(int context) { ShowHelpTopic(HelpTopicForContext(context), HelpAnchorForContext(context)); }
+
+void TAppManager::ShowHelpPage(THelpPage page) { ShowHelpTopic(HelpPageTopic(page), QString()); }
+
+void TAppManager::ShowHelpIndex() {
+  ShowHelpPage(hpKeywords);
+  FHelpWindow->ShowNavigation(THelpWindow::hnIndex);
+}
+
+void TAppManager::ShowHelpTopic(const QString &topic, const QString &anchor) {
   if (!FHelpWindow)
     FHelpWindow = std::make_unique<THelpWindow>();
-  FHelpWindow->ShowTopic(FHelpFolder, HelpTopicForContext(context), HelpAnchorForContext(context));
+  FHelpWindow->ShowTopic(FHelpFolder, topic, anchor);
   FHelpWindow->show();
   FHelpWindow->raise();
   FHelpWindow->activateWindow();
@@ -237,17 +254,100 @@ void TAppManager::ShowHelp(int context) {
 
 THelpWindow *TAppManager::HelpWindow() const { return FHelpWindow.get(); }
 
+namespace {
+
+// The nearest widget from `widget` up that names a help topic, by context number or by keyword.
+QWidget *HelpOwner(QWidget *widget) {
+  for (QWidget *w = widget; w; w = w->parentWidget())
+    if (HelpContextOf(w) != 0 || !HelpKeywordOf(w).trimmed().isEmpty())
+      return w;
+  return nullptr;
+}
+
+// The short text of a control for "What's This?": its own text when it has one, otherwise its tooltip
+// or the first part of its status tip, otherwise the title of its window.
+QString ShortHelpText(QWidget *widget, QWidget *owner) {
+  for (QWidget *w = widget; w; w = w->parentWidget()) {
+    if (!w->whatsThis().isEmpty())
+      return w->whatsThis();
+    if (!w->toolTip().isEmpty())
+      return w->toolTip().toHtmlEscaped();
+    if (!w->statusTip().isEmpty())
+      return w->statusTip().section(QLatin1Char('|'), 0, 0).toHtmlEscaped();
+    if (!w->accessibleName().isEmpty())
+      return w->accessibleName().toHtmlEscaped();
+    if (w == owner)
+      break;
+  }
+  const QString title = widget->window()->windowTitle();
+  return title.isEmpty() ? QStringLiteral("This part of the window.")
+                         : QStringLiteral("Part of the window \u201c%1\u201d.").arg(title.toHtmlEscaped());
+}
+
+const QString WhatsThisScheme = QStringLiteral("vantoro-help");
+
+} // namespace
+
+bool TAppManager::ShowWhatsThis(QWidget *widget, const QPoint &globalPos) {
+  QWidget *owner = HelpOwner(widget);
+  if (!owner)
+    return false;
+  const int context = HelpContextOf(owner);
+  const QString link = context != 0 ? QStringLiteral("%1:%2").arg(WhatsThisScheme).arg(context)
+                                    : QStringLiteral("%1:%2").arg(WhatsThisScheme, HelpKeywordOf(owner).trimmed());
+  QWhatsThis::showText(globalPos,
+                       QStringLiteral("<p>%1</p><p><a href=\"%2\">More about this in the help</a></p>")
+                           .arg(ShortHelpText(widget, owner), link),
+                       widget);
+  return true;
+}
+
 bool TAppManager::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget && widget->isWindow() == false && widget == QApplication::focusWidget()) {
-      DoHelp(widget);
+  switch (event->type()) {
+  case QEvent::KeyPress:
+    if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+      auto *widget = qobject_cast<QWidget *>(watched);
+      if (widget && widget->isWindow() == false && widget == QApplication::focusWidget()) {
+        DoHelp(widget);
+        return true;
+      }
+      if (widget && widget->isWindow() && !QApplication::focusWidget()) {
+        DoHelp(widget);
+        return true;
+      }
+    }
+    break;
+  // "What's This?": every control that has (or sits in) a help topic answers with its short text
+  // and a link to the topic.
+  case QEvent::QueryWhatsThis:
+    if (auto *widget = qobject_cast<QWidget *>(watched); widget && HelpOwner(widget)) {
+      event->accept();
       return true;
     }
-    if (widget && widget->isWindow() && !QApplication::focusWidget()) {
-      DoHelp(widget);
+    break;
+  case QEvent::WhatsThis:
+    if (auto *widget = qobject_cast<QWidget *>(watched);
+        widget && ShowWhatsThis(widget, static_cast<QHelpEvent *>(event)->globalPos())) {
+      event->accept();
       return true;
     }
+    break;
+  case QEvent::WhatsThisClicked: {
+    const QString href = static_cast<QWhatsThisClickedEvent *>(event)->href();
+    if (href.startsWith(WhatsThisScheme + QLatin1Char(':'))) {
+      const QString target = href.mid(WhatsThisScheme.size() + 1);
+      bool number = false;
+      const int context = target.toInt(&number);
+      if (number)
+        ShowHelp(context);
+      else
+        ShowHelpTopic(target, QString());
+      return true;
+    }
+    break;
+  }
+  default:
+    break;
   }
   return QObject::eventFilter(watched, event);
 }

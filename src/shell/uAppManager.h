@@ -97,7 +97,15 @@ public:
   void SetHelpFolder(const QString &folder) { FHelpFolder = folder; }
   void DoHelp(QWidget *sender);
   void ShowHelp(int context);
+  // A page by name (windows outside the context table), the index of the help, and a topic and
+  // anchor as they stand. Each re-targets the one help window.
+  void ShowHelpPage(THelpPage page);
+  void ShowHelpIndex();
+  void ShowHelpTopic(const QString &topic, const QString &anchor);
   THelpWindow *HelpWindow() const;
+  // "What's This?" for the control at `globalPos`: its short text and a link to its help topic.
+  // False when neither the control nor any control around it names a topic.
+  bool ShowWhatsThis(QWidget *widget, const QPoint &globalPos);
 
   // The program's title: the database window's caption and the caption of its messages. It is not
   // Qt's application display name, which the window system would append to every window's title.

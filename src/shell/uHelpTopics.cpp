@@ -1,16 +1,23 @@
 #include "shell/uHelpTopics.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 
 namespace {
 const char *const HelpContextProperty = "helpContext";
-}
+const char *const HelpKeywordProperty = "helpKeyword";
+} // namespace
 
 void SetHelpContext(QObject *object, int context) { object->setProperty(HelpContextProperty, context); }
 
 int HelpContextOf(const QObject *object) { return object->property(HelpContextProperty).toInt(); }
+
+void SetHelpKeyword(QObject *object, const QString &topic) { object->setProperty(HelpKeywordProperty, topic); }
+
+QString HelpKeywordOf(const QObject *object) { return object->property(HelpKeywordProperty).toString(); }
 
 QString HelpTopicForContext(int context) {
   switch (context) {
@@ -125,4 +132,40 @@ QString HelpAnchorForContext(int context) {
 
 QString HelpLocation(const QString &helpFolder, int context) {
   return helpFolder + HelpTopicForContext(context) + QStringLiteral(".htm#") + HelpAnchorForContext(context);
+}
+
+QList<THelpTarget> HelpTargetsOfContexts() {
+  QList<THelpTarget> targets;
+  QSet<QString> seen;
+  for (int context = 0; context < HelpContextBound; ++context) {
+    THelpTarget target{HelpTopicForContext(context), HelpAnchorForContext(context)};
+    const QString key = target.Topic + QLatin1Char('#') + target.Anchor;
+    if (!seen.contains(key)) {
+      seen.insert(key);
+      targets.append(std::move(target));
+    }
+  }
+  return targets;
+}
+
+QString HelpPageTopic(THelpPage page) {
+  switch (page) {
+  case hpContents:
+    return QStringLiteral("index");
+  case hpKeywords:
+    return QStringLiteral("keywords");
+  case hpImport:
+    return QStringLiteral("db_import");
+  case hpExport:
+    return QStringLiteral("db_export");
+  case hpConversion:
+    return QStringLiteral("db_conversion");
+  case hpSaveWizard:
+    return QStringLiteral("report_savewizard");
+  case hpPrintWizard:
+    return QStringLiteral("report_printwizard");
+  case hpPageCount:
+    break;
+  }
+  return QStringLiteral("index");
 }

@@ -261,7 +261,7 @@ void TTarget::BuildMenus() {
                     QStringLiteral("|Show the help contents"), QKeySequence(Qt::Key_F1)),
           &QAction::triggered, this, [] { TAppManager::GetInstance().ShowHelp(0); });
   connect(AddAction(help, QStringLiteral("mniIndex"), QStringLiteral("&Index"), QStringLiteral("|Show the help index")),
-          &QAction::triggered, this, [] { TAppManager::GetInstance().ShowHelp(0); });
+          &QAction::triggered, this, [] { TAppManager::GetInstance().ShowHelpIndex(); });
   connect(AddAction(help, QStringLiteral("mniWhatsThis"), QStringLiteral("What's This?"),
                     QStringLiteral("|Click a part of the window to see its help")),
           &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
