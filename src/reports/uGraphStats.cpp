@@ -27,7 +27,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QSvgGenerator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -356,27 +358,48 @@ QPixmap TGrapher::ChartPicture() const { return FView->grab(); }
 
 void TGrapher::SavePicture() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  // The metafile of the designed list is written as SVG, the vector format here.
   const QString name = TDialogs::SaveFile(
       this, QStringLiteral("Save Graph"), folder,
-      QStringLiteral("Bitmap (*.bmp);;Enhanced Metafile (*.emf);;JPEG Image (*.jpg);;PNG Image (*.png)"),
+      QStringLiteral("Bitmap (*.bmp);;Scalable Vector Graphics (*.svg);;JPEG Image (*.jpg);;PNG Image (*.png)"),
       QStringLiteral("png"));
   if (name.isEmpty())
     return;
   const QString extension = QFileInfo(name).suffix().toLower();
-  QPixmap picture(FView->size());
-  picture.fill(palette().color(QPalette::Button));
-  {
-    QPainter painter(&picture);
-    FView->render(&painter);
+  const char *raster = extension == QStringLiteral("jpg")   ? "JPG"
+                       : extension == QStringLiteral("png") ? "PNG"
+                       : extension == QStringLiteral("bmp") ? "BMP"
+                                                            : nullptr;
+  if (!raster && extension != QStringLiteral("svg"))
+    return;
+  // The file is replaced only once the picture is complete.
+  QSaveFile file(name);
+  bool written = file.open(QIODevice::WriteOnly);
+  if (written && raster) {
+    QPixmap picture(FView->size());
+    picture.fill(palette().color(QPalette::Button));
+    {
+      QPainter painter(&picture);
+      FView->render(&painter);
+    }
+    written = picture.save(&file, raster, extension == QStringLiteral("jpg") ? 80 : -1);
+  } else if (written) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(FView->size());
+    svg.setViewBox(QRect(QPoint(0, 0), FView->size()));
+    svg.setTitle(windowTitle());
+    QPainter painter;
+    written = painter.begin(&svg);
+    if (written) {
+      FView->render(&painter);
+      written = painter.end();
+    }
   }
-  bool written = true;
-  if (extension == QStringLiteral("jpg"))
-    written = picture.save(name, "JPG", 80);
-  else if (extension == QStringLiteral("png") || extension == QStringLiteral("bmp"))
-    written = picture.save(name, extension == QStringLiteral("png") ? "PNG" : "BMP");
-  else if (extension == QStringLiteral("emf"))
-    // No metafile writer here: the picture goes out as a bitmap under the chosen name.
-    written = picture.save(name, "BMP");
+  if (written)
+    written = file.commit();
+  else
+    file.cancelWriting();
   if (!written)
     TDialogs::Error(this, QStringLiteral("Save Graph"), QStringLiteral("The picture could not be saved."), name);
 }

@@ -16,6 +16,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLegend>
 #include <QLineSeries>
@@ -287,6 +288,21 @@ TEST_F(TargetOptions, GrapherDrawsCompleteRecordsOldestFirstPerCategory) {
   grapher.GraphSpace()->setCurrentIndex(2);
   grapher.SetStatChecked(tsSDH, true);
   EXPECT_EQ(points(), QList<double>({6.0}));
+
+  // "Save..." writes the picture in the format of the name's extension, the vector one as SVG.
+  QAction *save = nullptr;
+  for (QAction *action : grapher.findChildren<QAction *>())
+    if (action->text() == QStringLiteral("Save..."))
+      save = action;
+  ASSERT_NE(save, nullptr);
+  for (const QString &name : {QStringLiteral("graph.svg"), QStringLiteral("graph.png")}) {
+    Script.Texts = {Dir.filePath(name)};
+    save->trigger();
+    QFile file(Dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QByteArray head = file.read(200);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("svg")) ? head.contains("<svg") : head.startsWith("\x89PNG"));
+  }
 }
 
 // Pictures for the documentation, written only when VANTORO_SCREENSHOTS names a folder: a record
