@@ -32,6 +32,8 @@ public:
   void ChooseFile(const QString &fileName);
   bool Analysed() const { return FAnalysed; }
   TTaskRunner &Runner() const { return *FRunner; }
+  // The engine of the analysed file (null before a file is analysed); tests reach its step hook.
+  TShootSqlImporterBase *Importer() const { return FImporter.get(); }
   TfrmProgress &Progress() const { return *FProgress; }
   const TImportItemStatesSet &Actions() const { return FActions; }
 

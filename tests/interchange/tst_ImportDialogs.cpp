@@ -6,6 +6,7 @@
 #include "interchange/uDeploy.h"
 #include "interchange/uImport.h"
 #include "interchange/uProgress.h"
+#include "interchange/uSqlImporter.h"
 #include "shell/uDialogs.h"
 
 #include <QApplication>
@@ -107,9 +108,11 @@ TEST(ImportDialog, NamesAnUnknownFileTypeAndAFailedImport) {
   ASSERT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("No conflicts"));
   Snap(dialog, "import-dialog-no-conflicts.png");
-  dialog.Runner().RequestStop(); // no task yet: the next one starts afresh
+  // Stopped at its first step, whatever the speed of the machine: the step hook raises what a stop
+  // request raises there.
+  ASSERT_NE(dialog.Importer(), nullptr);
+  dialog.Importer()->SetStepHook([](const QString &, int) { throw EImportCancelled(); });
   dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
-  dialog.Runner().RequestStop();
   ASSERT_TRUE(dialog.Runner().WaitForFinished(30000));
   ASSERT_FALSE(scope.Script.Asked.empty());
   EXPECT_EQ(scope.Script.Asked.back().Instruction, QStringLiteral("The import did not complete"));
