@@ -28,6 +28,16 @@ QString CliNumber(double value) {
   return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+TStatOutput ParseStatOutput(const QString &text) {
+  if (text == QStringLiteral("mm"))
+    return soMillimetres;
+  if (text == QStringLiteral("minutes"))
+    return soMinutes;
+  if (text == QStringLiteral("adjusted"))
+    return soAdjustedMinutes;
+  throw ECliUsage(QStringLiteral("--output must be mm, minutes or adjusted"));
+}
+
 TCliContext::TCliContext(QString databasePath, QStringList args, QTextStream &out, QTextStream &err)
     : FDatabasePath(std::move(databasePath)), FArgs(std::move(args)), FOut(out), FErr(err) {}
 

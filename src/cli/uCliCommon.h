@@ -3,6 +3,8 @@
 // The command-line tool's frame: global options, the database it works on, and the table of
 // subcommands. Each subcommand lives in its own file and registers itself with a TCliRegistrar.
 
+#include "statistics/uStatCalc.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -81,3 +83,6 @@ template <class TProvider> auto FindByName(TProvider *provider, const QString &n
 
 // Numbers for scripts: the shortest text that reads back to the same double, with a full stop.
 QString CliNumber(double value);
+
+// The space of "--output mm|minutes|adjusted"; raises ECliUsage for another word.
+TStatOutput ParseStatOutput(const QString &text);

@@ -16,16 +16,6 @@
 
 namespace {
 
-TStatOutput ParseOutput(const QString &text) {
-  if (text == QStringLiteral("mm"))
-    return soMillimetres;
-  if (text == QStringLiteral("minutes"))
-    return soMinutes;
-  if (text == QStringLiteral("adjusted"))
-    return soAdjustedMinutes;
-  throw ECliUsage(QStringLiteral("--output must be mm, minutes or adjusted"));
-}
-
 // CODE, value, low, high: the interval's ends are empty for a value without one, and a value the
 // group cannot give reads "not enough shots". The centre's ellipse, the flier test and the score
 // forecast print one line per figure.
@@ -90,7 +80,8 @@ void PrintPrecision(QTextStream &out, const TRecordPrecision &precision) {
 
 int RunStats(TCliContext &context) {
   const bool precision = context.TakeFlag("precision");
-  const TStatOutput output = ParseOutput(context.TakeValue(QStringLiteral("output")).value_or(QStringLiteral("mm")));
+  const TStatOutput output =
+      ParseStatOutput(context.TakeValue(QStringLiteral("output")).value_or(QStringLiteral("mm")));
   const QString guidText = context.Positionals(1, 1).constFirst();
   const QUuid guid = TextToGuid(guidText);
   if (guid.isNull())

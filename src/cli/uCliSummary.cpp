@@ -25,16 +25,6 @@ TStatisticsKind ParseKind(const QString &text) {
   throw ECliUsage(QStringLiteral("the category must be shooter, range or form"));
 }
 
-TStatOutput ParseOutput(const QString &text) {
-  if (text == QStringLiteral("mm"))
-    return soMillimetres;
-  if (text == QStringLiteral("minutes"))
-    return soMinutes;
-  if (text == QStringLiteral("adjusted"))
-    return soAdjustedMinutes;
-  throw ECliUsage(QStringLiteral("--output must be mm, minutes or adjusted"));
-}
-
 // Shooter, records, shots, sigma and its interval's ends, per shooter with a complete record at the
 // range.
 int RunPrecision(TCliContext &context, const QString &where, const std::optional<QString> &rangeName,
@@ -72,7 +62,7 @@ int RunSummary(TCliContext &context) {
   if (precision) {
     if (kind != skShooter)
       throw ECliUsage(QStringLiteral("--precision is for the shooter summary"));
-    return RunPrecision(context, where, rangeName, ParseOutput(outputName.value_or(QStringLiteral("adjusted"))));
+    return RunPrecision(context, where, rangeName, ParseStatOutput(outputName.value_or(QStringLiteral("adjusted"))));
   }
   if (rangeName || outputName)
     throw ECliUsage(QStringLiteral("--range and --output go with --precision"));

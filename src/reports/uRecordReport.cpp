@@ -92,17 +92,8 @@ const QStringList &ReportShotHeaders() {
 TReportShotRow MakeReportShotRow(const TShootRecord &record, int index, int moaMode, const TTargetPainter &painter) {
   const TProcessedShot &shot = *record.Shots().Items(index);
   const TSubtendedAngleString moa = ShotMoADisplay(shot, TMoADisplayMode(std::clamp(moaMode, 0, 2)));
-  const QString score = shot.Score().Display().isEmpty() ? QStringLiteral("0") : shot.Score().Display();
   TReportShotRow row;
-  row.Cells = {shot.ShotNumber().Display(),
-               PointToStr(shot.Position()),
-               shot.ShotNumber().IsSighter() ? QStringLiteral("[%1]").arg(score) : score,
-               ShotListWindageText(shot.Sights().X),
-               moa.X,
-               ShotListElevationText(shot.Sights().Y),
-               moa.Y,
-               shot.CallString(),
-               QString::number(index)};
+  row.Cells = ShotListCells(shot, index, moa);
   row.Colour = index < painter.Shots().Count() ? painter.ColourOfShot(index) : 0;
   row.Miss = shot.IsMiss();
   return row;

@@ -209,6 +209,19 @@ std::optional<double> ParseDetailsForesight(const QString &text, QString *shown)
 
 // ---- Hint --------------------------------------------------------------------------------------
 
+std::array<QString, 9> ShotListCells(const TProcessedShot &shot, int index, const TSubtendedAngleString &moa) {
+  const QString score = shot.Score().Display().isEmpty() ? QStringLiteral("0") : shot.Score().Display();
+  return {shot.ShotNumber().Display(),
+          PointToStr(shot.Position()),
+          shot.ShotNumber().IsSighter() ? QStringLiteral("[%1]").arg(score) : score,
+          ShotListWindageText(shot.Sights().X),
+          moa.X,
+          ShotListElevationText(shot.Sights().Y),
+          moa.Y,
+          shot.CallString(),
+          QString::number(index)};
+}
+
 TSubtendedAngleString ShotMoADisplay(const TProcessedShot &shot, TMoADisplayMode mode) {
   switch (mode) {
   case mdmRawFall:

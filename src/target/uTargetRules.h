@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -99,6 +100,11 @@ std::optional<double> ParseDetailsForesight(const QString &text, QString *shown 
 // The two minute-of-angle texts of a shot (horizontal as a left/right wind text, vertical signed).
 enum TMoADisplayMode : int { mdmRawFall, mdmCorrectedFall, mdmSightCorrection };
 TSubtendedAngleString ShotMoADisplay(const TProcessedShot &shot, TMoADisplayMode mode);
+
+// The nine texts of a shot's row in the shot list (shot, "X, Y", score, windage and its minutes,
+// elevation and its minutes, call, index), as the window and the reports show them; `moa` is the
+// shot's minute texts in the window's display mode.
+std::array<QString, 9> ShotListCells(const TProcessedShot &shot, int index, const TSubtendedAngleString &moa);
 
 // The label colour of a hint: the shot's colour, or `textColour` when the shot's colour is too
 // light to read on a tooltip (luminance above 200 of 240, or a yellow hue with luminance above 100).

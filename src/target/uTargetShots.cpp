@@ -254,17 +254,7 @@ void TTarget::ShowPointsMemo() {
   for (int i = 0; i < shots.Count(); ++i) {
     const TProcessedShot &shot = *shots.Items(i);
     TShotListRow &row = rows[std::size_t(i)];
-    const TSubtendedAngleString moa = GetShotMoADisplay(i);
-    const QString score = shot.Score().Display().isEmpty() ? QStringLiteral("0") : shot.Score().Display();
-    row.Cells = {shot.ShotNumber().Display(),
-                 PointToStr(shot.Position()),
-                 shot.ShotNumber().IsSighter() ? QStringLiteral("[%1]").arg(score) : score,
-                 ShotListWindageText(shot.Sights().X),
-                 moa.X,
-                 ShotListElevationText(shot.Sights().Y),
-                 moa.Y,
-                 shot.CallString(),
-                 QString::number(i)};
+    row.Cells = ShotListCells(shot, i, GetShotMoADisplay(i));
     row.Colour = ShotColour(i);
     row.Miss = shot.IsMiss();
   }
