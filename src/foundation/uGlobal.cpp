@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -51,13 +52,25 @@ const QLocale &PlainNumbers() {
   return locale;
 }
 
-QString DecimalSeparator() { return QLocale().decimalPoint(); }
+// The separator a TDecimalSeparatorScope of this thread has fixed, if any.
+thread_local const QString *ScopedSeparator = nullptr;
+
+QString DecimalSeparator() { return ScopedSeparator ? *ScopedSeparator : QLocale().decimalPoint(); }
 
 bool HasNonZeroDigit(const QString &text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
 }
 
 } // namespace
+
+TDecimalSeparatorScope::TDecimalSeparatorScope(QString separator)
+    : FSeparator(std::move(separator)), FPrevious(ScopedSeparator) {
+  ScopedSeparator = &FSeparator;
+}
+
+TDecimalSeparatorScope::~TDecimalSeparatorScope() { ScopedSeparator = FPrevious; }
+
+QString CurrentDecimalSeparator() { return DecimalSeparator(); }
 
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   if (std::isnan(value))

@@ -76,6 +76,23 @@ std::int64_t RoundHalfEven(double value);
 // which the program never writes, so it is the same as ffFixed). Exact halves of the last digit
 // round away from zero. A result that rounds to zero carries no minus sign.
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+
+// The decimal separator the number texts of this thread use now.
+QString CurrentDecimalSeparator();
+// While it lives, the number texts of its thread use `separator` instead of asking the default
+// locale for it at every number: for long runs of numbers (an export writes millions), where
+// looking the locale up each time costs more than formatting the number. Scopes nest.
+class TDecimalSeparatorScope {
+public:
+  explicit TDecimalSeparatorScope(QString separator);
+  ~TDecimalSeparatorScope();
+  TDecimalSeparatorScope(const TDecimalSeparatorScope &) = delete;
+  TDecimalSeparatorScope &operator=(const TDecimalSeparatorScope &) = delete;
+
+private:
+  QString FSeparator;
+  const QString *FPrevious;
+};
 // Shortest general text (at most 15 significant digits), as shown for distances and sights.
 QString FloatToStr(double value);
 // Parses a decimal number written with the locale's decimal separator. Surrounding blanks are

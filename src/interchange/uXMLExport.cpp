@@ -282,6 +282,8 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
     fragment = part.TakeFragment();
   };
 
+  // Every number of the document is written with the separator of the moment the export began.
+  const QString separator = CurrentDecimalSeparator();
   writer.StartElement(QLatin1StringView("records"));
   constexpr int Batch = 2048;
   std::vector<QString> fragments;
@@ -289,6 +291,7 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
     const int size = std::min(Batch, records.Count() - first);
     fragments.assign(static_cast<std::size_t>(size), QString());
     Parallel::For(size, 32, [&](int begin, int end) {
+      const TDecimalSeparatorScope scope(separator);
       TShootRecord record;
       record.Shots().SetMoAConvention(records.MoAConvention());
       for (int i = begin; i < end; ++i)

@@ -124,6 +124,19 @@ TEST(NumberText, FollowsTheDefaultLocaleDecimalSeparator) {
   EXPECT_EQ(FractionToFloatDef("1,75", -100), 1.75);
   EXPECT_EQ(FractionToFloatDef("1 3/4", -100), 1.75);
   EXPECT_EQ(ElevationStrToFloat(QStringLiteral("5,5\u00B0")), 5.5);
+
+  // A scope fixes the separator for its thread until it ends; scopes nest.
+  EXPECT_EQ(CurrentDecimalSeparator(), ",");
+  {
+    const TDecimalSeparatorScope stop(QStringLiteral("."));
+    EXPECT_EQ(FloatToStr(1.5), "1.5");
+    {
+      const TDecimalSeparatorScope comma(QStringLiteral(","));
+      EXPECT_EQ(FloatToStr(1.5), "1,5");
+    }
+    EXPECT_EQ(FloatToStr(2.5), "2.5");
+  }
+  EXPECT_EQ(FloatToStr(1.5), "1,5");
 }
 
 TEST(Distances, YardsInAnyCaseAndBack) {
