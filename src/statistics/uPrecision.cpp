@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -467,6 +468,20 @@ TEstimate SigmaFromSquares(double ssr, double k, double level) {
 
 } // namespace
 
+namespace {
+// The mean point of a group that has at least one point.
+std::pair<double, double> GroupCentre(const std::vector<TRealPoint> &points) {
+  double mx = 0.0;
+  double my = 0.0;
+  for (const TRealPoint &p : points) {
+    mx += p.X;
+    my += p.Y;
+  }
+  const double n = double(points.size());
+  return {mx / n, my / n};
+}
+} // namespace
+
 TGroupPrecision ComputeGroupPrecision(const std::vector<TRealPoint> &points, double level) {
   TGroupPrecision result;
   result.Level = level;
@@ -475,14 +490,7 @@ TGroupPrecision ComputeGroupPrecision(const std::vector<TRealPoint> &points, dou
   if (n == 0)
     return result;
 
-  double mx = 0.0;
-  double my = 0.0;
-  for (const TRealPoint &p : points) {
-    mx += p.X;
-    my += p.Y;
-  }
-  mx /= n;
-  my /= n;
+  const auto [mx, my] = GroupCentre(points);
   double Sxx = 0.0;
   double Syy = 0.0;
   double Sxy = 0.0;
@@ -597,14 +605,7 @@ void TSigmaPool::Add(const std::vector<TRealPoint> &points) {
   const int n = int(points.size());
   if (n < 2)
     return;
-  double mx = 0.0;
-  double my = 0.0;
-  for (const TRealPoint &p : points) {
-    mx += p.X;
-    my += p.Y;
-  }
-  mx /= n;
-  my /= n;
+  const auto [mx, my] = GroupCentre(points);
   double ssr = 0.0;
   for (const TRealPoint &p : points)
     ssr += (p.X - mx) * (p.X - mx) + (p.Y - my) * (p.Y - my);
