@@ -12,12 +12,14 @@
 #include <QTime>
 
 #include <algorithm>
-#include <utility>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 // ---- Rounding and number text ---------------------------------------------------------------
 
@@ -72,14 +74,159 @@ TDecimalSeparatorScope::~TDecimalSeparatorScope() { ScopedSeparator = FPrevious;
 
 QString CurrentDecimalSeparator() { return DecimalSeparator(); }
 
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
-  if (std::isnan(value))
-    return QStringLiteral("NAN");
-  if (std::isinf(value))
-    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  precision = std::clamp(precision, 1, 17);
-  digits = std::clamp(digits, 0, 18);
+namespace {
 
+// The texts of ffGeneral and ffFixed written straight from std::to_chars, which is many times faster
+// than the locale's conversion (an export writes millions of numbers) and correctly rounded like it.
+// The two differ only at an exact half of the last digit, which to_chars rounds to even and the
+// locale's conversion away from zero. So the value is converted with three more digits than asked,
+// which are then rounded off by hand: below "500" down, above it up, and exactly "500" (which may be
+// an exact half) is left to the locale, as is a value too large or too small for a short buffer.
+// Both give the same text for every other value.
+constexpr std::size_t FastBufferSize = 64;
+constexpr int ExtraDigits = 3;
+
+enum class TTail { Down, Up, Halfway };
+
+TTail RoundingOf(const char *tail) {
+  const int extra = (tail[0] - '0') * 100 + (tail[1] - '0') * 10 + (tail[2] - '0');
+  return extra < 500 ? TTail::Down : extra > 500 ? TTail::Up : TTail::Halfway;
+}
+
+// Adds one to the last digit of [first, last), skipping a decimal point; false when it carries out
+// of the first digit (all nines).
+bool Increment(char *first, char *last) {
+  for (char *p = last; p != first;) {
+    --p;
+    if (*p == '.')
+      continue;
+    if (*p != '9') {
+      ++*p;
+      return true;
+    }
+    *p = '0';
+  }
+  return false;
+}
+
+// Digits without trailing zeros (at least one) and the decimal exponent of the first digit.
+struct TSignificantDigits {
+  char Digits[24];
+  int Count = 0;
+  int Exponent = 0;
+};
+
+std::optional<TSignificantDigits> SignificantDigits(double magnitude, int precision) {
+  char buffer[FastBufferSize];
+  const std::to_chars_result written = std::to_chars(buffer, buffer + FastBufferSize, magnitude,
+                                                     std::chars_format::scientific, precision - 1 + ExtraDigits);
+  if (written.ec != std::errc())
+    return std::nullopt;
+  TSignificantDigits result;
+  const char *e = std::find(static_cast<const char *>(buffer), static_cast<const char *>(written.ptr), 'e');
+  for (const char *p = buffer; p != e; ++p)
+    if (*p != '.')
+      result.Digits[result.Count++] = *p;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, result.Exponent);
+  result.Count -= ExtraDigits;
+  switch (RoundingOf(result.Digits + result.Count)) {
+  case TTail::Halfway:
+    return std::nullopt;
+  case TTail::Up:
+    if (!Increment(result.Digits, result.Digits + result.Count)) {
+      // 9.99 became 10.0: one digit, a power of ten higher.
+      result.Digits[0] = '1';
+      result.Count = 1;
+      ++result.Exponent;
+    }
+    break;
+  case TTail::Down:
+    break;
+  }
+  while (result.Count > 1 && result.Digits[result.Count - 1] == '0')
+    --result.Count;
+  return result;
+}
+
+// "-" when the value is negative and some digit of its text is not zero.
+void AppendSign(QString &text, bool negative, const char *digits, const char *end) {
+  if (negative && std::any_of(digits, end, [](char c) { return c >= '1' && c <= '9'; }))
+    text += u'-';
+}
+
+std::optional<QString> FastGeneral(double value, int precision) {
+  const double magnitude = std::abs(value);
+  if (magnitude != 0.0 && (magnitude < 1e-300 || magnitude > 1e300))
+    return std::nullopt;
+  const std::optional<TSignificantDigits> significant = SignificantDigits(magnitude, precision);
+  if (!significant)
+    return std::nullopt;
+  const char *digits = significant->Digits;
+  const int count = significant->Count;
+  const int exponent = significant->Exponent;
+  QString text;
+  text.reserve(count + 8);
+  AppendSign(text, value < 0, digits, digits + count);
+  if (exponent < -4 || exponent >= precision) {
+    // d.ddde+XX, at least two digits of exponent.
+    text += QLatin1Char(digits[0]);
+    if (count > 1) {
+      text += u'.';
+      text += QLatin1StringView(digits + 1, count - 1);
+    }
+    text += QLatin1StringView(exponent < 0 ? "e-" : "e+");
+    const int absolute = std::abs(exponent);
+    if (absolute < 10)
+      text += u'0';
+    text += QString::number(absolute);
+  } else if (exponent < 0) {
+    text += QLatin1StringView("0.");
+    text.resize(text.size() + (-exponent - 1), u'0');
+    text += QLatin1StringView(digits, count);
+  } else if (exponent + 1 >= count) {
+    text += QLatin1StringView(digits, count);
+    text.resize(text.size() + (exponent + 1 - count), u'0');
+  } else {
+    text += QLatin1StringView(digits, exponent + 1);
+    text += u'.';
+    text += QLatin1StringView(digits + exponent + 1, count - exponent - 1);
+  }
+  return text;
+}
+
+std::optional<QString> FastFixed(double value, int decimals) {
+  const double magnitude = std::abs(value);
+  if (magnitude >= 1e15)
+    return std::nullopt;
+  // One place for a carry out of the first digit, then the digits.
+  char buffer[FastBufferSize];
+  char *const digits = buffer + 1;
+  const std::to_chars_result written =
+      std::to_chars(digits, buffer + FastBufferSize, magnitude, std::chars_format::fixed, decimals + ExtraDigits);
+  if (written.ec != std::errc())
+    return std::nullopt;
+  char *first = digits;
+  char *last = written.ptr - ExtraDigits;
+  switch (RoundingOf(last)) {
+  case TTail::Halfway:
+    return std::nullopt;
+  case TTail::Up:
+    if (!Increment(first, last))
+      *--first = '1';
+    break;
+  case TTail::Down:
+    break;
+  }
+  if (decimals == 0)
+    --last; // the decimal point
+  QString text;
+  text.reserve(last - first + 1);
+  AppendSign(text, value < 0, first, last);
+  text += QLatin1StringView(first, last);
+  return text;
+}
+
+QString LocaleFloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   QString text;
   switch (format) {
   case ffExponent:
@@ -102,9 +249,28 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
     if (!HasNonZeroDigit(exponent < 0 ? text : text.left(exponent)))
       text.remove(0, 1);
   }
+  return text;
+}
+
+} // namespace
+
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
+  if (std::isnan(value))
+    return QStringLiteral("NAN");
+  if (std::isinf(value))
+    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  precision = std::clamp(precision, 1, 17);
+  digits = std::clamp(digits, 0, 18);
+
+  std::optional<QString> fast;
+  if (format == ffGeneral)
+    fast = FastGeneral(value, precision);
+  else if (format == ffFixed || format == ffNumber)
+    fast = FastFixed(value, digits);
+  QString text = fast ? std::move(*fast) : LocaleFloatToStrF(value, format, precision, digits);
 
   const QString separator = DecimalSeparator();
-  if (separator != QStringLiteral("."))
+  if (separator.size() != 1 || separator.front() != u'.')
     text.replace(u'.', separator);
   return text;
 }

@@ -4,6 +4,7 @@
 #include "model/uDataTypesScoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -31,7 +32,11 @@ QString ExportGeneral(double value, int precision) {
 
 QString ExportFixed3(double value, int precision) {
   // More integer digits than the precision allows (after rounding to three decimals): scientific.
-  if (std::isfinite(value) && std::abs(value) + 0.0005 >= std::pow(10.0, precision))
+  static constexpr std::array<double, 19> PowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  const double limit = precision >= 0 && precision < int(PowersOfTen.size()) ? PowersOfTen[std::size_t(precision)]
+                                                                             : std::pow(10.0, precision);
+  if (std::isfinite(value) && std::abs(value) + 0.0005 >= limit)
     return ExportGeneral(value, precision);
   return FloatToStrF(value, ffFixed, precision, 3);
 }

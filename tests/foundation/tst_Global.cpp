@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 #include <limits>
 #include <set>
 
@@ -77,6 +80,47 @@ TEST(NumberText, FormatsWithoutGroupingOrNegativeZero) {
   EXPECT_EQ(FloatToStrF(-0.001, ffFixed, 15, 2), "0.00");
   EXPECT_EQ(FloatToStrF(-0.25, ffFixed, 15, 1), "-0.3");
   EXPECT_EQ(FloatToStrF(2.0 / 3.0, ffGeneral, 4, 0), "0.6667");
+}
+
+// The general and fixed texts are written without the locale's conversion for speed; they must be
+// the locale's texts for every value: random values of every magnitude, values on the boundaries
+// of the scientific form, values that carry into a new digit, exact halves and negative zeros.
+TEST(NumberText, GeneralAndFixedTextsAreTheLocaleTexts) {
+  const TDefaultLocale english(English);
+  const QLocale c = [] {
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+  }();
+  const auto expected = [&](double value, char form, int precision) {
+    QString text = c.toString(value, form, precision);
+    const qsizetype exponent = text.indexOf(u'e');
+    const QString mantissa = exponent < 0 ? text : text.left(exponent);
+    if (text.startsWith(u'-') &&
+        !std::any_of(mantissa.begin(), mantissa.end(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; }))
+      text.remove(0, 1);
+    return text;
+  };
+
+  std::vector<double> values = {0.0,     -0.0,    1.0,       0.5,       0.125, 2.5,    1234.5, 0.0001,
+                                0.00001, 99999.5, 9.99995,   999999.0,  1e15,  1e16,   1e-300, 5e-324,
+                                1e300,   1.7e308, 0.1 + 0.2, 1.0 / 3.0, 0.85,  1.0625, -0.001, -0.0004};
+  std::mt19937_64 random(20261212);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> power(-12, 16);
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(unit(random) * std::pow(10.0, power(random)));
+  // Exact halves at every digit: k/2^n with few decimal digits.
+  for (int i = -2000; i <= 2000; ++i)
+    values.push_back(i / 64.0);
+
+  for (const double value : values) {
+    for (const int precision : {1, 2, 4, 8, 10, 15, 17})
+      ASSERT_EQ(FloatToStrF(value, ffGeneral, precision, 0), expected(value, 'g', precision))
+          << value << " g " << precision;
+    for (const int digits : {0, 1, 2, 3, 6})
+      ASSERT_EQ(FloatToStrF(value, ffFixed, 15, digits), expected(value, 'f', digits)) << value << " f " << digits;
+  }
 }
 
 TEST(NumberText, ParsesOnlyPlainFiniteNumbers) {
