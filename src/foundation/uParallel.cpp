@@ -83,14 +83,22 @@ int ThreadCount() {
 
 void SetThreadCount(int count) { gThreadCount.store(std::max(0, count)); }
 
-void For(int count, int grain, const std::function<void(int begin, int end)> &body, const std::function<bool()> &stop) {
-  if (count <= 0)
+namespace {
+
+void Run(int count, int grain, const std::function<void(int begin, int end)> &body, const std::function<bool()> &stop,
+         const std::function<void()> &alongside) {
+  if (count <= 0) {
+    if (alongside)
+      alongside();
     return;
+  }
   grain = std::max(1, grain);
   const int ranges = (count - 1) / grain + 1;
   const int helpers = std::min(ThreadCount(), ranges) - 1;
   if (helpers <= 0) {
-    // One thread: the ranges in order, on the calling thread.
+    // One thread: the calling thread's own work, then the ranges in order.
+    if (alongside)
+      alongside();
     for (int begin = 0; begin < count; begin += grain) {
       if (stop && stop())
         return;
@@ -111,11 +119,33 @@ void For(int count, int grain, const std::function<void(int begin, int end)> &bo
     pool.setMaxThreadCount(helpers);
   for (int i = 0; i < helpers; ++i)
     pool.start([loop] { loop->Work(false); });
+  std::exception_ptr alongsideError;
+  if (alongside) {
+    try {
+      alongside();
+    } catch (...) {
+      alongsideError = std::current_exception();
+      loop->Halted.store(true);
+    }
+  }
   loop->Work(true);
   std::unique_lock lock(loop->Mutex);
   loop->Done.wait(lock, [&] { return loop->Ended == loop->Ranges; });
+  if (alongsideError)
+    std::rethrow_exception(alongsideError);
   if (loop->Error)
     std::rethrow_exception(loop->Error);
+}
+
+} // namespace
+
+void For(int count, int grain, const std::function<void(int begin, int end)> &body, const std::function<bool()> &stop) {
+  Run(count, grain, body, stop, {});
+}
+
+void ForAlongside(int count, int grain, const std::function<void(int begin, int end)> &body,
+                  const std::function<void()> &alongside) {
+  Run(count, grain, body, {}, alongside);
 }
 
 } // namespace Parallel

@@ -26,4 +26,12 @@ void SetThreadCount(int count);
 void For(int count, int grain, const std::function<void(int begin, int end)> &body,
          const std::function<bool()> &stop = {});
 
+// As For, but the calling thread first does `alongside` while the pool's threads start on the
+// ranges, and then takes ranges too: for work that must stay on the calling thread and can overlap
+// the loop, such as reading the next batch of records from the database while this one is
+// formatted. With one thread, `alongside` runs first and the ranges after it. When `alongside`
+// throws, no further range starts, and its exception is rethrown once the started ranges have ended.
+void ForAlongside(int count, int grain, const std::function<void(int begin, int end)> &body,
+                  const std::function<void()> &alongside);
+
 } // namespace Parallel

@@ -70,3 +70,43 @@ TEST(Parallel, ErrorsReachTheCallerAndStopEndsTheLoop) {
     }
   }
 }
+
+// The calling thread's own work runs on the calling thread, once, while the ranges go on, and every
+// index is still done once; its exception reaches the caller after the started ranges have ended.
+TEST(Parallel, AlongsideRunsOnTheCallingThreadWithTheLoop) {
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const TThreads scope(threads);
+    for (const int count : {0, 200}) {
+      std::vector<std::atomic<int>> done(static_cast<std::size_t>(count));
+      int alongside = 0;
+      std::thread::id alongsideThread;
+      Parallel::ForAlongside(
+          count, 8,
+          [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+              ++done[static_cast<std::size_t>(i)];
+          },
+          [&] {
+            ++alongside;
+            alongsideThread = std::this_thread::get_id();
+          });
+      EXPECT_EQ(alongside, 1);
+      EXPECT_EQ(alongsideThread, std::this_thread::get_id());
+      for (int i = 0; i < count; ++i)
+        ASSERT_EQ(done[static_cast<std::size_t>(i)].load(), 1) << i;
+    }
+
+    std::atomic<int> running{0};
+    EXPECT_THROW(Parallel::ForAlongside(
+                     100, 1,
+                     [&](int, int) {
+                       ++running;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                       --running;
+                     },
+                     [] { throw std::runtime_error("reading failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(running.load(), 0);
+  }
+}
