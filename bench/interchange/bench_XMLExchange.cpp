@@ -164,6 +164,17 @@ void BM_WriteDocumentWithStatistics(benchmark::State &state) {
   Timed(state, "write+stats", [&] { exporter->Execute(saFile, QStringConverter::Utf8, nullptr, data.OutputPath()); });
 }
 
+// The export as the export dialog runs it: the records read from the database by the export itself,
+// then written with their statistics.
+void BM_ExportFromDatabase(benchmark::State &state) {
+  TBenchData &data = Data();
+  std::unique_ptr<TXMLExport> exporter = data.Exporter();
+  exporter->SetRecordset(nullptr);
+  exporter->SetExportOptions(TSerializeOptions{soForms, soRanges, soShooters});
+  Timed(state, "export from database",
+        [&] { exporter->Execute(saFile, QStringConverter::Utf8, nullptr, data.OutputPath()); });
+}
+
 void BM_PlainFileWrite(benchmark::State &state) {
   TBenchData &data = Data();
   Timed(state, "plain write", [&] {
@@ -224,6 +235,7 @@ BENCHMARK(BM_WriteDocumentWithStatistics)
     ->Iterations(2)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+BENCHMARK(BM_ExportFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- Import ----------------------------------------------------------------------------------------
@@ -278,6 +290,8 @@ void BM_ImportAgain(benchmark::State &state) {
   std::unique_ptr<TShootSqlDatabase> database = EmptyDatabase(QStringLiteral("import-again.db"));
   std::unique_ptr<TShootXMLImporter> importer;
   ImportDocument(*database, importer);
+  // What the first import read is freed before timing, as after each timed import.
+  importer.reset();
   std::vector<double> &samples = Samples()["import again"];
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -366,6 +380,7 @@ int main(int argc, char **argv) {
   PrintSum("load + plain write", "load", "plain write");
   PrintRatio("write / (load + plain write)", "write", "load + plain write", 3.0);
   PrintRatio("write+statistics / (load + plain write)", "write+stats", "load + plain write", 3.0);
+  PrintRatio("export incl. load / (load + plain write)", "export from database", "load + plain write", 3.0);
   PrintRatio("read / bare pugixml parse", "read", "bare parse", 4.0);
   PrintSum("read + bulk commit", "read", "bulk commit");
   PrintRatio("import / (read + bulk commit)", "import", "read + bulk commit", 1.5);

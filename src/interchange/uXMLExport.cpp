@@ -203,12 +203,14 @@ void TXMLExport::WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage
 
   if (!FOptions.testFlag(soNoRecords)) {
     TFetchedRecordset fetched(FRecordset);
-    if (!FRecordset) {
+    const bool readShots = !FRecordset;
+    if (readShots) {
+      // The cards first; their shots are read a batch at a time as the records are written.
       const QString where = QStringLiteral("shooterGuid IN (") + MakeExportString(FShooters) + QStringLiteral(")");
-      fetched.Adopt(FDatabase.DetailsInterface().GetRecordset(where));
+      fetched.Adopt(FDatabase.DetailsInterface().GetCards(where));
     }
     SendTaskMessage(comm, MsgMaximum, total + FRecordset->Count());
-    WriteRecords(writer, comm, count);
+    WriteRecords(writer, comm, count, readShots);
   }
 
   if (FOptions.testFlag(soForms)) {
@@ -238,7 +240,7 @@ void TXMLExport::WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage
   writer.EndElement(); // vantoro
 }
 
-void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count) {
+void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count, bool readShots) {
   const bool isCopy = FOptions.testFlag(soIsCopy);
   const bool statistics = !FOptions.testFlag(soNoRecordStats);
   const TMoAMode convention = ExportMoAConvention();
@@ -253,8 +255,7 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
   const TProviderForm *forms = FDatabase.Forms();
   const TProviderShooter *shooters = FDatabase.Shooters();
   const TProviderRange *ranges = FDatabase.Ranges();
-  const std::size_t level = writer.Indent() ? 2 : 0; // under "vantoro" and "records"
-  const auto format = [&](int index, TShootRecord &record, QString &fragment) {
+  const auto format = [&](int index, TShootRecord &record, TXmlWriter &part, QByteArray &fragment) {
     TShootDetails *details = records.Data(index);
     const TRecordKeys &keys = details->Keys();
     // Joined as the recordset's whole records are, placeholders for what does not exist.
@@ -266,7 +267,6 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
     record.SetRange(range ? range->Data() : const_cast<TRange *>(&records.InvalidRange()));
     record.SetDetails(details);
 
-    TXmlWriter part(writer.Indent(), level);
     part.StartElement(QLatin1StringView("record"));
     part.Attribute(QLatin1StringView("uid"), UidText(*details, isCopy));
     part.Attribute(QLatin1StringView("index"), std::int64_t(index));
@@ -285,26 +285,55 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
   // Every number of the document is written with the separator of the moment the export began.
   const QString separator = CurrentDecimalSeparator();
   writer.StartElement(QLatin1StringView("records"));
+  // A batch of records is formatted on every core while the calling thread writes the batch before
+  // into the document and reads the shots of the batch after from the database.
   constexpr int Batch = 2048;
-  std::vector<QString> fragments;
-  for (int first = 0; first < records.Count(); first += Batch) {
-    const int size = std::min(Batch, records.Count() - first);
-    fragments.assign(static_cast<std::size_t>(size), QString());
-    Parallel::For(size, 32, [&](int begin, int end) {
-      const TDecimalSeparatorScope scope(separator);
-      TShootRecord record;
-      record.Shots().SetMoAConvention(records.MoAConvention());
-      for (int i = begin; i < end; ++i)
-        format(first + i, record, fragments[static_cast<std::size_t>(i)]);
-      // The cards go back unwatched.
-      record.SetDetails(nullptr);
-    });
-    for (std::size_t i = 0; i < fragments.size(); ++i) {
+  const int total = records.Count();
+  const auto readBatch = [&](int first) {
+    if (readShots && first < total)
+      FDatabase.DetailsInterface().ReadShots(records, first, std::min(Batch, total - first));
+  };
+  const auto releaseBatch = [&](int first) {
+    if (readShots && first >= 0)
+      for (int i = first; i < std::min(first + Batch, total); ++i)
+        records.Data(i)->Shots().Clear();
+  };
+  std::vector<QByteArray> fragments, previous;
+  const auto writePrevious = [&] {
+    for (QByteArray &fragment : previous) {
       SendTaskMessage(comm, MsgStep, ++count);
-      writer.AppendFragment(fragments[i]);
-      fragments[i] = QString();
+      writer.AppendFragment(fragment);
+      fragment = QByteArray();
     }
+    previous.clear();
+  };
+  readBatch(0);
+  for (int first = 0; first < total; first += Batch) {
+    const int size = std::min(Batch, total - first);
+    fragments.assign(static_cast<std::size_t>(size), QByteArray());
+    Parallel::ForAlongside(
+        size, 32,
+        [&](int begin, int end) {
+          const TDecimalSeparatorScope scope(separator);
+          TShootRecord record;
+          record.Shots().SetMoAConvention(records.MoAConvention());
+          // Laid out under "vantoro" and "records".
+          TXmlWriter part(writer.Indent(), writer.Indent() ? 2 : 0, writer.Encoding());
+          for (int i = begin; i < end; ++i)
+            format(first + i, record, part, fragments[static_cast<std::size_t>(i)]);
+          // The cards go back unwatched.
+          record.SetDetails(nullptr);
+        },
+        [&] {
+          writePrevious();
+          // The batch before lets go of its shots, so that only a few batches are ever held. Freed
+          // here rather than by the threads that formatted them: the memory came from this thread.
+          releaseBatch(first - Batch);
+          readBatch(first + Batch);
+        });
+    std::swap(fragments, previous);
   }
+  writePrevious();
   writer.EndElement();
 }
 

@@ -112,7 +112,9 @@ private:
   void Run(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream, const QString &fileName,
            const TTaskMessage &comm);
   void WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage &comm);
-  void WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count);
+  // `readShots`: the recordset's cards were read without their shots (GetCards), which are read a
+  // batch at a time while the batch before is formatted, and let go of once written.
+  void WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count, bool readShots);
 
   void OutputBase(TXmlWriter &writer, const TShootRecord &record);
   void OutputTags(TXmlWriter &writer, const QStringList &attributes);

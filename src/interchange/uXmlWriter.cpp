@@ -4,6 +4,8 @@
 
 #include <QFileDevice>
 
+#include <charconv>
+
 namespace {
 
 constexpr qsizetype FlushThreshold = 64 * 1024;
@@ -96,12 +98,13 @@ void AppendEscaped(QString &out, const QString &text, bool attribute) {
 } // namespace
 
 TXmlWriter::TXmlWriter(QIODevice &device, bool indent, QStringConverter::Encoding encoding, bool writeBom)
-    : FDevice(&device), FIndent(indent),
+    : FDevice(&device), FIndent(indent), FEncoding(encoding),
       FEncoder(encoding, writeBom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default) {
   FBuffer.reserve(FlushThreshold + 4096);
 }
 
-TXmlWriter::TXmlWriter(bool indent, std::size_t level) : FDevice(nullptr), FIndent(indent), FBaseLevel(level) {}
+TXmlWriter::TXmlWriter(bool indent, std::size_t level, QStringConverter::Encoding encoding)
+    : FDevice(nullptr), FIndent(indent), FBaseLevel(level), FEncoding(encoding), FEncoder(encoding) {}
 
 TXmlWriter::~TXmlWriter() = default;
 
@@ -136,16 +139,26 @@ void TXmlWriter::StartElement(QLatin1StringView name) {
   FStartTagOpen = true;
 }
 
-void TXmlWriter::Attribute(QLatin1StringView name, const QString &value) {
+void TXmlWriter::BeginAttribute(QLatin1StringView name) {
   Q_ASSERT(FStartTagOpen);
   FBuffer += QChar(u' ');
   FBuffer += name;
   FBuffer += QLatin1StringView("=\"");
+}
+
+void TXmlWriter::Attribute(QLatin1StringView name, const QString &value) {
+  BeginAttribute(name);
   AppendEscaped(FBuffer, value, true);
   FBuffer += QChar(u'"');
 }
 
-void TXmlWriter::Attribute(QLatin1StringView name, std::int64_t value) { Attribute(name, QString::number(value)); }
+void TXmlWriter::Attribute(QLatin1StringView name, std::int64_t value) {
+  BeginAttribute(name);
+  char digits[24];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  FBuffer += QLatin1StringView(digits, written.ptr);
+  FBuffer += QChar(u'"');
+}
 
 void TXmlWriter::Text(const QString &text) {
   if (text.isEmpty())
@@ -182,22 +195,24 @@ void TXmlWriter::Raw(QLatin1StringView text) {
   FBuffer += text;
 }
 
-QString TXmlWriter::TakeFragment() {
+QByteArray TXmlWriter::TakeFragment() {
   while (!FOpen.empty())
     EndElement();
-  QString fragment = std::move(FBuffer);
-  FBuffer = QString();
+  // A fragment is whole elements: the encoder holds no half character between fragments.
+  QByteArray fragment = FEncoder.encode(FBuffer);
+  FBuffer.resize(0); // keeps the capacity
   return fragment;
 }
 
-void TXmlWriter::AppendFragment(const QString &fragment) {
+void TXmlWriter::AppendFragment(const QByteArray &fragment) {
   if (fragment.isEmpty())
     return;
   CloseStartTag();
   if (!FOpen.empty())
     FOpen.back().HasElements = true;
-  FBuffer += fragment;
-  FlushIfFull();
+  // What came before goes out first; the fragment's bytes are already in the document's encoding.
+  Flush();
+  WriteBytes(fragment);
 }
 
 void TXmlWriter::FlushIfFull() {
@@ -210,6 +225,10 @@ void TXmlWriter::Flush() {
     return;
   const QByteArray bytes = FEncoder.encode(FBuffer);
   FBuffer.resize(0); // keeps the capacity
+  WriteBytes(bytes);
+}
+
+void TXmlWriter::WriteBytes(const QByteArray &bytes) {
   if (FDevice->write(bytes) != bytes.size()) {
     // A file is named, so that a full disk does not read as a fault of the document.
     if (const auto *file = qobject_cast<const QFileDevice *>(FDevice))

@@ -24,15 +24,16 @@ public:
   // Writes into `device` (open for writing) in the encoding, with its byte-order mark when asked.
   TXmlWriter(QIODevice &device, bool indent, QStringConverter::Encoding encoding = QStringConverter::Utf8,
              bool writeBom = false);
-  // Writes a fragment into memory: elements laid out as if `level` elements stood open around them,
-  // to be put into a document by AppendFragment (pieces of one document built apart, such as the
-  // records of an export formatted on several threads).
-  TXmlWriter(bool indent, std::size_t level);
+  // Writes fragments into memory: elements laid out as if `level` elements stood open around them,
+  // encoded for a document in `encoding`, to be put into it by AppendFragment (pieces of one
+  // document built apart, such as the records of an export formatted on several threads).
+  TXmlWriter(bool indent, std::size_t level, QStringConverter::Encoding encoding);
   ~TXmlWriter();
   TXmlWriter(const TXmlWriter &) = delete;
   TXmlWriter &operator=(const TXmlWriter &) = delete;
 
   bool Indent() const { return FIndent; }
+  QStringConverter::Encoding Encoding() const { return FEncoding; }
 
   // <?xml version="1.0"?>, with encoding="UTF-8" when asked.
   void WriteDeclaration(bool withUtf8Encoding);
@@ -51,10 +52,12 @@ public:
   // Appends raw characters (a final line break after the document).
   void Raw(QLatin1StringView text);
 
-  // A fragment writer's text, its elements closed; the writer starts empty again.
-  QString TakeFragment();
-  // Puts a fragment made for the current nesting level in as children of the open element.
-  void AppendFragment(const QString &fragment);
+  // A fragment writer's encoded text, its elements closed; the writer starts empty again (and keeps
+  // its buffer for the next fragment).
+  QByteArray TakeFragment();
+  // Puts a fragment made for the current nesting level and this writer's encoding in as children of
+  // the open element.
+  void AppendFragment(const QByteArray &fragment);
 
   // Closes any element still open and writes out what is buffered. Raises EVantoroError when the
   // device refuses the bytes.
@@ -70,15 +73,18 @@ private:
   };
 
   void CloseStartTag();
+  void BeginAttribute(QLatin1StringView name);
   void NewLine(std::size_t level);
   void FlushIfFull();
   void Flush();
+  void WriteBytes(const QByteArray &bytes);
 
   // Null for a fragment writer.
   QIODevice *FDevice;
   bool FIndent;
   // The elements a fragment's elements stand in.
   std::size_t FBaseLevel = 0;
+  QStringConverter::Encoding FEncoding;
   QStringEncoder FEncoder;
   QString FBuffer;
   std::vector<TOpenElement> FOpen;

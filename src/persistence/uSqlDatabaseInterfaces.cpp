@@ -70,7 +70,44 @@ private:
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
+
   std::unordered_map<std::string, QString, THash, std::equal_to<>> FTexts;
+};
+
+// Reads the rows of a query of the shots table into shots: the columns found once, the texts shared.
+class TShotRowReader {
+public:
+  explicit TShotRowReader(TSqliteStatement &rows)
+      : FRows(rows), FRecordId(rows.FieldIndex(QStringLiteral("recordId"))),
+        FNumber(rows.FieldIndex(QStringLiteral("number"))), FDisplay(rows.FieldIndex(QStringLiteral("display"))),
+        FIsSighter(rows.FieldIndex(QStringLiteral("isSighter"))),
+        FPositionX(rows.FieldIndex(QStringLiteral("positionX"))),
+        FPositionY(rows.FieldIndex(QStringLiteral("positionY"))), FCall(rows.FieldIndex(QStringLiteral("call"))),
+        FSightX(rows.FieldIndex(QStringLiteral("sightX"))), FSightY(rows.FieldIndex(QStringLiteral("sightY"))),
+        FIsMiss(rows, QStringLiteral("isMiss")) {}
+
+  // The card the current row belongs to.
+  std::int64_t Owner() const { return FRows.ColumnInt64(FRecordId); }
+
+  // Adds the current row to `shots`.
+  void AddTo(TRawShots &shots) {
+    TRawShot *shot = shots.Add();
+    // A position beyond the integer range is the farthest one there is (a miss), never its low
+    // 32 bits, which would put a shot of 2^63 in the centre.
+    shot->SetPosition(TPoint{FRows.ColumnInt32Clamped(FPositionX), FRows.ColumnInt32Clamped(FPositionY)});
+    shot->Number().SetNumber(FRows.ColumnInt(FNumber));
+    shot->Number().SetDisplay(FTexts.Text(FRows, FDisplay));
+    shot->Number().SetIsSighter(FRows.ColumnInt(FIsSighter) != 0);
+    shot->SetCallString(FTexts.Text(FRows, FCall));
+    shot->SetSights(TRealPoint{FRows.ColumnDouble(FSightX), FRows.ColumnDouble(FSightY)});
+    shot->SetIsMiss(FIsMiss.Int(FRows) != 0);
+  }
+
+private:
+  TSqliteStatement &FRows;
+  const int FRecordId, FNumber, FDisplay, FIsSighter, FPositionX, FPositionY, FCall, FSightX, FSightY;
+  const TOptionalColumn FIsMiss;
+  TTextCache FTexts;
 };
 
 } // namespace
@@ -498,6 +535,55 @@ std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::VisitRecordset(const 
   }
 }
 
+std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::GetCards(const QString &where) {
+  FCardsOnly = true;
+  try {
+    std::unique_ptr<TProviderDetailsSql> records = GetRecordset(where);
+    FCardsOnly = false;
+    return records;
+  } catch (...) {
+    FCardsOnly = false;
+    throw;
+  }
+}
+
+void TSqlDetailsInterface::ReadShots(TProviderDetailsSql &records, int first, int count) {
+  first = std::max(0, first);
+  count = std::min(count, records.Count() - first);
+  if (count <= 0)
+    return;
+  QHash<std::int64_t, TRawShots *> shotsById;
+  shotsById.reserve(count);
+  QString ids;
+  ids.reserve(count * 8);
+  for (int i = first; i < first + count; ++i) {
+    TShootDetails *details = records.Data(i);
+    if (!ids.isEmpty())
+      ids += u',';
+    ids += QString::number(details->Id());
+    shotsById.insert(details->Id(), &details->Shots());
+  }
+  // The cards of the batch are told of their new shots once, when all of them are read.
+  TShotBatches batches(static_cast<std::size_t>(count));
+  for (TRawShots *shots : std::as_const(shotsById))
+    batches.Open(*shots);
+  TSqliteStatement rows(Database(), QStringLiteral("SELECT * FROM ") + GetTableName(SqlTables::RecordsShots) +
+                                        QStringLiteral(" WHERE recordId IN (") + ids +
+                                        QStringLiteral(") ORDER BY recordId, rowid"));
+  TShotRowReader reader(rows);
+  std::int64_t currentId = 0;
+  TRawShots *current = nullptr;
+  while (rows.Step()) {
+    const std::int64_t owner = reader.Owner();
+    if (!current || owner != currentId) {
+      currentId = owner;
+      current = shotsById.value(owner, nullptr);
+    }
+    if (current)
+      reader.AddTo(*current);
+  }
+}
+
 std::unique_ptr<TProviderBase> TSqlDetailsInterface::CreateNewRecordset() {
   return std::make_unique<TProviderDetailsSql>(FOwner);
 }
@@ -544,9 +630,10 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
       details->SetId(static_cast<std::int32_t>(rowId));
       if (visit)
         indexOfShots.insert(&details->Shots(), records.Count() - 1);
-      else
+      else if (!FCardsOnly)
         batches.Open(details->Shots());
-      shotsById.insert(rowId, &details->Shots());
+      if (!FCardsOnly)
+        shotsById.insert(rowId, &details->Shots());
       details->SetGuid(TextToGuid(rows.ColumnText(guid)));
       details->SetDate(UnixSecondsToDateTime(rows.ColumnInt64(date)));
       details->SetComment(rows.ColumnText(comment));
@@ -569,17 +656,7 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
                                           QStringLiteral(" WHERE recordId IN (SELECT id FROM ") + GetTableName() +
                                           QStringLiteral(" WHERE ") + where +
                                           QStringLiteral(") ORDER BY recordId, rowid"));
-    const int recordId = rows.FieldIndex(QStringLiteral("recordId"));
-    const int number = rows.FieldIndex(QStringLiteral("number"));
-    const int display = rows.FieldIndex(QStringLiteral("display"));
-    const int isSighter = rows.FieldIndex(QStringLiteral("isSighter"));
-    const int positionX = rows.FieldIndex(QStringLiteral("positionX"));
-    const int positionY = rows.FieldIndex(QStringLiteral("positionY"));
-    const int call = rows.FieldIndex(QStringLiteral("call"));
-    const int sightX = rows.FieldIndex(QStringLiteral("sightX"));
-    const int sightY = rows.FieldIndex(QStringLiteral("sightY"));
-    const TOptionalColumn isMiss(rows, QStringLiteral("isMiss"));
-    TTextCache shotTexts;
+    TShotRowReader reader(rows);
     std::int64_t currentId = 0;
     TRawShots *current = nullptr;
     // A visited card is handed over once its last shot is read, and lets go of its shots after.
@@ -592,7 +669,7 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
       current->Clear();
     };
     while (rows.Step()) {
-      const std::int64_t owner = rows.ColumnInt64(recordId);
+      const std::int64_t owner = reader.Owner();
       if (!current || owner != currentId) {
         handOver();
         currentId = owner;
@@ -602,16 +679,7 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
       }
       if (!current)
         continue;
-      TRawShot *shot = current->Add();
-      // A position beyond the integer range is the farthest one there is (a miss), never its low
-      // 32 bits, which would put a shot of 2^63 in the centre.
-      shot->SetPosition(TPoint{rows.ColumnInt32Clamped(positionX), rows.ColumnInt32Clamped(positionY)});
-      shot->Number().SetNumber(rows.ColumnInt(number));
-      shot->Number().SetDisplay(shotTexts.Text(rows, display));
-      shot->Number().SetIsSighter(rows.ColumnInt(isSighter) != 0);
-      shot->SetCallString(shotTexts.Text(rows, call));
-      shot->SetSights(TRealPoint{rows.ColumnDouble(sightX), rows.ColumnDouble(sightY)});
-      shot->SetIsMiss(isMiss.Int(rows) != 0);
+      reader.AddTo(*current);
     }
     handOver();
   }

@@ -176,6 +176,14 @@ public:
   // particular order, each exactly once.
   std::unique_ptr<TProviderDetailsSql> VisitRecordset(const QString &where, const TCardVisitor &visit);
 
+  // The records that meet the condition as GetRecordset reads them, but without their shots: for
+  // walks that take the cards a batch at a time and read each batch's shots with ReadShots.
+  std::unique_ptr<TProviderDetailsSql> GetCards(const QString &where);
+  // Adds to the cards [first, first + count) of `records` their shots from the database, in the
+  // order GetRecordset gives them; each card is told once that its shots changed. The cards are
+  // expected to hold no shots yet (a card's shots are added to what it holds).
+  void ReadShots(TProviderDetailsSql &records, int first, int count);
+
 protected:
   QString OwnTable() const override;
   std::unique_ptr<TProviderBase> CreateNewRecordset() override;
@@ -192,4 +200,6 @@ private:
   TShootSqlDatabase *FOwner;
   // Set while VisitRecordset reads.
   const TCardVisitor *FVisitor = nullptr;
+  // Set while GetCards reads.
+  bool FCardsOnly = false;
 };

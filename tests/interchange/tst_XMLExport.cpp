@@ -234,13 +234,18 @@ TEST(XMLExport, FileOutputHasAByteOrderMarkAndFinalLineBreakOnlyWhenUnindented) 
   EXPECT_TRUE(formatted.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<vantoro "));
   EXPECT_TRUE(formatted.endsWith("\r\n</vantoro>"));
 
-  // Another encoding: its own mark, no encoding declaration.
+  // Another encoding: its own mark, no encoding declaration, and otherwise the same text, records
+  // included (formatted apart and encoded on their own), with no second mark.
   data.Configure(exporter, ExportDialogOptions);
   exporter.Execute(saFile, QStringConverter::Utf16LE, nullptr, path);
   const QByteArray utf16 = ReadFile(path);
   EXPECT_TRUE(utf16.startsWith(QByteArray("\xFF\xFE<\0?\0x\0m\0l\0", 12)));
-  EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16.constData() + 2), (utf16.size() - 2) / 2)
-                  .startsWith(QStringLiteral("<?xml version=\"1.0\"?><vantoro")));
+  const QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16.constData() + 2), (utf16.size() - 2) / 2);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\"?><vantoro")));
+  EXPECT_EQ(text.count(QChar(0xFEFF)), 0);
+  EXPECT_EQ(text.mid(text.indexOf(QStringLiteral("<records>"))),
+            QString::fromUtf8(plain.mid(plain.indexOf("<records>"))));
 }
 
 TEST(XMLExport, EmptyShooterListGivesAnEmptyRecordsSection) {
@@ -464,6 +469,53 @@ TEST(XMLExport, ParallelWritingGivesTheSequentialDocument) {
     several += own.size() > 1;
   }
   EXPECT_GT(several, 10);
+}
+
+// An export that reads its own records reads their shots a batch at a time while the batch before
+// is formatted, and lets go of them once written: over several batches its document is the one
+// written from the same records loaded whole, and records handed to the export keep their shots.
+TEST(XMLExport, ShotsReadInBatchesGiveTheDocumentOfTheLoadedRecords) {
+  TSampleDatabase data;
+  TSampleDataOptions options;
+  options.Shooters = 3;
+  options.Records = 4500; // three batches
+  options.ShotsPerRecord = 4;
+  options.Seed = 11;
+  GenerateSampleData(data.Db(), options);
+  TShootSqlDatabase &db = data.Db();
+  db.Reinitialise();
+  const TClockScope fixedClock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+  TShootSqlExportList shooters;
+  for (int i = 0; i < db.Shooters()->Count(); ++i)
+    shooters.push_back(db.Shooters()->Data(i)->Guid());
+  // The records the export would read itself, loaded whole.
+  std::unique_ptr<TProviderDetailsSql> loaded = db.DetailsInterface().GetRecordset(
+      QStringLiteral("shooterGuid IN (") + TXMLExport::MakeExportString(shooters) + QStringLiteral(")"));
+  const auto shotCount = [&] {
+    int shots = 0;
+    for (int i = 0; i < loaded->Count(); ++i)
+      shots += loaded->Data(i)->Shots().Count();
+    return shots;
+  };
+  const int shotsBefore = shotCount();
+  ASSERT_EQ(loaded->Count(), 4500);
+
+  const auto write = [&](int threads, TProviderDetailsSql *records) {
+    Parallel::SetThreadCount(threads);
+    TXMLExport exporter(db);
+    exporter.SetRecordset(records);
+    exporter.SetShootersList(shooters);
+    exporter.SetExportOptions(TSerializeOptions{soShooters});
+    const QByteArray document = ExportToBytes(exporter);
+    Parallel::SetThreadCount(0);
+    return document;
+  };
+  const QByteArray whole = write(1, loaded.get());
+  EXPECT_EQ(AttributeValues(whole, "record", "index").size(), 4500);
+  EXPECT_EQ(AttributeValues(whole, "shot", "number").size(), shotsBefore);
+  EXPECT_TRUE(write(1, nullptr) == whole);
+  EXPECT_TRUE(write(3, nullptr) == whole);
+  EXPECT_EQ(shotCount(), shotsBefore);
 }
 
 // ---- Background task --------------------------------------------------------------------------------
