@@ -42,7 +42,8 @@ int RunExportXml(TCliContext &context) {
   TXMLExport exporter(database);
   std::unique_ptr<TProviderDetailsSql> records;
   TSerializeOptions options;
-  if (shooterNames.isEmpty() && formNames.isEmpty() && rangeNames.isEmpty()) {
+  const bool wholeList = shooterNames.isEmpty() && formNames.isEmpty() && rangeNames.isEmpty();
+  if (wholeList) {
     // The database window's output of its list: every record, nothing else.
     records = database.DetailsInterface().GetRecordset();
   } else {
@@ -51,8 +52,10 @@ int RunExportXml(TCliContext &context) {
     TShootSqlExportList shooters, forms, ranges;
     for (const QString &name : shooterNames)
       AddOnce(shooters, FindByName(*database.Shooters(), QStringLiteral("shooter"), name));
-    records = database.DetailsInterface().GetRecordset(QStringLiteral("shooterGuid IN (") +
-                                                       TXMLExport::MakeExportString(shooters) + QStringLiteral(")"));
+    // The cards alone tell the forms and ranges used; the export reads the records itself, their
+    // shots a batch at a time.
+    records = database.DetailsInterface().GetCards(QStringLiteral("shooterGuid IN (") +
+                                                   TXMLExport::MakeExportString(shooters) + QStringLiteral(")"));
     for (const QString &name : formNames)
       AddOnce(forms, FindByName(*database.Forms(), QStringLiteral("form"), name));
     for (const QString &name : rangeNames)
@@ -70,7 +73,7 @@ int RunExportXml(TCliContext &context) {
     options |= soFormatOutput;
   if (copy)
     options |= soIsCopy;
-  exporter.SetRecordset(records.get());
+  exporter.SetRecordset(wholeList ? records.get() : nullptr);
   exporter.SetExportOptions(options);
   exporter.Execute(saFile, QStringConverter::Utf8, nullptr, fileName);
 
