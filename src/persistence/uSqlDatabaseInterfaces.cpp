@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,6 +73,19 @@ private:
   };
 
   std::unordered_map<std::string, QString, THash, std::equal_to<>> FTexts;
+};
+
+// Gives a member a value for as long as it lives, also on the way out of an error.
+template <class T> class TScopedValue {
+public:
+  TScopedValue(T &slot, T value) : FSlot(slot), FPrevious(std::exchange(slot, value)) {}
+  ~TScopedValue() { FSlot = FPrevious; }
+  TScopedValue(const TScopedValue &) = delete;
+  TScopedValue &operator=(const TScopedValue &) = delete;
+
+private:
+  T &FSlot;
+  T FPrevious;
 };
 
 // Reads the rows of a query of the shots table into shots: the columns found once, the texts shared.
@@ -524,27 +538,13 @@ QString TSqlDetailsInterface::OwnTable() const { return SqlTables::Records; }
 
 std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::VisitRecordset(const QString &where,
                                                                           const TCardVisitor &visit) {
-  FVisitor = &visit;
-  try {
-    std::unique_ptr<TProviderDetailsSql> records = GetRecordset(where);
-    FVisitor = nullptr;
-    return records;
-  } catch (...) {
-    FVisitor = nullptr;
-    throw;
-  }
+  const TScopedValue visiting(FVisitor, &visit);
+  return GetRecordset(where);
 }
 
 std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::GetCards(const QString &where) {
-  FCardsOnly = true;
-  try {
-    std::unique_ptr<TProviderDetailsSql> records = GetRecordset(where);
-    FCardsOnly = false;
-    return records;
-  } catch (...) {
-    FCardsOnly = false;
-    throw;
-  }
+  const TScopedValue cardsOnly(FCardsOnly, true);
+  return GetRecordset(where);
 }
 
 void TSqlDetailsInterface::ReadShots(TProviderDetailsSql &records, int first, int count) {

@@ -424,23 +424,33 @@ TEST(XMLExport, AFailureMidwayRaisesAndReleasesTheFetchedRecordset) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+// A generated database with every shooter chosen for export, at a fixed moment.
+struct TGeneratedExport {
+  TSampleDatabase Data;
+  TShootSqlExportList Shooters;
+  TClockScope FixedClock{QDateTime(QDate(2024, 3, 1), QTime(12, 0))};
+
+  explicit TGeneratedExport(const TSampleDataOptions &options) {
+    GenerateSampleData(Data.Db(), options);
+    Data.Db().Reinitialise();
+    for (int i = 0; i < Data.Db().Shooters()->Count(); ++i)
+      Shooters.push_back(Data.Db().Shooters()->Data(i)->Guid());
+  }
+};
+
 // The records are scored and formatted on every core and put into the document in order: the
 // document is the one a single thread writes, byte for byte, in every layout. The attributes of all
 // records, read in one query, are each record's own in the order of its own query.
 TEST(XMLExport, ParallelWritingGivesTheSequentialDocument) {
-  TSampleDatabase data;
   TSampleDataOptions options;
   options.Shooters = 4;
   options.Records = 400;
   options.Seed = 5;
-  GenerateSampleData(data.Db(), options);
+  TGeneratedExport generated(options);
+  TSampleDatabase &data = generated.Data;
   TShootSqlDatabase &db = data.Db();
-  db.Reinitialise();
-  const TClockScope fixedClock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+  const TShootSqlExportList &shooters = generated.Shooters;
   std::unique_ptr<TProviderDetailsSql> records = data.AllRecords();
-  TShootSqlExportList shooters;
-  for (int i = 0; i < db.Shooters()->Count(); ++i)
-    shooters.push_back(db.Shooters()->Data(i)->Guid());
 
   for (const TSerializeOptions exportOptions : {TSerializeOptions{}, TSerializeOptions{soFormatOutput, soShooters},
                                                 TSerializeOptions{soNoRecordStats, soIsCopy}}) {
@@ -475,19 +485,14 @@ TEST(XMLExport, ParallelWritingGivesTheSequentialDocument) {
 // is formatted, and lets go of them once written: over several batches its document is the one
 // written from the same records loaded whole, and records handed to the export keep their shots.
 TEST(XMLExport, ShotsReadInBatchesGiveTheDocumentOfTheLoadedRecords) {
-  TSampleDatabase data;
   TSampleDataOptions options;
   options.Shooters = 3;
   options.Records = 4500; // three batches
   options.ShotsPerRecord = 4;
   options.Seed = 11;
-  GenerateSampleData(data.Db(), options);
-  TShootSqlDatabase &db = data.Db();
-  db.Reinitialise();
-  const TClockScope fixedClock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
-  TShootSqlExportList shooters;
-  for (int i = 0; i < db.Shooters()->Count(); ++i)
-    shooters.push_back(db.Shooters()->Data(i)->Guid());
+  TGeneratedExport generated(options);
+  TShootSqlDatabase &db = generated.Data.Db();
+  const TShootSqlExportList &shooters = generated.Shooters;
   // The records the export would read itself, loaded whole.
   std::unique_ptr<TProviderDetailsSql> loaded = db.DetailsInterface().GetRecordset(
       QStringLiteral("shooterGuid IN (") + TXMLExport::MakeExportString(shooters) + QStringLiteral(")"));
