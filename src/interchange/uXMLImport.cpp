@@ -271,47 +271,65 @@ QString Utf8(const char *text) {
 // sections, comments and processing instructions, where they are not references. The parser would
 // put the character itself into the text, and a NUL would cut the text short there.
 QByteArray DropControlReferences(const QByteArray &bytes) {
-  if (!bytes.contains("&#"))
+  // Both searches are for rare two-character marks, which std::string_view finds at the speed of
+  // memchr; the text between the marks is copied in one piece.
+  const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+  constexpr std::size_t None = std::string_view::npos;
+  std::size_t reference = text.find("&#");
+  if (reference == None)
     return bytes;
+  // Where the next section may start that holds no references: "<!" opens a CDATA section or a
+  // comment, "<?" a processing instruction.
+  const auto nextSection = [&](std::size_t from) { return std::min(text.find("<!", from), text.find("<?", from)); };
+  std::size_t section = nextSection(0);
   QByteArray result;
   result.reserve(bytes.size());
-  const char *p = bytes.constData();
-  const char *end = p + bytes.size();
-  const auto startsWith = [&](const char *at, std::string_view literal) {
-    return std::size_t(end - at) >= literal.size() && std::string_view(at, literal.size()) == literal;
-  };
-  const auto copyThrough = [&](std::string_view close) {
-    const std::string_view rest(p, std::size_t(end - p));
-    const std::size_t found = rest.find(close, 1);
-    const std::size_t length = found == std::string_view::npos ? rest.size() : found + close.size();
-    result.append(p, qsizetype(length));
-    p += length;
-  };
-  while (p < end) {
-    if (startsWith(p, "<![CDATA[")) {
-      copyThrough("]]>");
-    } else if (startsWith(p, "<!--")) {
-      copyThrough("-->");
-    } else if (startsWith(p, "<?")) {
-      copyThrough("?>");
-    } else if (startsWith(p, "&#")) {
-      const bool hex = p + 2 < end && (p[2] == 'x' || p[2] == 'X');
-      const char *q = p + (hex ? 3 : 2);
-      std::uint32_t value = 0;
-      const char *digits = q;
-      while (q < end && q - digits < 8 && (hex ? IsHexDigit(*q) : IsDigit(*q))) {
-        value = value * (hex ? 16 : 10) + std::uint32_t(IsDigit(*q) ? *q - '0' : (*q | 0x20) - 'a' + 10);
-        ++q;
-      }
-      if (q > digits && q < end && *q == ';' && IsForbiddenControl(value)) {
-        p = q + 1; // dropped
+  const auto copy = [&](std::size_t from, std::size_t to) { result.append(text.data() + from, qsizetype(to - from)); };
+  std::size_t p = 0;
+  while (reference != None || section != None) {
+    if (section < reference) {
+      copy(p, section);
+      p = section;
+      const std::string_view rest = text.substr(p);
+      const std::string_view close = rest.starts_with("<![CDATA[") ? "]]>"
+                                     : rest.starts_with("<!--")    ? "-->"
+                                     : rest.starts_with("<?")      ? "?>"
+                                                                   : std::string_view();
+      if (close.empty()) {
+        // "<!" of something else (a document type): no section.
+        copy(p, p + 2);
+        p += 2;
       } else {
-        result.append(*p++);
+        const std::size_t found = rest.find(close, 1);
+        p += found == None ? rest.size() : found + close.size();
+        copy(section, p);
       }
-    } else {
-      result.append(*p++);
+      if (reference != None && reference < p)
+        reference = text.find("&#", p);
+      section = nextSection(p);
+      continue;
     }
+    copy(p, reference);
+    p = reference;
+    const bool hex = p + 2 < text.size() && (text[p + 2] == 'x' || text[p + 2] == 'X');
+    std::size_t q = p + (hex ? 3 : 2);
+    const std::size_t digits = q;
+    std::uint32_t value = 0;
+    while (q < text.size() && q - digits < 8 && (hex ? IsHexDigit(text[q]) : IsDigit(text[q]))) {
+      value = value * (hex ? 16 : 10) + std::uint32_t(IsDigit(text[q]) ? text[q] - '0' : (text[q] | 0x20) - 'a' + 10);
+      ++q;
+    }
+    if (q > digits && q < text.size() && text[q] == ';' && IsForbiddenControl(value)) {
+      p = q + 1; // dropped
+    } else {
+      copy(p, p + 1);
+      ++p;
+    }
+    reference = text.find("&#", p);
+    if (section != None && section < p)
+      section = nextSection(p);
   }
+  copy(p, text.size());
   return result;
 }
 

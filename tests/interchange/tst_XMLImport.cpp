@@ -235,6 +235,8 @@ TEST(XMLImport, TextIsAllTheTextOfAnElementWithoutForbiddenControlCharacters) {
       {"<comment>a<![CDATA[<b>&#0;]]>c<!--z--></comment>", "a<b>&#0;c"},
       // Control characters other than TAB, LF and CR: dropped, the rest of the text stays.
       {"<comment>be&#0;fore&#27;[31m&#x1B;&#9;tab&#10;</comment>", "before[31m\ttab\n"},
+      // References between, after and inside sections; a reference that is not one stays text.
+      {"<comment>&#1;a<!--&#1;-->b&#x1;<?pi &#1;?>c<![CDATA[&#1;]]>&#1;d&amp;#1;&#</comment>", "abc&#1;d&#1;&#"},
   };
   for (const Case &c : cases) {
     TRead read;
