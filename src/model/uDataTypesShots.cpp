@@ -2,7 +2,30 @@
 
 #include <QChar>
 
+#include <array>
+
 QString SighterLetter(int number) { return QString(QChar(64 + number)); }
+
+namespace {
+
+// The label of a numbered shot: the sighters' letters and the shots' numbers of ordinary cards are
+// made once and shared, so that filling thousands of cards does not allocate one text per shot.
+QString NumberedDisplay(bool sighter, int number) {
+  constexpr int Shared = 128;
+  static const std::array<std::array<QString, Shared>, 2> texts = [] {
+    std::array<std::array<QString, Shared>, 2> made;
+    for (int i = 0; i < Shared; ++i) {
+      made[0][std::size_t(i)] = QString::number(i);
+      made[1][std::size_t(i)] = SighterLetter(i);
+    }
+    return made;
+  }();
+  if (number >= 0 && number < Shared)
+    return texts[sighter ? 1 : 0][std::size_t(number)];
+  return sighter ? SighterLetter(number) : QString::number(number);
+}
+
+} // namespace
 
 // ---- TShotNumber ------------------------------------------------------------------------------
 
@@ -151,7 +174,7 @@ TRawShot *TRawShots::AppendNumbered(bool sighter) {
   TRawShot *shot = Add();
   shot->ShotNumber().SetIsSighter(sighter);
   shot->ShotNumber().SetNumber(number);
-  shot->ShotNumber().SetDisplay(sighter ? SighterLetter(number) : QString::number(number));
+  shot->ShotNumber().SetDisplay(NumberedDisplay(sighter, number));
   // The new shot is the highest of its kind and nothing else changed: the next numbers follow
   // from it without a scan.
   (sighter ? FNextSighterNum : FNextShotNum) = number + 1;

@@ -158,7 +158,11 @@ void TProviderBase::Clear() {
   FItems.clear();
 }
 
-void TProviderBase::Reserve(int count) { FItems.reserve(static_cast<std::size_t>(count)); }
+void TProviderBase::Reserve(int count) {
+  FItems.reserve(static_cast<std::size_t>(count));
+  // Every item may come with a key: the index grows once rather than step by step.
+  FIndex.reserve(count);
+}
 
 void TProviderBase::QuickSort(int left, int right, const TCompare &compare) {
   while (left < right) {
