@@ -376,6 +376,25 @@ TEST(Clocks, MicroTimeIncreasesAndReadsAsWallClock) {
   EXPECT_NEAR(days, QDateTimeToDateTime(QDateTime::currentDateTime()), 5.0 / 86400.0);
 }
 
+// The clock's local time is the local time Qt gives, read between two readings of it, also when it
+// is asked many times a second (the zone's offset is then remembered), and fixed when fixed.
+TEST(Clocks, NowIsTheLocalWallClockTime) {
+  for (int i = 0; i < 1000; ++i) {
+    const QDateTime before = QDateTime::currentDateTime();
+    const TDateTime now = TClock::Now();
+    const QDateTime after = QDateTime::currentDateTime();
+    // Same-second readings on either side; a value of whole milliseconds can differ in the last bit.
+    ASSERT_GE(now, QDateTimeToDateTime(before) - 1e-9) << i;
+    ASSERT_LE(now, QDateTimeToDateTime(after) + 1e-9) << i;
+  }
+  const QDateTime fixed(QDate(1999, 12, 31), QTime(23, 59, 30));
+  TClock::SetFixed(fixed);
+  EXPECT_EQ(TClock::Now(), QDateTimeToDateTime(fixed));
+  TClock::ResetFixed();
+  const QDateTime before = QDateTime::currentDateTime();
+  EXPECT_NEAR(TClock::Now(), QDateTimeToDateTime(before), 2.0 / 86400.0);
+}
+
 TEST(Files, TemporaryFilesAreNewAndEmpty) {
   std::set<QString> names;
   for (int i = 0; i < 3; ++i) {
