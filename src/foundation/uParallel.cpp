@@ -144,8 +144,8 @@ void For(int count, int grain, const std::function<void(int begin, int end)> &bo
 }
 
 void ForAlongside(int count, int grain, const std::function<void(int begin, int end)> &body,
-                  const std::function<void()> &alongside) {
-  Run(count, grain, body, {}, alongside);
+                  const std::function<void()> &alongside, const std::function<bool()> &stop) {
+  Run(count, grain, body, stop, alongside);
 }
 
 } // namespace Parallel

@@ -31,7 +31,8 @@ void For(int count, int grain, const std::function<void(int begin, int end)> &bo
 // the loop, such as reading the next batch of records from the database while this one is
 // formatted. With one thread, `alongside` runs first and the ranges after it. When `alongside`
 // throws, no further range starts, and its exception is rethrown once the started ranges have ended.
+// `stop` as for For.
 void ForAlongside(int count, int grain, const std::function<void(int begin, int end)> &body,
-                  const std::function<void()> &alongside);
+                  const std::function<void()> &alongside, const std::function<bool()> &stop = {});
 
 } // namespace Parallel

@@ -8,6 +8,7 @@
 #include "interchange/uXmlWriter.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uProviderDetailsSql.h"
+#include "persistence/uRecordBatches.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uTags.h"
@@ -285,55 +286,29 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
   // Every number of the document is written with the separator of the moment the export began.
   const QString separator = CurrentDecimalSeparator();
   writer.StartElement(QLatin1StringView("records"));
-  // A batch of records is formatted on every core while the calling thread writes the batch before
-  // into the document and reads the shots of the batch after from the database.
-  constexpr int Batch = 2048;
-  const int total = records.Count();
-  const auto readBatch = [&](int first) {
-    if (readShots && first < total)
-      FDatabase.DetailsInterface().ReadShots(records, first, std::min(Batch, total - first));
-  };
-  const auto releaseBatch = [&](int first) {
-    if (readShots && first >= 0)
-      for (int i = first; i < std::min(first + Batch, total); ++i)
-        records.Data(i)->Shots().Clear();
-  };
-  std::vector<QByteArray> fragments, previous;
-  const auto writePrevious = [&] {
-    for (QByteArray &fragment : previous) {
-      SendTaskMessage(comm, MsgStep, ++count);
-      writer.AppendFragment(fragment);
-      fragment = QByteArray();
-    }
-    previous.clear();
-  };
-  readBatch(0);
-  for (int first = 0; first < total; first += Batch) {
-    const int size = std::min(Batch, total - first);
-    fragments.assign(static_cast<std::size_t>(size), QByteArray());
-    Parallel::ForAlongside(
-        size, 32,
-        [&](int begin, int end) {
-          const TDecimalSeparatorScope scope(separator);
-          TShootRecord record;
-          record.Shots().SetMoAConvention(records.MoAConvention());
-          // Laid out under "vantoro" and "records".
-          TXmlWriter part(writer.Indent(), writer.Indent() ? 2 : 0, writer.Encoding());
-          for (int i = begin; i < end; ++i)
-            format(first + i, record, part, fragments[static_cast<std::size_t>(i)]);
-          // The cards go back unwatched.
-          record.SetDetails(nullptr);
-        },
-        [&] {
-          writePrevious();
-          // The batch before lets go of its shots, so that only a few batches are ever held. Freed
-          // here rather than by the threads that formatted them: the memory came from this thread.
-          releaseBatch(first - Batch);
-          readBatch(first + Batch);
-        });
-    std::swap(fragments, previous);
-  }
-  writePrevious();
+  // The records are formatted on every core a batch at a time, while the calling thread writes the
+  // batch before into the document (and reads the shots of the batch after).
+  std::vector<QByteArray> fragments(static_cast<std::size_t>(records.Count()));
+  WalkRecordsInBatches(
+      FDatabase.DetailsInterface(), records, readShots, 32,
+      [&](int begin, int end) {
+        const TDecimalSeparatorScope scope(separator);
+        TShootRecord record;
+        record.Shots().SetMoAConvention(records.MoAConvention());
+        // Laid out under "vantoro" and "records".
+        TXmlWriter part(writer.Indent(), writer.Indent() ? 2 : 0, writer.Encoding());
+        for (int i = begin; i < end; ++i)
+          format(i, record, part, fragments[static_cast<std::size_t>(i)]);
+        // The cards go back unwatched.
+        record.SetDetails(nullptr);
+      },
+      [&](int first, int size) {
+        for (int i = first; i < first + size; ++i) {
+          SendTaskMessage(comm, MsgStep, ++count);
+          writer.AppendFragment(fragments[static_cast<std::size_t>(i)]);
+          fragments[static_cast<std::size_t>(i)] = QByteArray();
+        }
+      });
   writer.EndElement();
 }
 

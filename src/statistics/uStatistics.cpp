@@ -3,12 +3,11 @@
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
+#include "persistence/uRecordBatches.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
 #include "statistics/uPrecisionSummary.h"
-
-#include "foundation/uParallel.h"
 
 #include <algorithm>
 
@@ -194,7 +193,8 @@ TDataStatistics &TShootStatistics::ForForm(const TShootForm *form) { return ForG
 TDataStatistics &TShootStatistics::ForGroup(TStatisticsKind kind, const TRifleRecordBase *entity) {
   TDataStatistics &result = Restart(kind);
   const QString &column = kind == skRange ? RangeColumn : FormColumn;
-  std::unique_ptr<TProviderDetailsSql> records = FDatabase.DetailsInterface().GetRecordset(
+  // The cards alone: ScoreRecords reads their shots a batch at a time.
+  std::unique_ptr<TProviderDetailsSql> records = FDatabase.DetailsInterface().GetCards(
       entity ? BuildQuery(KeyCondition(column, *entity)) : BuildQuery(QString(), column + QStringLiteral(" ASC")));
   if (records->Count() == 0)
     return result;
@@ -264,8 +264,8 @@ TDataStatistics &TShootStatistics::ForGroup(TStatisticsKind kind, const TRifleRe
     statistic.MeanScore().SetMajorVal(bucket.Mean / bucket.Count);
     statistic.MeanScore().SetMinorVal(0.0);
     const TDataLinkBucket &link = links[group];
-    statistic.SetBestRecord(*records->FullRecord(link.A)->Data());
-    statistic.SetWorstRecord(*records->FullRecord(link.B)->Data());
+    statistic.SetBestRecord(KeptRecord(*records, link.A));
+    statistic.SetWorstRecord(KeptRecord(*records, link.B));
     int best = -1;
     int worst = -1;
     ChooseBuckets(shooterBuckets[group], best, worst);
@@ -279,9 +279,10 @@ TDataStatistics &TShootStatistics::ForGroup(TStatisticsKind kind, const TRifleRe
 
 TDataStatistics &TShootStatistics::ForShooter(const TShooter *shooter) {
   TDataStatistics &result = Restart(skShooter);
-  std::unique_ptr<TProviderDetailsSql> records = FDatabase.DetailsInterface().GetRecordset(
-      shooter ? BuildQuery(KeyCondition(ShooterColumn, *shooter))
-              : BuildQuery(QString(), ShooterColumn + QStringLiteral(" ASC")));
+  // The cards alone: ScoreRecords reads their shots a batch at a time.
+  std::unique_ptr<TProviderDetailsSql> records =
+      FDatabase.DetailsInterface().GetCards(shooter ? BuildQuery(KeyCondition(ShooterColumn, *shooter))
+                                                    : BuildQuery(QString(), ShooterColumn + QStringLiteral(" ASC")));
   if (records->Count() == 0)
     return result;
   const std::vector<TScoredRecord> scored = ScoreRecords(*records);
@@ -302,8 +303,8 @@ TDataStatistics &TShootStatistics::ForShooter(const TShooter *shooter) {
   const auto finish = [&]() -> bool {
     open->MeanScore().Assign(sum);
     open->MeanScore().DivideBy(open->RecordCount());
-    open->SetBestRecord(*records->FullRecord(bestIndex)->Data());
-    open->SetWorstRecord(*records->FullRecord(worstIndex)->Data());
+    open->SetBestRecord(KeptRecord(*records, bestIndex));
+    open->SetWorstRecord(KeptRecord(*records, worstIndex));
     return BestGroups(*open, *records, scored, openRecords, skRange) &&
            BestGroups(*open, *records, scored, openRecords, skForm);
   };
@@ -392,8 +393,15 @@ std::vector<TShootStatistics::TScoredRecord> TShootStatistics::ScoreRecords(TPro
     // The cards go back unwatched.
     record.SetDetails(nullptr);
   };
-  Parallel::For(records.Count(), 256, score, [this] { return StopRequested(); });
+  // The cards came without their shots: they are read a batch at a time while the batch before is
+  // scored, and let go of once scored.
+  WalkRecordsInBatches(FDatabase.DetailsInterface(), records, true, 256, score, {}, [this] { return StopRequested(); });
   return scored;
+}
+
+TShootRecord &TShootStatistics::KeptRecord(TProviderDetailsSql &records, int index) {
+  RereadShots(FDatabase.DetailsInterface(), records, index);
+  return *records.FullRecord(index)->Data();
 }
 
 bool TShootStatistics::BestGroups(TDataStatistic &item, TProviderDetailsSql &records,

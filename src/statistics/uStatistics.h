@@ -208,7 +208,10 @@ private:
   bool DoBestGroup(TDataStatistic &item, const TShooter &shooter, TStatisticsKind kind);
   // Scores every record of the recordset, spread over the cores; the stop request is asked on the
   // calling thread and, once it says stop, leaves the rest unscored (and the run cancelled).
+  // Scores the cards of `records`, read without their shots (GetCards).
   std::vector<TScoredRecord> ScoreRecords(TProviderDetailsSql &records);
+  // A record a summary keeps (a best or worst one), with its shots.
+  TShootRecord &KeptRecord(TProviderDetailsSql &records, int index);
   // DoBestRange or DoBestForm over the shooter's records already scored (`indexes`, recordset
   // positions of the counted ones). False when the run was stopped.
   bool BestGroups(TDataStatistic &item, TProviderDetailsSql &records, const std::vector<TScoredRecord> &scored,

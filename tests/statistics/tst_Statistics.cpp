@@ -318,18 +318,25 @@ TEST_F(ShootStatisticsTest, EmptyDatabaseGivesEmptyResults) {
     EXPECT_TRUE(statistics.For(kind).IsEmpty());
 }
 
-// The records are scored on every core: the result is the same, to the last bit, as when they are
-// scored one after the other, and a shooter's best and worst ranges and forms are those that
-// DoBestRange and DoBestForm find by querying the shooter's records.
+// The records are scored on every core, their shots read a batch at a time: the result is the same,
+// to the last bit, as when they are scored one after the other, the best and worst records kept have
+// their shots, and a shooter's best and worst ranges and forms are those that DoBestRange and
+// DoBestForm find by querying the shooter's records.
 TEST_F(ShootStatisticsTest, ParallelSummariesEqualSequentialOnes) {
   TSampleDataOptions options;
   options.Shooters = 6;
-  options.Records = 600;
+  options.Records = 4500; // batches of shots let go of before the best and worst are known
   options.Seed = 11;
   GenerateSampleData(F.Db(), options);
   F.Db().Reinitialise();
 
   const auto name = [](const TRifleRecordBase *entity) { return entity ? entity->PrimaryKey() : QString("-"); };
+  // A kept record with its shots and its score from them.
+  const auto kept = [&](const TShootRecord *record) {
+    return record ? name(record) + ' ' + QString::number(record->Details()->Shots().Count()) + ' ' +
+                        record->Shots().TotalScore().ToString()
+                  : QString("-");
+  };
   const auto score = [](const TScore &value) {
     return QString::number(value.MajorVal(), 'g', 17) + ':' + QString::number(value.MinorVal(), 'g', 17);
   };
@@ -339,7 +346,7 @@ TEST_F(ShootStatisticsTest, ParallelSummariesEqualSequentialOnes) {
       const TDataStatistic &item = *result[i];
       lines << QStringList{name(item.StatisticsOf()), QString::number(item.RecordCount()),
                            score(item.MeanScore()),   score(item.TotalScore()),
-                           name(item.BestRecord()),   name(item.WorstRecord()),
+                           kept(item.BestRecord()),   kept(item.WorstRecord()),
                            name(item.BestRange()),    name(item.WorstRange()),
                            name(item.BestForm()),     name(item.WorstForm()),
                            name(item.BestShooter()),  name(item.WorstShooter())}
@@ -355,10 +362,19 @@ TEST_F(ShootStatisticsTest, ParallelSummariesEqualSequentialOnes) {
     const QStringList expected = describe(sequential.For(kind));
     Parallel::SetThreadCount(4);
     TShootStatistics parallel(F.Db(), filter);
-    const QStringList actual = describe(parallel.For(kind));
+    const TDataStatistics &summary = parallel.For(kind);
+    const QStringList actual = describe(summary);
     Parallel::SetThreadCount(0);
     ASSERT_GT(expected.size(), 2);
     EXPECT_EQ(actual, expected);
+    for (const TDataStatistic *item : {summary[0], summary[summary.Count() - 1]}) {
+      const TShootDetails &best = *item->BestRecord()->Details();
+      const std::unique_ptr<TProviderDetailsSql> stored =
+          F.Db().DetailsInterface().GetRecordset(QStringLiteral("guid = '%1'").arg(best.PrimaryKey()));
+      ASSERT_EQ(stored->Count(), 1);
+      EXPECT_GT(best.Shots().Count(), 0);
+      EXPECT_EQ(best.Shots().Count(), stored->Data(0)->Shots().Count());
+    }
 
     if (kind == skShooter)
       for (int i = 0; i < parallel.OfShooter().Count(); ++i) {
