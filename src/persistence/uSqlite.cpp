@@ -93,6 +93,11 @@ void TSqliteConnection::Open() {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db, 2000);
+  // A page cache of up to 64 MB instead of the engine's 2 MB: a large import or edit written in one
+  // transaction otherwise spills its pages to the file (and the journal) long before the commit, and
+  // walks over tens of thousands of records read the same pages again. Pages are only taken as they
+  // are used.
+  sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
   FDb = db;
 
   // The engine opens lazily: read the schema now, so that a file that is not a database is named at
