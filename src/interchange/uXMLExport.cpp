@@ -290,20 +290,20 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
   // batch before into the document (and reads the shots of the batch after).
   std::vector<QByteArray> fragments(static_cast<std::size_t>(records.Count()));
   WalkRecordsInBatches(
-      FDatabase.DetailsInterface(), records, readShots, 32,
-      [&](int begin, int end) {
+      FDatabase.DetailsInterface(), records, readShots, TWalkOrder::Recordset, 32,
+      [&](std::span<const int> indexes) {
         const TDecimalSeparatorScope scope(separator);
         TShootRecord record;
         record.Shots().SetMoAConvention(records.MoAConvention());
         // Laid out under "vantoro" and "records".
         TXmlWriter part(writer.Indent(), writer.Indent() ? 2 : 0, writer.Encoding());
-        for (int i = begin; i < end; ++i)
+        for (const int i : indexes)
           format(i, record, part, fragments[static_cast<std::size_t>(i)]);
         // The cards go back unwatched.
         record.SetDetails(nullptr);
       },
-      [&](int first, int size) {
-        for (int i = first; i < first + size; ++i) {
+      [&](std::span<const int> indexes) {
+        for (const int i : indexes) {
           SendTaskMessage(comm, MsgStep, ++count);
           writer.AppendFragment(fragments[static_cast<std::size_t>(i)]);
           fragments[static_cast<std::size_t>(i)] = QByteArray();

@@ -547,16 +547,15 @@ std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::GetCards(const QStrin
   return GetRecordset(where);
 }
 
-void TSqlDetailsInterface::ReadShots(TProviderDetailsSql &records, int first, int count) {
-  first = std::max(0, first);
-  count = std::min(count, records.Count() - first);
+void TSqlDetailsInterface::ReadShots(TProviderDetailsSql &records, std::span<const int> indexes) {
+  const int count = int(indexes.size());
   if (count <= 0)
     return;
   QHash<std::int64_t, TRawShots *> shotsById;
   shotsById.reserve(count);
   QString ids;
   ids.reserve(count * 8);
-  for (int i = first; i < first + count; ++i) {
+  for (const int i : indexes) {
     TShootDetails *details = records.Data(i);
     if (!ids.isEmpty())
       ids += u',';

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -179,10 +180,10 @@ public:
   // The records that meet the condition as GetRecordset reads them, but without their shots: for
   // walks that take the cards a batch at a time and read each batch's shots with ReadShots.
   std::unique_ptr<TProviderDetailsSql> GetCards(const QString &where);
-  // Adds to the cards [first, first + count) of `records` their shots from the database, in the
-  // order GetRecordset gives them; each card is told once that its shots changed. The cards are
-  // expected to hold no shots yet (a card's shots are added to what it holds).
-  void ReadShots(TProviderDetailsSql &records, int first, int count);
+  // Adds to the cards of `records` at `indexes` their shots from the database, in the order
+  // GetRecordset gives them; each card is told once that its shots changed. The cards are expected
+  // to hold no shots yet (a card's shots are added to what it holds).
+  void ReadShots(TProviderDetailsSql &records, std::span<const int> indexes);
 
 protected:
   QString OwnTable() const override;

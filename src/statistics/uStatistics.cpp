@@ -360,10 +360,10 @@ std::vector<TShootStatistics::TScoredRecord> TShootStatistics::ScoreRecords(TPro
   // and range as the recordset's whole records are; the entities are only read. Each card (and the
   // sighting flag its scoring may set) belongs to one thread.
   const TMoAMode convention = records.MoAConvention();
-  const auto score = [&](int begin, int end) {
+  const auto score = [&](std::span<const int> indexes) {
     TShootRecord record;
     record.Shots().SetMoAConvention(convention);
-    for (int i = begin; i < end; ++i) {
+    for (const int i : indexes) {
       TShootDetails *details = records.Data(i);
       const TRecordKeys &keys = details->Keys();
       const TProviderShooterItem *shooter = shooters->ByGuid(keys.ShooterName());
@@ -393,9 +393,10 @@ std::vector<TShootStatistics::TScoredRecord> TShootStatistics::ScoreRecords(TPro
     // The cards go back unwatched.
     record.SetDetails(nullptr);
   };
-  // The cards came without their shots: they are read a batch at a time while the batch before is
-  // scored, and let go of once scored.
-  WalkRecordsInBatches(FDatabase.DetailsInterface(), records, true, 256, score, {}, [this] { return StopRequested(); });
+  // The cards came without their shots: they are read a batch at a time, in the order the database
+  // stores them, while the batch before is scored, and let go of once scored.
+  WalkRecordsInBatches(FDatabase.DetailsInterface(), records, true, TWalkOrder::Storage, 256, score, {},
+                       [this] { return StopRequested(); });
   return scored;
 }
 
