@@ -1,6 +1,7 @@
 // Writing, reading and importing the XML interchange document of a large database (50,000 records
-// of 22 shots), each against its baseline in the same run: writing against loading the same records
-// plus a plain write of the same bytes to a file, reading against a bare pugixml parse of the same
+// of 22 shots), each against its baseline in the same run: writing (of records already loaded, and
+// as the export dialog runs it, reading the records itself) against loading the same records plus a
+// plain write of the same bytes to a file, reading against a bare pugixml parse of the same
 // bytes, importing into an empty database against reading the document plus storing its records in
 // one commit, and importing it again into the database that holds them against the reading alone.
 // The ratios are printed at the end: writing should stay within three times its baseline, reading
