@@ -1,7 +1,9 @@
 #include "cli/uCliCommon.h"
 
 #include "foundation/uSettings.h"
+#include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlDatabaseInterfaces.h"
 
 #include <QFileInfo>
 
@@ -36,6 +38,18 @@ TStatOutput ParseStatOutput(const QString &text) {
   if (text == QStringLiteral("adjusted"))
     return soAdjustedMinutes;
   throw ECliUsage(QStringLiteral("--output must be mm, minutes or adjusted"));
+}
+
+std::unique_ptr<TProviderDetailsSql> RecordOfGuidArgument(TCliContext &context, const QString &argument) {
+  const QUuid guid = TextToGuid(argument);
+  if (guid.isNull())
+    throw ECliUsage(QStringLiteral("%1 is not a GUID").arg(argument));
+  std::unique_ptr<TProviderDetailsSql> records =
+      context.Database().DetailsInterface().GetRecordset(QStringLiteral("guid = ") + SqlQuote(GuidToText(guid)));
+  if (records->Count() == 0)
+    throw EVantoroError(
+        QStringLiteral("No record with the GUID %1 in %2").arg(GuidToText(guid), context.DatabasePath()));
+  return records;
 }
 
 TCliContext::TCliContext(QString databasePath, QStringList args, QTextStream &out, QTextStream &err)

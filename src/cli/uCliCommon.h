@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class TProviderDetailsSql;
 class TShootSqlDatabase;
 
 class TCliContext {
@@ -86,3 +87,7 @@ QString CliNumber(double value);
 
 // The space of "--output mm|minutes|adjusted"; raises ECliUsage for another word.
 TStatOutput ParseStatOutput(const QString &text);
+
+// The record whose GUID an argument gives, as a recordset of that one record: raises ECliUsage for
+// a text that is not a GUID and EVantoroError when the database has no such record.
+std::unique_ptr<TProviderDetailsSql> RecordOfGuidArgument(TCliContext &context, const QString &argument);

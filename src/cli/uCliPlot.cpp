@@ -56,14 +56,7 @@ int RunPlot(TCliContext &context) {
   }
 
   const QStringList args = context.Positionals(2, 2);
-  const QUuid guid = TextToGuid(args[0]);
-  if (guid.isNull())
-    throw ECliUsage(QStringLiteral("%1 is not a GUID").arg(args[0]));
-  std::unique_ptr<TProviderDetailsSql> records =
-      context.Database().DetailsInterface().GetRecordset(QStringLiteral("guid = ") + SqlQuote(GuidToText(guid)));
-  if (records->Count() == 0)
-    throw EVantoroError(
-        QStringLiteral("No record with the GUID %1 in %2").arg(GuidToText(guid), context.DatabasePath()));
+  std::unique_ptr<TProviderDetailsSql> records = RecordOfGuidArgument(context, args[0]);
   records->SetMoAConvention(convention);
   SaveRecordPicture(RenderRecordPicture(*records->FullRecord(0)->Data(), convention, width), args[1]);
   out << QDir::toNativeSeparators(args[1]) << '\n';

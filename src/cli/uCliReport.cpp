@@ -57,20 +57,13 @@ int RunReport(TCliContext &context) {
   TReportChoice choice;
   choice.Combination = PlotCombination(context);
   const QStringList args = context.Positionals(2, 2);
-  const QUuid guid = TextToGuid(args[0]);
-  if (guid.isNull())
-    throw ECliUsage(QStringLiteral("%1 is not a GUID").arg(args[0]));
   const QString target = args[1];
   const bool pdf = target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
   if (pdf && (formatGiven || picturesGiven))
     throw ECliUsage(QStringLiteral("--format and --pictures apply to a folder, not to a PDF file"));
 
   const TMoAMode convention = ProgramSettings().MoAConvention();
-  std::unique_ptr<TProviderDetailsSql> records =
-      context.Database().DetailsInterface().GetRecordset(QStringLiteral("guid = ") + SqlQuote(GuidToText(guid)));
-  if (records->Count() == 0)
-    throw EVantoroError(
-        QStringLiteral("No record with the GUID %1 in %2").arg(GuidToText(guid), context.DatabasePath()));
+  std::unique_ptr<TProviderDetailsSql> records = RecordOfGuidArgument(context, args[0]);
   records->SetMoAConvention(convention);
   const TShootRecord &record = *records->FullRecord(0)->Data();
   QStringList tags = records->RecordTags(0);

@@ -82,16 +82,7 @@ int RunStats(TCliContext &context) {
   const bool precision = context.TakeFlag("precision");
   const TStatOutput output =
       ParseStatOutput(context.TakeValue(QStringLiteral("output")).value_or(QStringLiteral("mm")));
-  const QString guidText = context.Positionals(1, 1).constFirst();
-  const QUuid guid = TextToGuid(guidText);
-  if (guid.isNull())
-    throw ECliUsage(QStringLiteral("%1 is not a GUID").arg(guidText));
-
-  std::unique_ptr<TProviderDetailsSql> records =
-      context.Database().DetailsInterface().GetRecordset(QStringLiteral("guid = ") + SqlQuote(GuidToText(guid)));
-  if (records->Count() == 0)
-    throw EVantoroError(
-        QStringLiteral("No record with the GUID %1 in %2").arg(GuidToText(guid), context.DatabasePath()));
+  std::unique_ptr<TProviderDetailsSql> records = RecordOfGuidArgument(context, context.Positionals(1, 1).constFirst());
 
   TShootRecord &record = *records->FullRecord(0)->Data();
   const TMoAMode convention = ProgramSettings().MoAConvention();
