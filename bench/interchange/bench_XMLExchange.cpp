@@ -19,10 +19,11 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "sampledata/uSampleData.h"
+#include "support/uBenchDatabase.h"
+#include "support/uBenchSamples.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,12 +42,12 @@
 
 namespace {
 
-constexpr int RecordCount = 50000;
-constexpr int ShotsPerRecord = 22;
+using BenchData::Median;
+using BenchData::Samples;
+using BenchData::Seconds;
 
-QString DatabasePath() {
-  return QDir::temp().filePath(QStringLiteral("vantoro-bench-xml-%1x%2.db").arg(RecordCount).arg(ShotsPerRecord));
-}
+constexpr int RecordCount = BenchData::LargeRecordCount;
+constexpr int ShotsPerRecord = BenchData::LargeShotsPerRecord;
 
 struct TBenchData {
   std::unique_ptr<TShootSqlDatabase> Database;
@@ -56,23 +57,7 @@ struct TBenchData {
   QTemporaryDir Dir;
 
   TBenchData() {
-    const QString path = DatabasePath();
-    if (!QFile::exists(path)) {
-      const QString building = path + QStringLiteral(".building");
-      QFile::remove(building);
-      {
-        TShootSqlDatabase database(building);
-        database.Initialise();
-        TSampleDataOptions options;
-        options.Shooters = 20;
-        options.Records = RecordCount;
-        options.Seed = 20240601;
-        options.ShotsPerRecord = ShotsPerRecord;
-        std::fprintf(stderr, "generating %s...\n", qPrintable(path));
-        GenerateSampleData(database, options);
-      }
-      QFile::rename(building, path);
-    }
+    const QString path = BenchData::LargeDatabase();
     Database = std::make_unique<TShootSqlDatabase>(path);
     Database->Initialise();
     Records = Database->DetailsInterface().GetRecordset();
@@ -116,33 +101,8 @@ TBenchData &Data() {
   return data;
 }
 
-// Seconds of every timed iteration of each benchmark; the ratios printed at the end compare
-// medians, which a passing disturbance on a shared machine does not move.
-std::map<std::string, std::vector<double>> &Samples() {
-  static std::map<std::string, std::vector<double>> samples;
-  return samples;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Each body runs once untimed first, so that every figure is of a warm run (the first run of a
-// process also pays for fresh memory pages).
 template <class TBody> void Timed(benchmark::State &state, const char *name, TBody body) {
-  body();
-  std::vector<double> &samples = Samples()[name];
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    samples.push_back(Seconds(start));
-  }
+  BenchData::TimedRuns(state, name, body);
   state.counters["MB"] = double(Data().Document.size()) / 1e6;
   state.counters["records"] = RecordCount;
 }

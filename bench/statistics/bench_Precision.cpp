@@ -10,60 +10,20 @@
 #include "persistence/uProviderBase.h"
 #include "persistence/uSqlDatabase.h"
 #include "sampledata/uSampleData.h"
-
-#include <QDir>
-#include <QFile>
+#include "support/uBenchCard.h"
+#include "support/uBenchDatabase.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
-#include <random>
 
 namespace {
 
-// A card of `shots` scored shots (and two sighters) at 300 yards on a ten-ring target with a V.
-struct Card {
-  explicit Card(int shots, std::uint32_t seed = 7) {
-    form.SetSighters(2);
-    form.SetShots(shots);
-    range.SetDistance(YardsToMetres(300) * 1000);
-    TRangeRing *v = range.Rings().Add();
-    v->SetRadius(20.0);
-    v->Score().Assign(TRingScore(QStringLiteral("V"), 10, 1));
-    for (int ring = 1; ring <= 10; ++ring) {
-      TRangeRing *r = range.Rings().Add();
-      r->SetRadius(40.0 * ring);
-      r->Score().Assign(TRingScore(QString::number(11 - ring), 11 - ring, 0));
-    }
-    record.SetShooter(&shooter);
-    record.SetForm(&form);
-    record.SetRange(&range);
-    record.SetDetails(&details);
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> fall(0.0, 60.0);
-    details.Shots().BeginUpdate();
-    for (int i = 0; i < 2; ++i)
-      details.Shots().AddSighter()->SetPosition({int(fall(rng)), int(fall(rng))});
-    for (int i = 0; i < shots; ++i) {
-      TRawShot *shot = details.Shots().AddShot();
-      shot->SetPosition({int(fall(rng)) + 15, int(1.6 * fall(rng)) - 10});
-      shot->SetSights({0.25 * (i % 3), 0.5});
-    }
-    details.Shots().SetSightersDone(true);
-    details.Shots().EndUpdate();
-  }
-
-  TShooter shooter;
-  TShootForm form;
-  TRange range;
-  TShootDetails details;
-  TShootRecord record;
-};
+using BenchData::TBenchCard;
 
 // Everything the dialog and the command line show for one card.
 void BM_PrecisionReportOfA100ShotCard(benchmark::State &state) {
-  Card card(100);
+  TBenchCard card(100);
   TRecordPrecision precision(card.record);
   precision.SetOutputType(TStatOutput(state.range(0)));
   for (auto _ : state)
@@ -77,7 +37,7 @@ BENCHMARK(BM_PrecisionReportOfA100ShotCard)
 
 // The numbers alone: the group's statistics and the ring forecast, no texts.
 void BM_GroupPrecisionAndRings(benchmark::State &state) {
-  Card card(100);
+  TBenchCard card(100);
   TRecordPrecision precision(card.record);
   for (auto _ : state) {
     benchmark::DoNotOptimize(precision.Group());
@@ -88,9 +48,9 @@ BENCHMARK(BM_GroupPrecisionAndRings)->Unit(benchmark::kMicrosecond);
 
 // 10,000 cards of 10 shots, loaded: the pooling itself.
 void BM_PooledSigmaOf10000Records(benchmark::State &state) {
-  std::vector<std::unique_ptr<Card>> cards;
+  std::vector<std::unique_ptr<TBenchCard>> cards;
   for (int i = 0; i < 10000; ++i)
-    cards.push_back(std::make_unique<Card>(10, std::uint32_t(i + 1)));
+    cards.push_back(std::make_unique<TBenchCard>(10, std::uint32_t(i + 1)));
   for (auto _ : state) {
     TSigmaPool pool;
     for (const auto &card : cards)
@@ -103,23 +63,12 @@ BENCHMARK(BM_PooledSigmaOf10000Records)->Unit(benchmark::kMillisecond);
 // One shooter's 10,000 records in a database file (made once in the temporary folder), pooled
 // range by range as the command line and the shooter table do: reading the records included.
 void BM_PooledSigmaFromDatabase(benchmark::State &state) {
-  const QString path = QDir::temp().filePath(QStringLiteral("vantoro-bench-precision-1x10000.db"));
-  if (!QFile::exists(path)) {
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    {
-      TShootSqlDatabase database(building);
-      database.Initialise();
-      TSampleDataOptions options;
-      options.Shooters = 1;
-      options.Records = 10000;
-      options.Seed = 20261212;
-      options.ShotsPerRecord = 12;
-      std::fprintf(stderr, "generating %s...\n", qPrintable(path));
-      GenerateSampleData(database, options);
-    }
-    QFile::rename(building, path);
-  }
+  TSampleDataOptions options;
+  options.Shooters = 1;
+  options.Records = 10000;
+  options.Seed = 20261212;
+  options.ShotsPerRecord = 12;
+  const QString path = BenchData::GeneratedDatabase(QStringLiteral("vantoro-bench-precision-1x10000.db"), options);
   TShootSqlDatabase database(path);
   database.Initialise();
   for (auto _ : state) {

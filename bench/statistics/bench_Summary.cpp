@@ -11,10 +11,10 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "sampledata/uSampleData.h"
 #include "statistics/uStatistics.h"
+#include "support/uBenchDatabase.h"
+#include "support/uBenchSamples.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -28,29 +28,14 @@
 
 namespace {
 
-constexpr int RecordCount = 50000;
-constexpr int ShotsPerRecord = 22;
+using BenchData::Median;
+using BenchData::Samples;
+
+constexpr int RecordCount = BenchData::LargeRecordCount;
 
 TShootSqlDatabase &Database() {
   static const std::unique_ptr<TShootSqlDatabase> database = [] {
-    const QString path =
-        QDir::temp().filePath(QStringLiteral("vantoro-bench-xml-%1x%2.db").arg(RecordCount).arg(ShotsPerRecord));
-    if (!QFile::exists(path)) {
-      const QString building = path + QStringLiteral(".building");
-      QFile::remove(building);
-      {
-        TShootSqlDatabase generated(building);
-        generated.Initialise();
-        TSampleDataOptions options;
-        options.Shooters = 20;
-        options.Records = RecordCount;
-        options.Seed = 20240601;
-        options.ShotsPerRecord = ShotsPerRecord;
-        std::fprintf(stderr, "generating %s...\n", qPrintable(path));
-        GenerateSampleData(generated, options);
-      }
-      QFile::rename(building, path);
-    }
+    const QString path = BenchData::LargeDatabase();
     auto opened = std::make_unique<TShootSqlDatabase>(path);
     opened->Initialise();
     return opened;
@@ -58,27 +43,8 @@ TShootSqlDatabase &Database() {
   return *database;
 }
 
-// Wall-clock seconds of every timed iteration, for the ratios printed at the end (medians).
-std::map<std::string, std::vector<double>> &Samples() {
-  static std::map<std::string, std::vector<double>> samples;
-  return samples;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-// One untimed run first, so that every figure is of a warm run.
 template <class TBody> void Timed(benchmark::State &state, const char *name, TBody body) {
-  body();
-  std::vector<double> &samples = Samples()[name];
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+  BenchData::TimedRuns(state, name, body);
   state.counters["records"] = RecordCount;
 }
 
