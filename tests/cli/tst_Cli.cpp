@@ -1,6 +1,6 @@
 // Runs the built command-line tool the way a script would.
 
-#include "support/TestSupport.h"
+#include "cli/CliFixture.h"
 
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
@@ -18,19 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-namespace {
-
-using TestSupport::RunCli;
-using TRun = TestSupport::TCliRun;
-
-class CliTest : public ::testing::Test {
-protected:
-  QString Db(const QString &name) const { return FDir.filePath(name); }
-  QTemporaryDir FDir;
-};
-
-} // namespace
 
 TEST_F(CliTest, GenerateIsDeterministicForASeedAndListShowsEveryRecord) {
   const QStringList generate = {"generate", "--shooters", "4", "--records", "60", "--seed", "11"};
