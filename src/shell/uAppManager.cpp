@@ -4,6 +4,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uHelpTopics.h"
 #include "shell/uHelpWindow.h"
+#include "shell/uRestoreBackup.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -66,6 +67,7 @@ void TAppManager::Startup() {
   // Modal dialogs stay above the window that opened them through their parent; activation and help
   // requests are hooked by the constructor; the command line is not used.
   TShootSqlDatabase &database = TShootSqlDatabase::GetInstance();
+  BackUpDailyAtStartup(database);
   database.StructureCheck();
   TryDatabaseConversion();
   database.Initialise();

@@ -8,6 +8,8 @@
 // actions and menus; uCylindraStatistics.cpp the statistics views; uCylindraIcons.cpp the painted
 // toolbar pictures.
 
+#include "persistence/uDatabaseBackups.h"
+#include "persistence/uSqlDatabaseEdits.h"
 #include "shell/uCylindraModels.h"
 
 #include <QMainWindow>
@@ -111,6 +113,15 @@ public:
   void UpdateToolbar();
   // " Refresh ": commits the collections, rebuilds the tree and selects the same node again.
   void Refresh();
+  // The File menu: "Back Up Now" copies the database into its backups folder; "Restore from
+  // Backup..." closes the record windows, lets the user choose a backup and brings it back (the
+  // database as it was is backed up first), then shows the restored data.
+  void BackUpNow();
+  void RestoreFromBackup();
+  // Replaces the restore dialog's choice (tests); an empty function restores the dialog. No value
+  // means the dialog was cancelled.
+  using TBackupChooser = std::function<std::optional<TDatabaseBackup>(QWidget *parent, const QString &databaseFile)>;
+  static void SetBackupChooser(TBackupChooser chooser);
   // Rebuilds the filter condition and reloads the lists when it changed.
   void FilterChangeEvent();
   // The "Filter" toggle: shows or hides the filter panel; hiding turns every filter off.
@@ -164,6 +175,12 @@ private:
   void CreateActions();
   void CreateToolbar();
   void CreateMenus();
+  void CreateFileMenu();
+  // Backs up the database before a command that changes many records at once. When the copy cannot
+  // be made the user is told why and the command must not go on (false).
+  bool BackUpBefore(const QString &reason, const QString &title);
+  // How many records name the item of the kind; -1 when they cannot be counted.
+  int RecordsOfItem(TCatalogueKind kind, const QUuid &guid) const;
   void ConnectRecordCommands();
   void CreateGrid();
   void CreateTree();
@@ -292,6 +309,11 @@ private:
   QAction *FGraphStats = nullptr;
   QAction *FOutputFile = nullptr;
   QAction *FOutputImages = nullptr;
+  // File menu.
+  QMenu *FFileMenu = nullptr;
+  QAction *FBackUpNow = nullptr;
+  QAction *FRestoreBackup = nullptr;
+  QAction *FExit = nullptr;
   // Window-wide keys.
   QAction *FKeyCopy = nullptr;
   QAction *FKeyCut = nullptr;

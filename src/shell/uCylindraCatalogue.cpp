@@ -183,6 +183,9 @@ void TCylindra::AlterShooter(TProviderShooterItem *item) {
     if (answer != drYes && answer != drNo)
       return;
   }
+  // Merging moves every record of the shooter.
+  if (answer == drYes && !BackUpBefore(BackupReasons::Merge, QStringLiteral("Merge Shooters")))
+    return;
   const QUuid from = item->Data()->Guid();
   QUuid select = from;
   try {
@@ -220,15 +223,18 @@ void TCylindra::TreeDelete() {
         return;
       HideRange(FSqlDatabase, guid);
     } else if (parent == FNodeRange) {
-      if (!ask(QStringLiteral("Delete this range and all the records at the range?"), FinalText))
+      if (!ask(QStringLiteral("Delete this range and all the records at the range?"), FinalText) ||
+          !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
         return;
       DeleteCatalogueItem(FSqlDatabase, ckRange, guid);
     } else if (parent == FNodeShooter) {
-      if (!ask(QStringLiteral("Delete this shooter and their records?"), FinalText))
+      if (!ask(QStringLiteral("Delete this shooter and their records?"), FinalText) ||
+          !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
         return;
       DeleteCatalogueItem(FSqlDatabase, ckShooter, guid);
     } else if (parent == FNodeForm) {
-      if (!ask(QStringLiteral("Delete this shoot form and all the records of the form?"), FinalText))
+      if (!ask(QStringLiteral("Delete this shoot form and all the records of the form?"), FinalText) ||
+          !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
         return;
       DeleteCatalogueItem(FSqlDatabase, ckForm, guid);
     } else {
@@ -269,6 +275,8 @@ void TCylindra::GridDelete() {
     if (!guid.isEmpty())
       guids.append(guid);
   }
+  if (guids.size() > 1 && !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
+    return;
   PushHourglass(Qt::WaitCursor);
   try {
     DeleteRecords(FSqlDatabase, guids);
@@ -332,6 +340,13 @@ void TCylindra::CloneSelected(bool bulk) {
     options.IncludeRecords = answer == drYes;
   }
   CancelStatistics();
+  // Copies of several records at once are backed up before, as any change of many records is.
+  if (options.IncludeRecords) {
+    const int records = RecordsOfItem(kind, item->Data()->Guid());
+    if ((records < 0 || qint64(records) * options.Quantity > 1) &&
+        !BackUpBefore(BackupReasons::Clone, QStringLiteral("Clone")))
+      return;
+  }
   PushHourglass(Qt::WaitCursor);
   QUuid last;
   try {

@@ -7,6 +7,8 @@
 #include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
 #include "interchange/uRecordClipboard.h"
+#include "interchange/uXMLImport.h"
+#include "persistence/uProviderDetails.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uCylindraShared.h"
@@ -23,6 +25,16 @@
 #include <optional>
 
 using namespace CylindraShared;
+
+namespace {
+
+// The records a clipboard document holds; 0 when it cannot be read (the paste then says why).
+int DocumentRecords(const QByteArray &document) {
+  TXMLImport reader;
+  return reader.ExecuteBytes(document) ? reader.Details().Count() : 0;
+}
+
+} // namespace
 
 void TCylindra::ConnectClipboardCommands() {
   connect(FTreeCut, &QAction::triggered, this, [this] { ClipboardSetSelected(false, true); });
@@ -79,6 +91,8 @@ void TCylindra::ClipboardPaste() {
     return;
   const QByteArray document = mime->data(ClipboardFormat);
   CancelStatistics();
+  if (DocumentRecords(document) > 1 && !BackUpBefore(BackupReasons::Paste, QStringLiteral("Paste")))
+    return;
   PushHourglass(Qt::WaitCursor);
   TPasteResult result;
   bool pasted = false;

@@ -159,6 +159,7 @@ void TCylindra::CreateMenus() {
   ConnectCatalogueCommands();
   ConnectClipboardCommands();
   ConnectOutputCommands();
+  CreateFileMenu();
 }
 
 bool TCylindra::TryCloseAllTargets() {
