@@ -234,6 +234,11 @@ void CheckRestorable(const TShootSqlDatabase &database, const QString &backupFil
       if (!exists.Step())
         refuse(QStringLiteral("it is not a database of this program (it has no table %1)").arg(table));
     }
+    // The program's databases have none; one would run hidden statements on every later change.
+    TSqliteStatement triggers(copy, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    if (triggers.Step())
+      refuse(QStringLiteral("it holds triggers (\"%1\"), which no database of this program has")
+                 .arg(triggers.ColumnText(0)));
     bool sound = false;
     try {
       TSqliteStatement check(copy, QStringLiteral("PRAGMA quick_check"));

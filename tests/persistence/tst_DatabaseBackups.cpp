@@ -276,6 +276,13 @@ TEST_F(DatabaseBackupsTest, AFileThatIsNoGoodCopyIsRefusedBeforeAnythingChanges)
   QFile goodFile(good);
   ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
   const QByteArray half = goodFile.read(goodFile.size() / 2);
+  goodFile.close();
+  const QString trapped = scratch + "/trapped.db";
+  ASSERT_TRUE(QFile::copy(good, trapped));
+  {
+    TSqliteConnection other(trapped);
+    other.Exec("CREATE TRIGGER wipe AFTER INSERT ON tblRecords BEGIN DELETE FROM tblRecords; END");
+  }
   const QString pipe = scratch + "/pipe.db";
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   const QString pipeLink = scratch + "/pipe-link.db";
@@ -293,6 +300,7 @@ TEST_F(DatabaseBackupsTest, AFileThatIsNoGoodCopyIsRefusedBeforeAnythingChanges)
       {write("text.db", "These are my notes, not a database.\n"), "it cannot be read as a database"},
       {write("half.db", half), "the file is damaged"},
       {foreign, "it is not a database of this program (it has no table tblForms)"},
+      {trapped, "it holds triggers (\"wipe\"), which no database of this program has"},
       {db, "it is the database itself"},
   };
   const QStringList folderBefore = FolderNames(TDatabaseBackups::FolderOf(db));
