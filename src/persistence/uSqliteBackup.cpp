@@ -8,17 +8,27 @@
 
 namespace {
 
+// How long a copy waits for another program that holds a database locked before it gives up.
+constexpr int BusyWaitMilliseconds = 10000;
+constexpr int BusyPauseMilliseconds = 20;
+
 // Copies the main database of `source` into the main database of `target`, all pages in one step.
-// Returns the engine's result code (SQLITE_OK when the copy is complete).
+// Returns the engine's result code (SQLITE_OK when the copy is complete; SQLITE_BUSY when another
+// program kept a database locked for longer than the wait).
 int CopyDatabase(sqlite3 *target, sqlite3 *source) {
   sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
   if (!backup)
     return sqlite3_extended_errcode(target);
   int rc = SQLITE_OK;
+  int waited = 0;
   do {
     rc = sqlite3_backup_step(backup, -1);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-      sqlite3_sleep(20);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      if (waited >= BusyWaitMilliseconds)
+        break;
+      sqlite3_sleep(BusyPauseMilliseconds);
+      waited += BusyPauseMilliseconds;
+    }
   } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
   const int finish = sqlite3_backup_finish(backup);
   return rc == SQLITE_DONE ? finish : rc;
