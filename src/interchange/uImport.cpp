@@ -246,10 +246,12 @@ void TfrmImport::ChooseFile(const QString &fileName) {
     problem = error.Message();
   }
   if (!FImporter) {
-    TDialogs::Error(this, QStringLiteral("Error"), QStringLiteral("Unable to process the selected file"),
-                    problem.isEmpty() ? QStringLiteral("The file type is not recognised and cannot be imported. Select "
-                                                       "another Vantoro export file to try again")
-                                      : problem + QStringLiteral(". Select another Vantoro export file to try again"));
+    TDialogs::Error(
+        this, QStringLiteral("Error"), QStringLiteral("Unable to process the selected file"),
+        (problem.isEmpty()
+             ? QStringLiteral("The type of the file \"%1\" is not recognised and it cannot be imported").arg(fileName)
+             : problem) +
+            QStringLiteral(". Select another Vantoro export file to try again"));
     return;
   }
   FFilename->setText(fileName);
