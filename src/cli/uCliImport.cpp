@@ -80,37 +80,43 @@ void ApplyPolicy(TImportItemStates &states, TImportItemConflictResult wanted) {
 
 void PrintCounts(QTextStream &out, const QString &kind, const TImportCounts &counts) {
   out << kind << '\t' << counts.Added << '\t' << counts.Updated << '\t' << counts.Repointed << '\t' << counts.Skipped
-      << '\n';
+      << '\t' << counts.LeftOut << '\n';
 }
 
 int RunImport(TCliContext &context) {
   const TImportItemConflictResult wanted =
       PolicyResult(context.TakeValue(QStringLiteral("resolve")).value_or(QStringLiteral("proposed")));
   const bool dryRun = context.TakeFlag(QStringLiteral("dry-run"));
+  const bool skipUnresolved = context.TakeFlag(QStringLiteral("skip-unresolved"));
   const QString fileName = context.Positionals(1, 1).first();
 
   TShootSqlDatabase &database = context.Database();
+  // A file that cannot be imported by its kind (a pipe, a device, a folder) raises here, unread.
   std::unique_ptr<TShootSqlImporterBase> importer = CreateImporter(database, fileName);
   if (!importer) {
     context.Err() << "vantoro-cli import: " << fileName << ": the file type is not recognised and cannot be imported\n";
     return 2;
   }
-  if (!importer->Attach()) {
-    context.Err() << "vantoro-cli import: unable to open " << fileName << ": " << importer->ErrorStr() << "\n";
+  // The importer's own words name the file and what is wrong with it; the general ones stand in.
+  const auto fail = [&](const QString &general) {
+    context.Err() << "vantoro-cli import: " << (importer->ErrorStr().isEmpty() ? general : importer->ErrorStr())
+                  << "\n";
     return 2;
-  }
+  };
+  if (!importer->Attach())
+    return fail(QStringLiteral("unable to open %1").arg(fileName));
   if (!importer->SanityCheck()) {
     importer->Detach();
-    context.Err() << "vantoro-cli import: " << fileName << " is not a valid Vantoro database\n";
-    return 2;
+    return fail(QStringLiteral("%1 is not a valid Vantoro database").arg(fileName));
   }
   if (!importer->VersionCheck()) {
     importer->Detach();
-    context.Err() << "vantoro-cli import: " << fileName
-                  << " is from a newer version of the product and cannot be imported\n";
-    return 2;
+    return fail(QStringLiteral("%1 is from a newer version of the product and cannot be imported").arg(fileName));
   }
-  importer->Initialise();
+  if (!importer->Initialise()) {
+    importer->Detach();
+    return fail(QStringLiteral("%1 cannot be read").arg(fileName));
+  }
   TImportItemStatesSet states;
   importer->AnalyseImportShooters(states.Shooters);
   importer->AnalyseImportRanges(states.Ranges);
@@ -121,6 +127,22 @@ int RunImport(TCliContext &context) {
   PrintAnalysis(out, ikShooter, *importer->GetShooters(), states.Shooters);
   PrintAnalysis(out, ikRange, *importer->GetRanges(), states.Ranges);
   PrintAnalysis(out, ikForm, *importer->GetForms(), states.Forms);
+
+  // Records that would point nowhere: refused unless the user chose to leave them out.
+  const TUnresolvedRecords unresolved = importer->FindUnresolvedRecords();
+  if (!unresolved.empty()) {
+    out.flush();
+    context.Err() << "vantoro-cli import: " << importer->UnresolvedRecordsMessage(unresolved) << "\n";
+    if (skipUnresolved) {
+      context.Err() << "These records are left out (--skip-unresolved).\n";
+    } else if (dryRun) {
+      context.Err() << "The import would be refused; --skip-unresolved leaves these records out.\n";
+    } else {
+      context.Err() << "Nothing was imported. Add --skip-unresolved to import the other records without these.\n";
+      importer->Detach();
+      return 2;
+    }
+  }
   if (dryRun) {
     importer->Detach();
     return 0;
@@ -128,8 +150,9 @@ int RunImport(TCliContext &context) {
 
   for (TImportItemStates *list : {&states.Shooters, &states.Ranges, &states.Forms})
     ApplyPolicy(*list, wanted);
+  importer->SetLeaveOutUnresolved(skipUnresolved);
   const TImportSummary summary = importer->ExecuteThreaded(states, {});
-  out << "\nimported\tadded\tupdated\trepointed\tskipped\n";
+  out << "\nimported\tadded\tupdated\trepointed\tskipped\tleft out\n";
   PrintCounts(out, QStringLiteral("shooters"), summary.Shooters);
   PrintCounts(out, QStringLiteral("ranges"), summary.Ranges);
   PrintCounts(out, QStringLiteral("forms"), summary.Forms);
@@ -139,10 +162,11 @@ int RunImport(TCliContext &context) {
 
 const TCliRegistrar importRegistrar(
     {QStringLiteral("import"),
-     QStringLiteral("import FILE [--resolve proposed|keep|replace|duplicate|merge] [--dry-run]"),
+     QStringLiteral("import FILE [--resolve proposed|keep|replace|duplicate|merge] [--skip-unresolved] [--dry-run]"),
      QStringLiteral("import an interchange document or a database file: prints the analysis of every shooter, range "
-                    "and form, then imports (all or nothing) and prints what was added, updated, re-pointed and "
-                    "skipped"),
+                    "and form, then imports (all or nothing) and prints what was added, updated, re-pointed, skipped "
+                    "and left out. Records whose shooter, form or range is in neither the file nor the database "
+                    "stop the import, unless --skip-unresolved leaves them out"),
      RunImport});
 
 } // namespace

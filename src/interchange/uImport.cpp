@@ -10,6 +10,7 @@
 #include "shell/uHelpTopics.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -46,7 +48,10 @@ QString Summary(const TImportSummary &summary) {
          QStringLiteral("Records: %1 added, %2 updated, %3 already up to date")
              .arg(summary.Records.Added)
              .arg(summary.Records.Updated)
-             .arg(summary.Records.Skipped);
+             .arg(summary.Records.Skipped) +
+         (summary.Records.LeftOut > 0
+              ? QStringLiteral(", %1 left out (no shooter, form or range for them)").arg(summary.Records.LeftOut)
+              : QString());
 }
 
 } // namespace
@@ -101,6 +106,32 @@ TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
   auto *explanationLayout = new QVBoxLayout(explanationGroup);
   explanationLayout->addWidget(FExplanation);
 
+  // Shown only when the file holds records that cannot be imported.
+  FUnresolvedGroup = new QGroupBox(QStringLiteral("Records That Cannot Be Imported"), this);
+  FUnresolvedGroup->setObjectName(QStringLiteral("gbUnresolved"));
+  // A list that may be long scrolls inside a few lines rather than crowding out the clashes.
+  FUnresolved = new QPlainTextEdit(FUnresolvedGroup);
+  FUnresolved->setObjectName(QStringLiteral("edtUnresolved"));
+  FUnresolved->setReadOnly(true);
+  FUnresolved->setFrameShape(QFrame::NoFrame);
+  FUnresolved->setBackgroundRole(QPalette::Window);
+  FUnresolved->viewport()->setAutoFillBackground(false);
+  FUnresolved->setFixedHeight(FUnresolved->fontMetrics().lineSpacing() * 6 + 8);
+  FUnresolved->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  FUnresolved->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FUnresolved->setToolTip(QStringLiteral("The records of the file whose shooter, form or range is neither in the "
+                                         "file nor in this database"));
+  FLeaveOut = new QCheckBox(FUnresolvedGroup);
+  FLeaveOut->setObjectName(QStringLiteral("cbLeaveOutUnresolved"));
+  const QString leaveOutTip = QStringLiteral("Import everything else and leave out the records listed above: they "
+                                             "would have no shooter, form or range to show them with");
+  FLeaveOut->setToolTip(leaveOutTip);
+  FLeaveOut->setStatusTip(leaveOutTip);
+  auto *unresolvedLayout = new QVBoxLayout(FUnresolvedGroup);
+  unresolvedLayout->addWidget(FUnresolved);
+  unresolvedLayout->addWidget(FLeaveOut);
+  FUnresolvedGroup->hide();
+
   auto *buttons = new QDialogButtonBox(this);
   FImport = buttons->addButton(QStringLiteral("Import..."), QDialogButtonBox::AcceptRole);
   FImport->setObjectName(QStringLiteral("btnImport"));
@@ -110,8 +141,11 @@ TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
   FImport->setFont(bold);
   FImport->setEnabled(false);
   FImport->setToolTip(QStringLiteral("Import with the resolutions shown; available once a file has been analysed"));
+  FImport->setStatusTip(FImport->toolTip());
   FClose = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
   FClose->setObjectName(QStringLiteral("btnClose"));
+  FClose->setToolTip(QStringLiteral("Close without importing"));
+  FClose->setStatusTip(FClose->toolTip());
   QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
   help->setObjectName(QStringLiteral("btnHelp"));
   connect(help, &QPushButton::clicked, this, [] { TAppManager::GetInstance().ShowHelpPage(hpImport); });
@@ -120,11 +154,13 @@ TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
   layout->addWidget(fileGroup);
   layout->addWidget(conflictGroup, 1);
   layout->addWidget(explanationGroup);
+  layout->addWidget(FUnresolvedGroup);
   layout->addWidget(buttons);
   resize(720, 480);
 
   connect(FBrowse, &QPushButton::clicked, this, &TfrmImport::Browse);
   connect(FImport, &QPushButton::clicked, this, &TfrmImport::StartImport);
+  connect(FLeaveOut, &QCheckBox::toggled, this, &TfrmImport::UpdateImportButton);
   connect(FClose, &QPushButton::clicked, this, &TfrmImport::reject);
   connect(FGrid, &QTableWidget::cellEntered, this, [this](int row, int) {
     const QTableWidgetItem *item = FGrid->item(row, 2);
@@ -199,53 +235,98 @@ void TfrmImport::ChooseFile(const QString &fileName) {
   FGrid->setRowCount(0);
   FExplanation->clear();
   FActions = TImportItemStatesSet();
-  FImporter = CreateImporter(FDatabase, fileName);
+  FUnresolvedCount = 0;
+  FUnresolvedGroup->hide();
+  FLeaveOut->setChecked(false);
+  QString problem;
+  try {
+    FImporter = CreateImporter(FDatabase, fileName);
+  } catch (const EVantoroError &error) {
+    // Not a file that can be read at all: a folder, a pipe, a device.
+    problem = error.Message();
+  }
   if (!FImporter) {
-    TDialogs::Error(this, QStringLiteral("Error"), QStringLiteral("Unable to process the selected file"),
-                    QStringLiteral("The file type is not recognised and cannot be imported. Select another Vantoro "
-                                   "export file to try again"));
+    TDialogs::Error(
+        this, QStringLiteral("Error"), QStringLiteral("Unable to process the selected file"),
+        (problem.isEmpty()
+             ? QStringLiteral("The type of the file \"%1\" is not recognised and it cannot be imported").arg(fileName)
+             : problem) +
+            QStringLiteral(". Select another Vantoro export file to try again"));
     return;
   }
   FFilename->setText(fileName);
   Analyse();
 }
 
+void TfrmImport::UpdateImportButton() {
+  const bool ready = FAnalysed && (FUnresolvedCount == 0 || FLeaveOut->isChecked());
+  FImport->setEnabled(ready && !FRunner->IsRunning());
+  FImport->setToolTip(FAnalysed && !ready
+                          ? QStringLiteral("Some records of the file cannot be imported: tick \"%1\" to import the "
+                                           "rest without them")
+                                .arg(FLeaveOut->text().remove(QLatin1Char('&')))
+                          : QStringLiteral("Import with the resolutions shown; available once a file has been "
+                                           "analysed"));
+  FImport->setStatusTip(FImport->toolTip());
+}
+
 void TfrmImport::Analyse() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  // The general words first, then the importer's, which name the file and what is wrong with it.
+  const auto detail = [this](const QString &general) {
+    return FImporter->ErrorStr().isEmpty() ? general : general + QStringLiteral("\n\n") + FImporter->ErrorStr();
+  };
   if (!FImporter->Attach()) {
-    QString content = QStringLiteral("The importer was unable to open the file \"%1\"").arg(FImporter->Filename());
-    if (!FImporter->ErrorStr().isEmpty())
-      content += QStringLiteral("\n\n") + FImporter->ErrorStr();
-    TDialogs::Error(this, ErrorTitle, QStringLiteral("Unable to open file"), content);
+    TDialogs::Error(
+        this, ErrorTitle, QStringLiteral("Unable to open file"),
+        detail(QStringLiteral("The importer was unable to open the file \"%1\"").arg(FImporter->Filename())));
     return;
   }
   if (!FImporter->SanityCheck()) {
     FImporter->Detach();
     TDialogs::Error(this, ErrorTitle, QStringLiteral("Import database invalid"),
-                    QStringLiteral("The import database specified is not a valid Vantoro database"));
+                    detail(QStringLiteral("The import database specified is not a valid Vantoro database")));
     return;
   }
   if (!FImporter->VersionCheck()) {
     FImporter->Detach();
     TDialogs::Error(this, ErrorTitle, QStringLiteral("Import database newer than this database"),
-                    QStringLiteral("The import database specified is from a newer version of the product. It cannot "
-                                   "be imported."));
+                    detail(QStringLiteral("The import database specified is from a newer version of the product. It "
+                                          "cannot be imported.")));
     return;
   }
   FAnalysed = true;
+  TUnresolvedRecords unresolved;
   try {
-    FImporter->Initialise();
+    if (!FImporter->Initialise())
+      throw EVantoroError(FImporter->ErrorStr());
     FImporter->AnalyseImportShooters(FActions.Shooters);
     FImporter->AnalyseImportRanges(FActions.Ranges);
     FImporter->AnalyseImportForms(FActions.Forms);
+    unresolved = FImporter->FindUnresolvedRecords();
   } catch (const EVantoroError &error) {
     DropImporter();
     TDialogs::Error(this, ErrorTitle, QStringLiteral("Unable to analyse the file"), error.Message());
     return;
   }
   FillGrid();
-  FImport->setEnabled(true);
+  FUnresolvedCount = int(unresolved.size());
+  if (FUnresolvedCount > 0) {
+    FUnresolved->setPlainText(
+        FImporter->UnresolvedRecordsMessage(unresolved) +
+        (FUnresolvedCount == 1 ? QStringLiteral("\nIt cannot be imported: nothing is imported unless it is left out.")
+                               : QStringLiteral("\nThey cannot be imported: nothing is imported unless they are left "
+                                                "out.")));
+    FLeaveOut->setText(FUnresolvedCount == 1
+                           ? QStringLiteral("&Leave this record out and import the rest")
+                           : QStringLiteral("&Leave these %1 records out and import the rest").arg(FUnresolvedCount));
+    FUnresolvedGroup->show();
+    // Room for the list without squeezing the clashes.
+    if (height() < 580)
+      resize(width(), 580);
+  }
+  UpdateImportButton();
 }
 
 void TfrmImport::AddRows(TImportKind kind, TProviderBase &imported, TProviderBase &existing,
@@ -299,7 +380,10 @@ void TfrmImport::FillGrid() {
 void TfrmImport::StartImport() {
   if (!FAnalysed || FRunner->IsRunning())
     return;
+  if (FUnresolvedCount > 0 && !FLeaveOut->isChecked())
+    return;
   FSummary = TImportSummary();
+  FImporter->SetLeaveOutUnresolved(FLeaveOut->isChecked());
   if (!FImporter->Start(*FRunner, FActions, [this](TImportSummary summary) { FSummary = summary; }))
     return;
   FProgress->Reset();
@@ -326,8 +410,8 @@ void TfrmImport::TaskFinished(bool success, const QString &error) {
     accept();
     return;
   }
-  TDialogs::Error(this, ErrorTitle, QStringLiteral("The import did not complete"),
-                  error + QStringLiteral("\n\nNothing was imported: the database is as it was before."));
+  // The engine's message says why, and that the database is as it was (or why it could not be).
+  TDialogs::Error(this, ErrorTitle, QStringLiteral("The import did not complete"), error);
   // The decisions still stand: the file is analysed afresh so the user may try again.
   const QString file = FFilename->text();
   ChooseFile(file);

@@ -3,7 +3,8 @@
 // TfrmImport, "Import Data": takes a database file or an interchange document, lets the import
 // engine analyse it, shows every clash with a drop-down of the resolutions on offer, and imports in
 // a background task with progress. An import that fails or is cancelled leaves the database as it
-// was, and the dialog says what went wrong.
+// was, and the dialog says what went wrong. Records whose shooter, form or range is in neither the
+// file nor the database are listed, and the import waits until the user chooses to leave them out.
 
 #include "interchange/uSqlImporter.h"
 
@@ -11,8 +12,11 @@
 
 #include <memory>
 
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class TfrmProgress;
@@ -50,6 +54,9 @@ private:
   void StartImport();
   void TaskFinished(bool success, const QString &error);
   void DropImporter();
+  // "Import..." is offered once a file is analysed and, while it holds records that cannot be
+  // imported, only when the user chose to leave them out.
+  void UpdateImportButton();
 
   TShootSqlDatabase &FDatabase;
   std::unique_ptr<TShootSqlImporterBase> FImporter;
@@ -59,11 +66,15 @@ private:
   TImportSummary FSummary;
   bool FAnalysed = false;
   bool FAskedOnShow = false;
+  int FUnresolvedCount = 0;
 
   QLineEdit *FFilename;
   QPushButton *FBrowse;
   QTableWidget *FGrid;
   QLabel *FExplanation;
+  QGroupBox *FUnresolvedGroup;
+  QPlainTextEdit *FUnresolved;
+  QCheckBox *FLeaveOut;
   QPushButton *FImport;
   QPushButton *FClose;
 };

@@ -1,11 +1,15 @@
 #include "interchange/uImportShared.h"
 
+#include "interchange/uImportFiles.h"
 #include "model/uDataTypes.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
 TImportFileType GetImportFileType(const QString &fileName) {
+  // Only a regular file is opened: reading a named pipe would wait for a writer for ever.
+  if (!ImportFileProblem(fileName).isEmpty())
+    return iftUnknown;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return iftUnknown;
@@ -33,6 +37,8 @@ TImportFileType GetImportFileType(const QString &fileName) {
 }
 
 std::unique_ptr<TShootSqlImporterBase> CreateImporter(TShootSqlDatabase &database, const QString &fileName) {
+  if (const QString problem = ImportFileProblem(fileName); !problem.isEmpty())
+    throw EVantoroError(problem);
   std::unique_ptr<TShootSqlImporterBase> importer;
   switch (GetImportFileType(fileName)) {
   case iftDatabase:

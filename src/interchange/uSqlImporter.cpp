@@ -3,7 +3,10 @@
 
 #include "interchange/uSqlImporter.h"
 
+#include "foundation/uClock.h"
 #include "foundation/uGlobal.h"
+#include "interchange/uImportFiles.h"
+#include "interchange/uImportShared.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +62,22 @@ QString ImportKindName(TImportKind kind) {
   return QString();
 }
 
+QString RecordKeyColumn(TImportKind kind) {
+  switch (kind) {
+  case ikShooter:
+    return QStringLiteral("shooterGuid");
+  case ikForm:
+    return QStringLiteral("formGuid");
+  case ikRange:
+    return QStringLiteral("rangeGuid");
+  }
+  return QString();
+}
+
 namespace {
+
+// Said after every failed import: nothing of it stayed.
+const QString NothingImported = QStringLiteral("Nothing was imported: the database is as it was.");
 
 QString StepName(TImportKind kind) { return ImportKindName(kind) + QLatin1Char('s'); }
 
@@ -103,16 +122,26 @@ TImportAction ActionFor(const TImportItemState &state) {
   return iaInvalid;
 }
 
+// The update stamp of every record of the database by GUID text.
+QHash<QString, std::int64_t> RecordStamps(TShootSqlDatabase &database) {
+  QHash<QString, std::int64_t> stamps;
+  TSqliteStatement query(database.Connection(),
+                         QStringLiteral("SELECT guid, updateStamp FROM ") + database.GetTableName(SqlTables::Records));
+  while (query.Step())
+    stamps.insert(query.ColumnText(0), query.ColumnInt64(1));
+  return stamps;
+}
+
 } // namespace
 
 // ---- TShootSqlImporterBase ------------------------------------------------------------------------
 
-TShootSqlImporterBase::TShootSqlImporterBase(TShootSqlDatabase &database) : FDatabase(database) {}
-
-TShootSqlImporterBase::~TShootSqlImporterBase() {
-  if (!FBackupInUse.isEmpty())
-    QFile::remove(FBackupInUse);
+TShootSqlImporterBase::TShootSqlImporterBase(TShootSqlDatabase &database) : FDatabase(database) {
+  // What killed imports left beside the database goes before this one makes files of its own.
+  ImportWorkFiles::RemoveLeftovers(database.FileName());
 }
+
+TShootSqlImporterBase::~TShootSqlImporterBase() { ImportWorkFiles::Remove(FBackupInUse); }
 
 void TShootSqlImporterBase::AnalyseItemDuplicate(TProviderBase &databaseProvider, const TRifleRecordBase *sameGuid,
                                                  TImportItemState &state, const TRifleRecordBase &imported) const {
@@ -194,8 +223,12 @@ bool TShootSqlImporterBase::ImportRecordset(TImportKind kind, const TImportItemS
   }
   const QString step = StepName(kind);
   QString errors;
-  const auto invalid = [&errors](int index) {
-    errors += QStringLiteral("\r\nInvalid conflict resolution for \"%1\"").arg(index);
+  const auto invalid = [&](int index) {
+    errors +=
+        QStringLiteral("\r\nInvalid conflict resolution for \"%1\": the resolution chosen for the %2 \"%3\" of "
+                       "\"%4\" does not fit it")
+            .arg(index)
+            .arg(ImportKindName(kind).toLower(), ImportItemName(*importProvider.ItemAt(index)->Data()), Filename());
   };
   for (int i = 0; i < importProvider.Count(); ++i) {
     Tick(step, i);
@@ -241,6 +274,7 @@ bool TShootSqlImporterBase::ImportRecordset(TImportKind kind, const TImportItemS
         errors += QStringLiteral("\r\n") + ErrorStr();
         break;
       }
+      RepointExistingRecords(kind, imported.PrimaryKey(), GuidToText(state.ConflictingGuid));
       ++counts.Repointed;
       break;
     case iaInvalid:
@@ -259,13 +293,7 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
 
   // The update stamps of every record in the database, in one query: most imported records are
   // either new or already there, and neither needs the database's record loaded.
-  QHash<QString, std::int64_t> stamps;
-  {
-    TSqliteStatement query(FDatabase.Connection(), QStringLiteral("SELECT guid, updateStamp FROM ") +
-                                                       FDatabase.GetTableName(SqlTables::Records));
-    while (query.Step())
-      stamps.insert(query.ColumnText(0), query.ColumnInt64(1));
-  }
+  QHash<QString, std::int64_t> stamps = RecordStamps(FDatabase);
 
   // The records to replace: imported ones strictly newer than the database's.
   std::vector<int> newer;
@@ -295,7 +323,24 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
     const TShootDetails &source = *imported.Data(i);
     const QString &key = keys[std::size_t(i)];
     QString &target = targets[std::size_t(i)];
-    if (source.Guid().isNull() || !stamps.contains(key)) {
+    const bool added = source.Guid().isNull() || !stamps.contains(key);
+    if (!added && source.UpdateStamp() <= stamps.value(key)) {
+      ++FSummary.Records.Skipped;
+      continue;
+    }
+    // A record is written only when its shooter, form and range are there to show it with (the
+    // import's own items have been added, merged ones re-pointed, by now).
+    const TRecordKeys &refs = source.Keys();
+    if (!ResolvesInDatabase(ikShooter, refs.ShooterName()) || !ResolvesInDatabase(ikForm, refs.FormName()) ||
+        !ResolvesInDatabase(ikRange, refs.RangeName())) {
+      if (!FLeaveOutUnresolved)
+        throw EVantoroError(QStringLiteral("A record of \"%1\" (%2) names a shooter, form or range that is in neither "
+                                           "the file nor the database")
+                                .arg(Filename(), DateTimeToSqlStr(source.Date())));
+      ++FSummary.Records.LeftOut;
+      continue;
+    }
+    if (added) {
       TProviderItem *item = recordset->Add();
       item->Data()->Assign(source);
       item->Data()->SetId(0);
@@ -307,7 +352,7 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
       // Noted, so that a second record of the same GUID in one file is not added twice.
       stamps.insert(target, source.UpdateStamp());
       ++FSummary.Records.Added;
-    } else if (TProviderDetailsItem *item = recordset->ByGuid(key); item && source.UpdateStamp() > stamps.value(key)) {
+    } else if (TProviderDetailsItem *item = recordset->ByGuid(key)) {
       item->Data()->AssignContents(source);
       item->Edit();
       stamps.insert(key, source.UpdateStamp());
@@ -373,24 +418,33 @@ void TShootSqlImporterBase::BackupBeforeChanges() {
   // The copy comes first: without it nothing is changed. Nothing has been written yet, so the
   // copy is of the database as it was.
   try {
-    FBackupInUse = FBackupFileName.isEmpty() ? GetTemporaryFilename() : FBackupFileName;
+    // Beside the database, under a name the next import recognises should this process be killed.
+    FBackupInUse = FBackupFileName.isEmpty() ? ImportWorkFiles::NewName(FDatabase.FileName(), QStringLiteral("restore"))
+                                             : FBackupFileName;
     QFile::remove(FBackupInUse);
     SqliteBackup::SaveTo(FDatabase.Connection(), FBackupInUse);
   } catch (const EVantoroError &error) {
-    if (!FBackupInUse.isEmpty())
-      QFile::remove(FBackupInUse);
+    ImportWorkFiles::Remove(FBackupInUse);
     FBackupInUse.clear();
     throw EVantoroError(QStringLiteral("The import was not started: %1").arg(error.Message()));
   }
   FBackupMade = true;
 }
 
-void TShootSqlImporterBase::EndImport(bool commit) {
+void TShootSqlImporterBase::EndImport(bool commit, QString &commitError) {
   bool restore = false;
   if (commit) {
     try {
       FTransaction->Commit();
-    } catch (...) {
+    } catch (const EDatabaseError &error) {
+      // Another program reading the database holds the commit off past the wait, or the disk
+      // fills: the changes are still the transaction's and go with the rollback below.
+      commitError = QStringLiteral("The import could not be saved in \"%1\": %2")
+                        .arg(FDatabase.FileName(), DatabaseProblemInWords(error.ExtendedResultCode()));
+      commit = false;
+    } catch (const EVantoroError &error) {
+      commitError =
+          QStringLiteral("The import could not be saved in \"%1\": %2").arg(FDatabase.FileName(), error.Message());
       commit = false;
     }
   }
@@ -411,14 +465,127 @@ void TShootSqlImporterBase::EndImport(bool commit) {
       restoreError = error.Message();
     }
   }
-  if (restoreError.isEmpty() && !FBackupInUse.isEmpty())
-    QFile::remove(FBackupInUse);
+  if (restoreError.isEmpty()) {
+    ImportWorkFiles::Remove(FBackupInUse);
+  } else if (FBackupFileName.isEmpty()) {
+    // A copy that could not be restored is kept for whoever mends the database by hand, under a
+    // name of its own: as a working file the next import would remove it.
+    const QFileInfo database(FDatabase.FileName());
+    const QString kept = database.absoluteDir().filePath(
+        QStringLiteral("%1 before import %2.db")
+            .arg(database.completeBaseName(), TClock::NowQt().toString(QStringLiteral("yyyy-MM-dd hhmmss"))));
+    if (QFile::rename(FBackupInUse, kept))
+      restoreError += QStringLiteral(". The database as it was before the import is kept in \"%1\"").arg(kept);
+  }
   FBackupInUse.clear();
   FBackupMade = false;
   if (!commit)
     ReloadCollections();
   if (!restoreError.isEmpty())
     throw EVantoroError(restoreError);
+}
+
+bool TShootSqlImporterBase::ResolvesInDatabase(TImportKind kind, const QString &key) const {
+  // The all-zero GUID is no reference: an item that comes in with it is given a fresh one.
+  if (TextToGuid(key).isNull())
+    return false;
+  const TProviderBase *provider = nullptr;
+  switch (kind) {
+  case ikShooter:
+    provider = FDatabase.Shooters();
+    break;
+  case ikForm:
+    provider = FDatabase.Forms();
+    break;
+  case ikRange:
+    provider = FDatabase.Ranges();
+    break;
+  }
+  return provider && provider->ByGuid(key);
+}
+
+void TShootSqlImporterBase::RepointExistingRecords(TImportKind kind, const QString &importedGuid,
+                                                   const QString &databaseGuid) {
+  const QString column = RecordKeyColumn(kind);
+  const QString table = FDatabase.GetTableName(SqlTables::Records);
+  {
+    TSqliteStatement any(FDatabase.Connection(), QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") +
+                                                     column + QStringLiteral(" = ? LIMIT 1"));
+    any.BindText(1, importedGuid);
+    if (!any.Step())
+      return;
+  }
+  // Cards already in the database that name the merged item (an earlier import brought them without
+  // it) follow it too, in the same transaction; they would show as invalid otherwise.
+  BackupBeforeChanges();
+  TSqliteStatement update(FDatabase.Connection(), QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                                                      QStringLiteral(" = ? WHERE ") + column + QStringLiteral(" = ?"));
+  update.BindText(1, databaseGuid);
+  update.BindText(2, importedGuid);
+  update.Execute();
+}
+
+TUnresolvedRecords TShootSqlImporterBase::FindUnresolvedRecords() {
+  FDatabase.Initialise();
+  TUnresolvedRecords result;
+  const std::vector<TImportedRecordRef> refs = ImportedRecordRefs();
+  if (refs.empty())
+    return result;
+  const QHash<QString, std::int64_t> stamps = RecordStamps(FDatabase);
+  struct TLookup {
+    const char *Word;
+    TProviderBase *Imported;
+    TProviderBase *Database;
+  };
+  const TLookup lookups[] = {{"shooter", GetShooters(), FDatabase.Shooters()},
+                             {"form", GetForms(), FDatabase.Forms()},
+                             {"range", GetRanges(), FDatabase.Ranges()}};
+  for (const TImportedRecordRef &ref : refs) {
+    // A record that the import leaves alone (the database's is as new or newer) is no concern.
+    if (!ref.Guid.isEmpty())
+      if (const auto found = stamps.constFind(ref.Guid); found != stamps.constEnd() && ref.UpdateStamp <= *found)
+        continue;
+    const QString *keys[] = {&ref.Shooter, &ref.Form, &ref.Range};
+    QStringList parts;
+    bool resolved = true;
+    for (int k = 0; k < 3; ++k) {
+      const QString &key = *keys[k];
+      const QString word = QString::fromLatin1(lookups[k].Word);
+      const TProviderItem *item = nullptr;
+      if (!TextToGuid(key).isNull()) {
+        item = lookups[k].Imported ? lookups[k].Imported->ByGuid(key) : nullptr;
+        if (!item && lookups[k].Database)
+          item = lookups[k].Database->ByGuid(key);
+      }
+      if (item) {
+        parts.append(word + QLatin1Char(' ') + ImportItemName(*item->Data()));
+      } else {
+        resolved = false;
+        parts.append(key.trimmed().isEmpty() ? word + QStringLiteral(" not given")
+                                             : word + QStringLiteral(" unknown (\"%1\")").arg(key));
+      }
+    }
+    if (!resolved)
+      result.push_back(TUnresolvedRecord{ref.Guid, ref.Date, parts.join(QStringLiteral(", "))});
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const TUnresolvedRecord &a, const TUnresolvedRecord &b) { return a.Date < b.Date; });
+  return result;
+}
+
+QString TShootSqlImporterBase::UnresolvedRecordsMessage(const TUnresolvedRecords &records, int shown) const {
+  if (records.empty())
+    return QString();
+  const int count = int(records.size());
+  QString text = (count == 1 ? QStringLiteral("1 record in \"%1\" names").arg(Filename())
+                             : QStringLiteral("%1 records in \"%2\" name").arg(QString::number(count), Filename())) +
+                 QStringLiteral(" a shooter, form or range that is in neither the file nor this database:");
+  for (int i = 0; i < count && i < shown; ++i)
+    text += QStringLiteral("\n  %1  %2")
+                .arg(DateTimeToSqlStr(records[std::size_t(i)].Date), records[std::size_t(i)].Description);
+  if (count > shown)
+    text += QStringLiteral("\n  and %1 more").arg(count - shown);
+  return text;
 }
 
 void TShootSqlImporterBase::ReloadCollections() {
@@ -444,11 +611,22 @@ TImportSummary TShootSqlImporterBase::ExecuteThreaded(const TImportItemStatesSet
 
   QString error;
   try {
-    BeginImport();
+    // Records that would point nowhere are refused before anything changes, unless left out.
+    const TUnresolvedRecords unresolved = FindUnresolvedRecords();
+    if (!unresolved.empty() && !FLeaveOutUnresolved)
+      error = UnresolvedRecordsMessage(unresolved) +
+              QStringLiteral("\nLeave these records out to import the rest, or import a file that holds what they "
+                             "refer to.");
+    else
+      BeginImport();
   } catch (const EVantoroError &e) {
+    error = QStringLiteral("The import was not started: %1").arg(e.Message());
+  }
+  if (!error.isEmpty()) {
     FinishImport();
     FComm = nullptr;
-    throw EVantoroError(QStringLiteral("The import was not started: %1").arg(e.Message()));
+    FStopRequested = nullptr;
+    throw EVantoroError(error + QLatin1Char('\n') + NothingImported);
   }
   try {
     const int items = GetRanges()->Count() + GetForms()->Count() + GetShooters()->Count();
@@ -483,19 +661,22 @@ TImportSummary TShootSqlImporterBase::ExecuteThreaded(const TImportItemStatesSet
     error = QString::fromUtf8(e.what());
   }
   QString restoreError;
+  QString commitError;
   try {
-    EndImport(error.isEmpty());
+    EndImport(error.isEmpty(), commitError);
   } catch (const EVantoroError &e) {
     restoreError = e.Message();
   }
+  if (error.isEmpty())
+    error = commitError;
   FinishImport();
   FComm = nullptr;
   FStopRequested = nullptr;
   if (!restoreError.isEmpty())
-    throw EVantoroError(QStringLiteral("The import failed (%1) and the database could not be restored: %2")
-                            .arg(error.isEmpty() ? QStringLiteral("saving the changes") : error, restoreError));
+    throw EVantoroError(QStringLiteral("%1\nThe database could not be restored as it was: %2")
+                            .arg(error.isEmpty() ? QStringLiteral("The import failed") : error, restoreError));
   if (!error.isEmpty())
-    throw EVantoroError(error);
+    throw EVantoroError(error + QLatin1Char('\n') + NothingImported);
   SendTaskMessage(comm, imtFinished, 0);
   return FSummary;
 }

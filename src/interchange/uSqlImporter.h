@@ -14,9 +14,20 @@
 // cancelled run), the transaction is rolled back; should the rollback itself fail, the copy is
 // restored into the database. Either way the loaded shooters, forms and ranges are read again, and
 // the error is raised to the caller with the database as it was. A copy that cannot be made stops
-// the import before anything changes.
+// the import before anything changes. A commit that fails (another program holding the database, a
+// full disk) is such an error too: the import is rolled back and the failure raised.
+//
+// A record is only stored when its shooter, form and range are there after the import: in the
+// source or in the database (a merged item counts, its records being re-pointed). The analysis
+// lists the records that are not (FindUnresolvedRecords); the import refuses to run while there are
+// any, unless the caller chose to leave them out (SetLeaveOutUnresolved).
+//
+// Working files (the copy of a source database, the restore copy) live beside the database under
+// hidden names that carry the process id; an importer removes those that a process no longer
+// running left behind.
 
 #include "foundation/uErrors.h"
+#include "foundation/uGlobal.h"
 #include "foundation/uTaskRunner.h"
 #include "interchange/uXMLImport.h"
 
@@ -88,6 +99,8 @@ struct TImportCounts {
   int Updated = 0;
   int Repointed = 0;
   int Skipped = 0;
+  // Records left out because their shooter, form or range is nowhere to be found.
+  int LeftOut = 0;
 };
 
 struct TImportSummary {
@@ -96,6 +109,20 @@ struct TImportSummary {
   TImportCounts Forms;
   TImportCounts Records;
 };
+
+// An imported record that would be stored but whose shooter, form or range is in neither the
+// source nor the database.
+struct TUnresolvedRecord {
+  QString Guid;
+  TDateTime Date = 0.0;
+  // "shooter Ann, form Prone, range unknown ("{...}")": the names that resolve, and what does not.
+  QString Description;
+};
+using TUnresolvedRecords = std::vector<TUnresolvedRecord>;
+
+// The column of tblRecords that refers to an item of the kind: "shooterGuid", "formGuid" or
+// "rangeGuid".
+QString RecordKeyColumn(TImportKind kind);
 
 // The import was stopped by its caller.
 class EImportCancelled : public EVantoroError {
@@ -145,6 +172,17 @@ public:
   void AnalyseImportForms(TImportItemStates &states);
   void AnalyseImportShooters(TImportItemStates &states);
 
+  // The imported records that would be added or replace a database record but whose shooter, form
+  // or range is in neither the source nor the database, in order of date. Call after Initialise.
+  TUnresolvedRecords FindUnresolvedRecords();
+  // What the refusal says: the source file, how many records, the first `shown` of them by date
+  // and name, and how to go on. Empty when `records` is empty.
+  QString UnresolvedRecordsMessage(const TUnresolvedRecords &records, int shown = 5) const;
+  // True leaves those records out of the import (counted in the summary's Records.LeftOut);
+  // false (the default) refuses the whole import while there are any.
+  void SetLeaveOutUnresolved(bool leaveOut) { FLeaveOutUnresolved = leaveOut; }
+  bool LeaveOutUnresolved() const { return FLeaveOutUnresolved; }
+
   // Fills `state` for the imported item, given the database item with the same GUID (or null).
   void AnalyseItemDuplicate(TProviderBase &databaseProvider, const TRifleRecordBase *sameGuid, TImportItemState &state,
                             const TRifleRecordBase &imported) const;
@@ -164,11 +202,21 @@ public:
 
   void SetStepHook(TStepHook hook) { FStepHook = std::move(hook); }
 
-  // Where the backup of the database goes while an import runs; by default a fresh temporary file.
-  // Tests point it at a folder that cannot be written.
+  // Where the backup of the database goes while an import runs; by default a working file beside
+  // the database. Tests point it at a folder that cannot be written.
   void SetBackupFileName(const QString &fileName) { FBackupFileName = fileName; }
 
 protected:
+  // What the resolution check needs of one imported record.
+  struct TImportedRecordRef {
+    QString Guid; // the GUID text; empty for a record that comes in as a new copy
+    TDateTime Date = 0.0;
+    std::int64_t UpdateStamp = 0;
+    QString Shooter, Form, Range;
+  };
+  // The references of every imported record, in the source's order.
+  virtual std::vector<TImportedRecordRef> ImportedRecordRefs() = 0;
+
   // Steps of ExecuteThreaded. Each Import... returns false with ErrorStr set when a decision does
   // not fit; errors of the database raise.
   virtual void PrepareImport() {}
@@ -202,8 +250,14 @@ protected:
 
 private:
   void BeginImport();
-  void EndImport(bool commit);
+  // Commits (when asked) or rolls back; `commitError` says why a commit failed (the import is then
+  // rolled back). Raises EVantoroError when the database could not be restored.
+  void EndImport(bool commit, QString &commitError);
   void ReloadCollections();
+  // Records already in the database that name the imported item refer to the database's instead.
+  void RepointExistingRecords(TImportKind kind, const QString &importedGuid, const QString &databaseGuid);
+  // The stored records' key is one the database's collection of the kind holds.
+  bool ResolvesInDatabase(TImportKind kind, const QString &key) const;
 
   TShootSqlDatabase &FDatabase;
   QString FFilename;
@@ -214,14 +268,16 @@ private:
   QString FBackupFileName;
   QString FBackupInUse;
   bool FBackupMade = false;
+  bool FLeaveOutUnresolved = false;
   std::unique_ptr<TSqliteTransaction> FTransaction;
 
 protected:
   TImportSummary FSummary;
 };
 
-// Imports from a database file of this program: a working copy of the file is attached to the
-// open connection (the file itself is only read, once, to make the copy).
+// Imports from a database file of this program: a working copy of the file, made with the engine's
+// online backup (so that what the source's write-ahead log holds comes along), is attached to the
+// open connection. The file itself is only read, once, to make the copy.
 class TShootSqlImporter : public TShootSqlImporterBase {
 public:
   explicit TShootSqlImporter(TShootSqlDatabase &database);
@@ -249,6 +305,7 @@ public:
   virtual QString RecordForeignKeyName(TImportKind kind) const;
 
 protected:
+  std::vector<TImportedRecordRef> ImportedRecordRefs() override;
   void PrepareImport() override;
   void ImportRecords() override;
   bool Repoint(TImportKind kind, const QString &importedGuid, const QString &databaseGuid) override;
@@ -259,6 +316,7 @@ private:
   std::unique_ptr<TShootSqlDatabase> FImportDatabase;
   QString FAlias;
   QString FWorkingCopy;
+  bool FCopied = false;
   bool FAttached = false;
 };
 
@@ -279,7 +337,8 @@ public:
   // Reads the document (once per file name); false with ErrorStr when it cannot be read.
   bool Attach() override;
   bool Detach() override { return true; }
-  bool SanityCheck() override { return true; }
+  // False (with ErrorStr) when the document lists a shooter, form or range twice.
+  bool SanityCheck() override;
   bool VersionCheck() override;
   bool Initialise() override { return true; }
 
@@ -288,6 +347,7 @@ public:
   const QHash<QString, QString> &RepointMap(TImportKind kind) const;
 
 protected:
+  std::vector<TImportedRecordRef> ImportedRecordRefs() override;
   void PrepareImport() override;
   void ImportRecords() override;
   bool Repoint(TImportKind kind, const QString &importedGuid, const QString &databaseGuid) override;

@@ -5,37 +5,92 @@
 #include "interchange/uSqlImporter.h"
 
 #include "foundation/uGlobal.h"
+#include "interchange/uImportFiles.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uTags.h"
 
-#include <QFile>
+#include <QSet>
+
+#include <climits>
+
+namespace {
+
+// The columns the program reads from a source database, table by table (after the structure check
+// has brought an older source up to date).
+struct TRequiredTable {
+  QString Table;
+  QStringList Columns;
+};
+
+const std::vector<TRequiredTable> &RequiredTables() {
+  static const std::vector<TRequiredTable> tables = {
+      {SqlTables::Settings, {QStringLiteral("setting"), QStringLiteral("value")}},
+      {SqlTables::Forms,
+       {QStringLiteral("id"), QStringLiteral("guid"), QStringLiteral("name"), QStringLiteral("sighters"),
+        QStringLiteral("shots")}},
+      {SqlTables::Ranges,
+       {QStringLiteral("id"), QStringLiteral("guid"), QStringLiteral("name"), QStringLiteral("distance"),
+        QStringLiteral("measurement"), QStringLiteral("width"), QStringLiteral("height")}},
+      {SqlTables::RangesRings,
+       {QStringLiteral("rangeId"), QStringLiteral("radius"), QStringLiteral("scoreDisplay"),
+        QStringLiteral("scoreMajorVal"), QStringLiteral("scoreMinorVal"), QStringLiteral("colourRing"),
+        QStringLiteral("colourBorder")}},
+      {SqlTables::Shooters, {QStringLiteral("id"), QStringLiteral("guid"), QStringLiteral("name")}},
+      {SqlTables::Records,
+       {QStringLiteral("id"), QStringLiteral("guid"), QStringLiteral("shooterGuid"), QStringLiteral("rangeGuid"),
+        QStringLiteral("formGuid"), QStringLiteral("date"), QStringLiteral("comment"), QStringLiteral("elevation"),
+        QStringLiteral("windage"), QStringLiteral("foresight"), QStringLiteral("sightersDone"),
+        QStringLiteral("updateStamp")}},
+      {SqlTables::RecordsShots,
+       {QStringLiteral("recordId"), QStringLiteral("number"), QStringLiteral("display"), QStringLiteral("isSighter"),
+        QStringLiteral("positionX"), QStringLiteral("positionY"), QStringLiteral("call"), QStringLiteral("sightX"),
+        QStringLiteral("sightY")}},
+  };
+  return tables;
+}
+
+} // namespace
 
 TShootSqlImporter::TShootSqlImporter(TShootSqlDatabase &database)
-    : TShootSqlImporterBase(database), FImportDatabase(database.CreateShared()), FWorkingCopy(GetTemporaryFilename()) {}
+    : TShootSqlImporterBase(database), FImportDatabase(database.CreateShared()),
+      FWorkingCopy(ImportWorkFiles::NewName(database.FileName(), QStringLiteral("source"))) {}
 
 TShootSqlImporter::~TShootSqlImporter() {
   if (FAttached)
     Detach();
   FImportDatabase.reset();
-  QFile::remove(FWorkingCopy);
+  ImportWorkFiles::Remove(FWorkingCopy);
 }
 
 void TShootSqlImporter::SetFilename(const QString &name) {
   if (FAttached)
     Detach();
   TShootSqlImporterBase::SetFilename(name);
+  SetErrorStr(QString());
   FAlias = QStringLiteral("import") + QUuid::createUuid().toString(QUuid::Id128).toUpper();
-  QFile::remove(FWorkingCopy);
-  if (!name.isEmpty() && !QFile::copy(name, FWorkingCopy))
-    SetErrorStr(QStringLiteral("Cannot copy \"%1\" to a working file").arg(name));
+  ImportWorkFiles::Remove(FWorkingCopy);
+  FCopied = false;
+  if (name.isEmpty())
+    return;
+  // The kind of the file first: a pipe or a device is never opened.
+  if (const QString problem = ImportFileProblem(name); !problem.isEmpty()) {
+    SetErrorStr(problem);
+    return;
+  }
+  try {
+    CopySourceDatabase(name, FWorkingCopy);
+    FCopied = true;
+  } catch (const EVantoroError &error) {
+    SetErrorStr(error.Message());
+  }
 }
 
 bool TShootSqlImporter::Attach() {
   if (FAttached)
     return true;
-  if (!QFile::exists(FWorkingCopy)) {
+  if (!FCopied) {
     if (ErrorStr().isEmpty())
       SetErrorStr(QStringLiteral("Cannot open \"%1\"").arg(Filename()));
     return false;
@@ -45,13 +100,22 @@ bool TShootSqlImporter::Attach() {
     FAttached = true;
     FImportDatabase = Database().CreateShared();
     FImportDatabase->SetName(FAlias);
-    // A source of an older structure is brought up to date (in the working copy).
-    FImportDatabase->StructureCheck();
-    return true;
-  } catch (const EVantoroError &error) {
-    SetErrorStr(error.Message());
+    // The copy of a source kept with a write-ahead log would keep one too; a rollback journal keeps
+    // the import's commit across both files atomic.
+    Database().Connection().Exec(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(FAlias));
+  } catch (const EDatabaseError &error) {
+    SetErrorStr(QStringLiteral("The file \"%1\" cannot be opened for the import: %2")
+                    .arg(Filename(), DatabaseProblemInWords(error.ExtendedResultCode())));
     return false;
   }
+  try {
+    // A source of an older structure is brought up to date (in the working copy).
+    if (FImportDatabase->TableExists(SqlTables::Settings))
+      FImportDatabase->StructureCheck();
+  } catch (const EDatabaseError &) {
+    // What the source lacks is named by SanityCheck.
+  }
+  return true;
 }
 
 bool TShootSqlImporter::Detach() {
@@ -70,39 +134,93 @@ bool TShootSqlImporter::Detach() {
 }
 
 bool TShootSqlImporter::SanityCheck() {
+  const QString notOurs = QStringLiteral("The file \"%1\" is not a Vantoro database: ").arg(Filename());
   try {
-    for (const QString &table : {SqlTables::Settings, SqlTables::Forms, SqlTables::Ranges, SqlTables::RangesRings,
-                                 SqlTables::Shooters, SqlTables::Records, SqlTables::RecordsShots})
-      if (!FImportDatabase->TableExists(table))
+    for (const TRequiredTable &required : RequiredTables()) {
+      if (!FImportDatabase->TableExists(required.Table)) {
+        SetErrorStr(notOurs + QStringLiteral("it has no table %1").arg(required.Table));
         return false;
+      }
+      QSet<QString> columns;
+      TSqliteStatement info(Database().Connection(),
+                            QStringLiteral("PRAGMA %1.table_info(%2)").arg(FAlias, required.Table));
+      while (info.Step())
+        columns.insert(info.ColumnText(QStringLiteral("name")).toLower());
+      for (const QString &column : required.Columns)
+        if (!columns.contains(column.toLower())) {
+          SetErrorStr(notOurs + QStringLiteral("its table %1 has no column %2").arg(required.Table, column));
+          return false;
+        }
+    }
+    // A shooter, form or range given twice could only be imported as one of the two.
+    for (const auto &[table, kind] : {std::pair{SqlTables::Shooters, ikShooter}, std::pair{SqlTables::Forms, ikForm},
+                                      std::pair{SqlTables::Ranges, ikRange}}) {
+      TSqliteStatement twice(
+          Database().Connection(),
+          QStringLiteral("SELECT guid, name FROM %1 WHERE guid <> '' GROUP BY guid HAVING count(*) > 1 LIMIT 1")
+              .arg(FImportDatabase->GetTableName(table)));
+      if (twice.Step()) {
+        SetErrorStr(QStringLiteral("The file \"%1\" holds the %2 \"%3\" (%4) more than once and cannot be imported")
+                        .arg(Filename(), ImportKindName(kind).toLower(), twice.ColumnText(1), twice.ColumnText(0)));
+        return false;
+      }
+    }
     return true;
-  } catch (const EVantoroError &error) {
-    SetErrorStr(error.Message());
+  } catch (const EDatabaseError &error) {
+    SetErrorStr(QStringLiteral("The file \"%1\" cannot be read: %2")
+                    .arg(Filename(), DatabaseProblemInWords(error.ExtendedResultCode())));
     return false;
   }
 }
 
-bool TShootSqlImporter::VersionCheck() { return Database().GetVersion() >= FImportDatabase->GetVersion(); }
+bool TShootSqlImporter::VersionCheck() {
+  const int own = Database().GetVersion();
+  const int source = FImportDatabase->GetVersion();
+  if (own >= source)
+    return true;
+  SetErrorStr(source == INT_MAX ? QStringLiteral("The version of the file \"%1\" cannot be read").arg(Filename())
+                                : QStringLiteral("The file \"%1\" comes from a newer version of Vantoro (database "
+                                                 "structure %2; this version reads up to %3)")
+                                      .arg(Filename())
+                                      .arg(source)
+                                      .arg(own));
+  return false;
+}
 
 bool TShootSqlImporter::Initialise() {
-  FImportDatabase->Initialise();
-  return true;
+  try {
+    FImportDatabase->Initialise();
+    return true;
+  } catch (const EDatabaseError &error) {
+    SetErrorStr(QStringLiteral("The file \"%1\" cannot be read: %2")
+                    .arg(Filename(), DatabaseProblemInWords(error.ExtendedResultCode())));
+    return false;
+  }
 }
 
 TProviderBase *TShootSqlImporter::GetRanges() { return FImportDatabase->Ranges(); }
 TProviderBase *TShootSqlImporter::GetForms() { return FImportDatabase->Forms(); }
 TProviderBase *TShootSqlImporter::GetShooters() { return FImportDatabase->Shooters(); }
 
-QString TShootSqlImporter::RecordForeignKeyName(TImportKind kind) const {
-  switch (kind) {
-  case ikShooter:
-    return QStringLiteral("shooterGuid");
-  case ikForm:
-    return QStringLiteral("formGuid");
-  case ikRange:
-    return QStringLiteral("rangeGuid");
+QString TShootSqlImporter::RecordForeignKeyName(TImportKind kind) const { return RecordKeyColumn(kind); }
+
+std::vector<TShootSqlImporterBase::TImportedRecordRef> TShootSqlImporter::ImportedRecordRefs() {
+  std::vector<TImportedRecordRef> refs;
+  TSqliteStatement query(Database().Connection(),
+                         QStringLiteral("SELECT guid, shooterGuid, formGuid, rangeGuid, date, updateStamp FROM ") +
+                             FImportDatabase->GetTableName(SqlTables::Records));
+  while (query.Step()) {
+    TImportedRecordRef &ref = refs.emplace_back();
+    // The GUID as the loaded record gives it (its primary key); none for a record without one.
+    const QUuid guid = TextToGuid(query.ColumnText(0));
+    ref.Guid = guid.isNull() ? QString() : GuidToText(guid);
+    ref.Shooter = query.ColumnText(1);
+    ref.Form = query.ColumnText(2);
+    ref.Range = query.ColumnText(3);
+    ref.Date = UnixSecondsToDateTime(query.ColumnInt64(4));
+    ref.UpdateStamp = query.ColumnInt64(5);
   }
-  return QString();
+  return refs;
 }
 
 void TShootSqlImporter::PrepareImport() {
@@ -149,9 +267,10 @@ void TShootSqlImporter::ImportRecords() {
   // Read after the re-pointing, so the records carry the database's GUIDs where they were merged.
   std::unique_ptr<TProviderDetailsSql> imported = FImportDatabase->DetailsInterface().GetRecordset();
 
-  // The attributes of every imported record in one query.
+  // The attributes of every imported record in one query (a source without the attribute tables
+  // has none).
   QHash<QString, QStringList> attributes;
-  {
+  if (FImportDatabase->TableExists(SqlTables::RecordsTags) && FImportDatabase->TableExists(SqlTables::Tags)) {
     TSqliteStatement query(Database().Connection(),
                            QStringLiteral("SELECT r.recordGuid, t.tag, t.value FROM ") +
                                FImportDatabase->GetTableName(SqlTables::RecordsTags) + QStringLiteral(" r JOIN ") +

@@ -4,9 +4,28 @@
 
 #include "interchange/uSqlImporter.h"
 
+#include "foundation/uGlobal.h"
+#include "interchange/uImportShared.h"
 #include "persistence/uProviderDetails.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uTags.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// Far beyond the export of a lifetime of cards (about 2 KB each).
+constexpr qint64 MaximumDocumentSize = qint64(1) << 30;
+
+// A reference written as a GUID in another letter case or without braces names the item the reader
+// gave that GUID (uids are read in either form): the record is made to say it the same way.
+QString CanonicalKey(const QString &key) {
+  const QUuid guid = TextToGuid(key);
+  return guid.isNull() ? key : GuidToText(guid);
+}
+
+} // namespace
 
 TShootXMLImporter::TShootXMLImporter(TShootSqlDatabase &database) : TShootSqlImporterBase(database) {
   FReader.SetImportOptions(TSerializeOptions{soForms, soRanges, soShooters});
@@ -31,6 +50,14 @@ bool TShootXMLImporter::Analyse() {
   FAnalysed = true;
   FReadOK = false;
   QString failure;
+  // The reader holds the whole document in memory: a file far beyond any export is refused unread.
+  if (const qint64 size = QFileInfo(Filename()).size(); size > MaximumDocumentSize) {
+    SetErrorStr(QStringLiteral("The file \"%1\" is too large for an interchange document (%2 MB; at most %3 MB)")
+                    .arg(Filename())
+                    .arg(size >> 20)
+                    .arg(MaximumDocumentSize >> 20));
+    return false;
+  }
   try {
     FReadOK = FReader.Execute(saFile, Filename(), [&failure](int number, const QVariant &value) {
       if (number == TXMLImport::MsgFailure)
@@ -39,9 +66,66 @@ bool TShootXMLImporter::Analyse() {
   } catch (const EVantoroError &error) {
     failure = error.Message();
   }
-  if (!FReadOK)
-    SetErrorStr(failure);
-  return FReadOK;
+  if (!FReadOK) {
+    // Every message names the document it is about.
+    SetErrorStr(failure.contains(Filename())
+                    ? failure
+                    : QStringLiteral("The file \"%1\" cannot be imported: %2").arg(Filename(), failure));
+    return false;
+  }
+  TProviderDetails &details = FReader.Details();
+  for (int i = 0; i < details.Count(); ++i) {
+    TRecordKeys &keys = details.Data(i)->Keys();
+    keys.SetShooterName(CanonicalKey(keys.ShooterName()));
+    keys.SetFormName(CanonicalKey(keys.FormName()));
+    keys.SetRangeName(CanonicalKey(keys.RangeName()));
+  }
+  return true;
+}
+
+bool TShootXMLImporter::SanityCheck() {
+  if (!Analyse())
+    return false;
+  // A shooter, form or range given twice could only be imported as one of the two.
+  for (const auto &[provider, kind] : {std::pair<TProviderBase *, TImportKind>{&FReader.Shooters(), ikShooter},
+                                       {&FReader.Forms(), ikForm},
+                                       {&FReader.Ranges(), ikRange}}) {
+    QSet<QString> seen;
+    for (int i = 0; i < provider->Count(); ++i) {
+      const TRifleRecordBase &item = *provider->ItemAt(i)->Data();
+      // Items without a GUID come in as new copies, each of its own.
+      if (item.Guid().isNull())
+        continue;
+      const QString key = item.PrimaryKey();
+      if (!seen.contains(key)) {
+        seen.insert(key);
+        continue;
+      }
+      SetErrorStr(QStringLiteral("The file \"%1\" lists the %2 \"%3\" (%4) more than once and cannot be imported")
+                      .arg(Filename(), ImportKindName(kind).toLower(), ImportItemName(item), key));
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<TShootSqlImporterBase::TImportedRecordRef> TShootXMLImporter::ImportedRecordRefs() {
+  std::vector<TImportedRecordRef> refs;
+  if (!Analyse())
+    return refs;
+  const TProviderDetails &details = FReader.Details();
+  refs.reserve(static_cast<std::size_t>(details.Count()));
+  for (int i = 0; i < details.Count(); ++i) {
+    const TShootDetails &record = *details.Data(i);
+    TImportedRecordRef &ref = refs.emplace_back();
+    ref.Guid = record.Guid().isNull() ? QString() : record.PrimaryKey();
+    ref.Date = record.Date();
+    ref.UpdateStamp = record.UpdateStamp();
+    ref.Shooter = record.Keys().ShooterName();
+    ref.Form = record.Keys().FormName();
+    ref.Range = record.Keys().RangeName();
+  }
+  return refs;
 }
 
 bool TShootXMLImporter::Attach() { return Analyse(); }

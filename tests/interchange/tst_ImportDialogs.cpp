@@ -10,12 +10,17 @@
 #include "shell/uDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace InterchangeTest;
 
@@ -118,6 +123,94 @@ TEST(ImportDialog, NamesAnUnknownFileTypeAndAFailedImport) {
   EXPECT_EQ(scope.Script.Asked.back().Instruction, QStringLiteral("The import did not complete"));
   EXPECT_TRUE(scope.Script.Asked.back().Content.contains(QStringLiteral("cancelled")));
   EXPECT_EQ(target.Db().Shooters()->Count(), 0);
+}
+
+// The dialog runs the engine: a commit held off by another program reading the database is shown as
+// a failed import, and nothing is imported.
+TEST(ImportDialog, ShowsACommitThatFailed) {
+  TScriptScope scope;
+  TSampleDatabase target;
+  TSampleDatabase source;
+  source.AddShooter(QStringLiteral("Bob"));
+  TfrmImport dialog(target.Db());
+  dialog.ChooseFile(source.Db().FileName());
+  ASSERT_TRUE(dialog.Analysed());
+  {
+    TSqliteConnection reader(target.Db().FileName());
+    reader.Exec(QStringLiteral("BEGIN; SELECT count(*) FROM tblShooters;"));
+    dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
+    ASSERT_TRUE(dialog.Runner().WaitForFinished(30000));
+    reader.Exec(QStringLiteral("COMMIT"));
+  }
+  ASSERT_FALSE(scope.Script.Asked.empty());
+  EXPECT_EQ(scope.Script.Asked.back().Instruction, QStringLiteral("The import did not complete"));
+  const QString content = scope.Script.Asked.back().Content;
+  EXPECT_TRUE(content.contains(QStringLiteral("could not be saved"))) << content.toStdString();
+  EXPECT_TRUE(content.contains(target.Db().FileName())) << content.toStdString();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(target.Db().Shooters()->Count(), 0);
+  TSqliteStatement count(target.Db().Connection(), QStringLiteral("SELECT count(*) FROM tblShooters"));
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.ColumnInt(0), 0);
+}
+
+// Records whose form is nowhere are listed; "Import..." waits until the user chooses to leave them
+// out, and then the rest is imported.
+TEST(ImportDialog, RecordsThatPointNowhereWaitForTheUsersChoice) {
+  TScriptScope scope;
+  TSampleDatabase target;
+  TSampleDatabase source;
+  const QUuid shooter = source.AddShooter(QStringLiteral("Ann"));
+  const QUuid form = source.AddForm(QStringLiteral("Prone"), 2, 10);
+  const QUuid range = source.AddTargetRange();
+  const QString kept = source.AddRecord(shooter, form, range, {{1, 1}});
+  const QString orphan = source.AddRecord(shooter, form, range, {{2, 2}});
+  {
+    TSqliteStatement update(source.Db().Connection(),
+                            QStringLiteral("UPDATE tblRecords SET formGuid = 'no form' WHERE guid = ?"));
+    update.BindText(1, orphan);
+    update.Execute();
+  }
+
+  TfrmImport dialog(target.Db());
+  dialog.show();
+  QApplication::processEvents();
+  dialog.ChooseFile(source.Db().FileName());
+  ASSERT_TRUE(dialog.Analysed());
+  auto *group = dialog.findChild<QGroupBox *>(QStringLiteral("gbUnresolved"));
+  auto *list = dialog.findChild<QPlainTextEdit *>(QStringLiteral("edtUnresolved"));
+  auto *leaveOut = dialog.findChild<QCheckBox *>(QStringLiteral("cbLeaveOutUnresolved"));
+  auto *import = dialog.findChild<QPushButton *>(QStringLiteral("btnImport"));
+  ASSERT_TRUE(group && list && leaveOut && import);
+  EXPECT_TRUE(group->isVisible());
+  const QString listed = list->toPlainText();
+  EXPECT_TRUE(listed.startsWith(QStringLiteral("1 record in"))) << listed.toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("form unknown (\"no form\")"))) << listed.toStdString();
+  EXPECT_FALSE(leaveOut->isChecked());
+  EXPECT_FALSE(import->isEnabled());
+  EXPECT_TRUE(import->toolTip().contains(QStringLiteral("cannot be imported")));
+  Snap(dialog, "import-dialog-unresolved.png");
+
+  leaveOut->setChecked(true);
+  ASSERT_TRUE(import->isEnabled());
+  import->click();
+  ASSERT_TRUE(dialog.Runner().WaitForFinished(30000));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(scope.Script.Asked.back().Content.contains(QStringLiteral("1 left out")))
+      << scope.Script.Asked.back().Content.toStdString();
+  TSqliteStatement stored(target.Db().Connection(), QStringLiteral("SELECT guid FROM tblRecords"));
+  ASSERT_TRUE(stored.Step());
+  EXPECT_EQ(stored.ColumnText(0), kept);
+  EXPECT_FALSE(stored.Step());
+
+  // A named pipe is refused by its kind, without waiting for a writer.
+  const QString fifo = target.FilePath(QStringLiteral("pipe.vtdbxml"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  TfrmImport other(target.Db());
+  other.ChooseFile(fifo);
+  EXPECT_EQ(scope.Script.Asked.back().Instruction, QStringLiteral("Unable to process the selected file"));
+  EXPECT_TRUE(scope.Script.Asked.back().Content.contains(QStringLiteral("named pipe")))
+      << scope.Script.Asked.back().Content.toStdString();
 }
 
 TEST(ExportDialog, ACheckedShooterHoldsItsFormsAndRanges) {
