@@ -1,6 +1,7 @@
 #include "cli/uCliCommon.h"
 
 #include "foundation/uSettings.h"
+#include "interchange/uImportFiles.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
@@ -64,6 +65,8 @@ QString TCliContext::DatabasePath() const {
 TShootSqlDatabase &TCliContext::Database() {
   if (!FDatabase) {
     FDatabase = std::make_unique<TShootSqlDatabase>(DatabasePath());
+    // Working files that a killed import left beside the database go.
+    ImportWorkFiles::RemoveLeftovers(FDatabase->FileName());
     FDatabase->StructureCheck();
     FDatabase->Initialise();
   }

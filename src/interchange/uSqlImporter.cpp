@@ -3,10 +3,10 @@
 
 #include "interchange/uSqlImporter.h"
 
-#include "foundation/uClock.h"
 #include "foundation/uGlobal.h"
 #include "interchange/uImportFiles.h"
 #include "interchange/uImportShared.h"
+#include "persistence/uDatabaseBackups.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +140,10 @@ TShootSqlImporterBase::TShootSqlImporterBase(TShootSqlDatabase &database) : FDat
   ImportWorkFiles::RemoveLeftovers(database.FileName());
 }
 
-TShootSqlImporterBase::~TShootSqlImporterBase() { ImportWorkFiles::Remove(FBackupInUse); }
+TShootSqlImporterBase::~TShootSqlImporterBase() {
+  if (!FBackupKept)
+    ImportWorkFiles::Remove(FBackupInUse);
+}
 
 void TShootSqlImporterBase::AnalyseItemDuplicate(TProviderBase &databaseProvider, const TRifleRecordBase *sameGuid,
                                                  TImportItemState &state, const TRifleRecordBase &imported) const {
@@ -418,14 +420,22 @@ void TShootSqlImporterBase::BackupBeforeChanges() {
   // The copy comes first: without it nothing is changed. Nothing has been written yet, so the
   // copy is of the database as it was.
   try {
-    // Beside the database, under a name the next import recognises should this process be killed.
-    FBackupInUse = FBackupFileName.isEmpty() ? ImportWorkFiles::NewName(FDatabase.FileName(), QStringLiteral("restore"))
-                                             : FBackupFileName;
-    QFile::remove(FBackupInUse);
-    SqliteBackup::SaveTo(FDatabase.Connection(), FBackupInUse);
+    if (FBackupFileName.isEmpty()) {
+      // The automatic backup made before every import that changes something is also the copy a
+      // failed rollback is restored from; it stays in the backups folder afterwards.
+      FBackupInUse = TDatabaseBackups::Make(FDatabase, BackupReasons::Import);
+      FBackupKept = true;
+    } else {
+      FBackupInUse = FBackupFileName;
+      FBackupKept = false;
+      QFile::remove(FBackupInUse);
+      SqliteBackup::SaveTo(FDatabase.Connection(), FBackupInUse);
+    }
   } catch (const EVantoroError &error) {
-    ImportWorkFiles::Remove(FBackupInUse);
+    if (!FBackupKept)
+      ImportWorkFiles::Remove(FBackupInUse);
     FBackupInUse.clear();
+    FBackupKept = false;
     throw EVantoroError(QStringLiteral("The import was not started: %1").arg(error.Message()));
   }
   FBackupMade = true;
@@ -465,20 +475,16 @@ void TShootSqlImporterBase::EndImport(bool commit, QString &commitError) {
       restoreError = error.Message();
     }
   }
-  if (restoreError.isEmpty()) {
+  if (FBackupKept) {
+    // The backup stays where the backups are kept, for whoever mends the database by hand too.
+    if (!restoreError.isEmpty())
+      restoreError += QStringLiteral(". The database as it was before the import is kept in \"%1\"").arg(FBackupInUse);
+  } else if (restoreError.isEmpty()) {
     ImportWorkFiles::Remove(FBackupInUse);
-  } else if (FBackupFileName.isEmpty()) {
-    // A copy that could not be restored is kept for whoever mends the database by hand, under a
-    // name of its own: as a working file the next import would remove it.
-    const QFileInfo database(FDatabase.FileName());
-    const QString kept = database.absoluteDir().filePath(
-        QStringLiteral("%1 before import %2.db")
-            .arg(database.completeBaseName(), TClock::NowQt().toString(QStringLiteral("yyyy-MM-dd hhmmss"))));
-    if (QFile::rename(FBackupInUse, kept))
-      restoreError += QStringLiteral(". The database as it was before the import is kept in \"%1\"").arg(kept);
   }
   FBackupInUse.clear();
   FBackupMade = false;
+  FBackupKept = false;
   if (!commit)
     ReloadCollections();
   if (!restoreError.isEmpty())

@@ -7,22 +7,21 @@
 // proposes what to do about a clash (TImportItemState per item); the caller may change the
 // proposals; then ExecuteThreaded imports shooters, ranges, forms and records by those decisions.
 //
-// An import is all or nothing. It runs inside one transaction on the database's connection, and a
-// copy of the database made with the engine's online backup is kept beside it from just before the
-// import's first change until the import ends (an import that finds nothing to change needs no
-// copy). Whatever stops the import (a decision that does not fit, a database or disk error, a
-// cancelled run), the transaction is rolled back; should the rollback itself fail, the copy is
-// restored into the database. Either way the loaded shooters, forms and ranges are read again, and
-// the error is raised to the caller with the database as it was. A copy that cannot be made stops
-// the import before anything changes. A commit that fails (another program holding the database, a
-// full disk) is such an error too: the import is rolled back and the failure raised.
+// An import is all or nothing. It runs inside one transaction on the database's connection, and an
+// automatic backup of the database (the backups folder beside it) is made just before the import's
+// first change (an import that finds nothing to change needs no copy). Whatever stops the import (a decision that does
+// not fit, a database or disk error, a cancelled run), the transaction is rolled back; should the rollback itself fail,
+// the copy is restored into the database. Either way the loaded shooters, forms and ranges are read again, and the
+// error is raised to the caller with the database as it was. A copy that cannot be made stops the import before
+// anything changes. A commit that fails (another program holding the database, a full disk) is such an error too: the
+// import is rolled back and the failure raised.
 //
 // A record is only stored when its shooter, form and range are there after the import: in the
 // source or in the database (a merged item counts, its records being re-pointed). The analysis
 // lists the records that are not (FindUnresolvedRecords); the import refuses to run while there are
 // any, unless the caller chose to leave them out (SetLeaveOutUnresolved).
 //
-// Working files (the copy of a source database, the restore copy) live beside the database under
+// Working files (the copy of a source database) live beside the database under
 // hidden names that carry the process id; an importer removes those that a process no longer
 // running left behind.
 
@@ -202,8 +201,8 @@ public:
 
   void SetStepHook(TStepHook hook) { FStepHook = std::move(hook); }
 
-  // Where the backup of the database goes while an import runs; by default a working file beside
-  // the database. Tests point it at a folder that cannot be written.
+  // Where the copy of the database goes while an import runs, instead of an automatic backup that
+  // stays afterwards. Tests point it at a folder that cannot be written.
   void SetBackupFileName(const QString &fileName) { FBackupFileName = fileName; }
 
 protected:
@@ -267,6 +266,8 @@ private:
   TStepHook FStepHook;
   QString FBackupFileName;
   QString FBackupInUse;
+  // The copy in use is an automatic backup, which stays when the import ends.
+  bool FBackupKept = false;
   bool FBackupMade = false;
   bool FLeaveOutUnresolved = false;
   std::unique_ptr<TSqliteTransaction> FTransaction;

@@ -1,6 +1,7 @@
 #include "shell/uAppManager.h"
 
 #include "foundation/uSettings.h"
+#include "interchange/uImportFiles.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uHelpTopics.h"
 #include "shell/uHelpWindow.h"
@@ -68,6 +69,8 @@ void TAppManager::Startup() {
   // requests are hooked by the constructor; the command line is not used.
   TShootSqlDatabase &database = TShootSqlDatabase::GetInstance();
   BackUpDailyAtStartup(database);
+  // Working files that a killed import left beside the database go.
+  ImportWorkFiles::RemoveLeftovers(database.FileName());
   database.StructureCheck();
   TryDatabaseConversion();
   database.Initialise();

@@ -6,6 +6,7 @@
 #include "interchange/uImportShared.h"
 #include "interchange/uSqlImporter.h"
 #include "interchange/uXMLExport.h"
+#include "persistence/uDatabaseBackups.h"
 #include "persistence/uSqlite.h"
 #include "sampledata/uSampleData.h"
 
@@ -635,6 +636,10 @@ TEST(DatabaseImport, WorkingFilesLiveBesideTheDatabaseAndLeftoversAreRemoved) {
   EXPECT_EQ(workFiles(), (QStringList{QStringLiteral(".Vantoro.db.vt-%1-restore-def.tmp").arg(own),
                                       QStringLiteral(".Vantoro.db.vt-x-odd.tmp")}));
   EXPECT_EQ(temp.entryList({QStringLiteral("VT~*")}, QDir::Files), tempBefore);
+  // The copy the import was ready to restore from stays as the automatic backup before it.
+  const std::vector<TDatabaseBackup> backups = TDatabaseBackups::List(target.Db().FileName());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups.front().Reason, BackupReasons::Import);
 }
 
 // Anything but a regular file is refused by its kind, before a byte of it is read: a named pipe
