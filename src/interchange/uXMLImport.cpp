@@ -652,15 +652,22 @@ bool TXMLImport::ReadDocument(const QByteArray &bytes, const TTaskMessage &comm,
     return false;
   }
   const pugi::xml_node root = document.document_element();
+  // The stated failure texts first, then which file and why.
   if (!root || std::string_view(root.name()) != "vantoro") {
-    SendTaskMessage(comm, MsgFailure, NoRootMessage);
+    SendTaskMessage(comm, MsgFailure,
+                    NoRootMessage + QStringLiteral(": %1 is not a Vantoro document (its root element is \"%2\")")
+                                        .arg(FSourceName, Utf8(root.name())));
     return false;
   }
 
   const pugi::xml_attribute version = root.attribute("version");
   FVersion = version ? ReadInteger(Utf8(version.value()), 0) : 0;
   if (FVersion <= 1) {
-    SendTaskMessage(comm, MsgFailure, BadVersionMessage);
+    SendTaskMessage(comm, MsgFailure,
+                    BadVersionMessage +
+                        (version ? QStringLiteral(": %1 is of version \"%2\"; version 2 and later can be imported")
+                                       .arg(FSourceName, Utf8(version.value()))
+                                 : QStringLiteral(": %1 does not say its version").arg(FSourceName)));
     return false;
   }
   SendTaskMessage(comm, MsgCount, GetProcessingCount(root));

@@ -113,9 +113,14 @@ TEST(XMLImport, VersionsBelowTwoAreRefused) {
     TRead read;
     EXPECT_EQ(read.Run(c.Document), c.Ok) << c.Document.toStdString();
     EXPECT_EQ(read.Reader.Version(), c.Version);
-    EXPECT_EQ(read.Failures(), c.Ok ? QStringList()
-                                    : QStringList{QStringLiteral(
-                                          "Import failure: the provided input is not a valid version for import")});
+    if (c.Ok) {
+      EXPECT_EQ(read.Failures(), QStringList());
+      continue;
+    }
+    ASSERT_EQ(read.Failures().size(), 1);
+    EXPECT_TRUE(read.Failures()[0].startsWith(
+        QStringLiteral("Import failure: the provided input is not a valid version for import: the input ")))
+        << read.Failures()[0].toStdString();
   }
 }
 
@@ -155,7 +160,9 @@ TEST(XMLImport, BrokenInputsGiveTheirStatedErrors) {
   const std::map<QString, QString> expected{
       {"not-well-formed.xml", malformed("not-well-formed.xml", "")},
       {"empty.xml", malformed("empty.xml", "No document element found at line 1, column 1")},
-      {"other-root.xml", rootFailure},
+      {"other-root.xml", rootFailure + QStringLiteral(": %1/other-root.xml is not a Vantoro document (its root "
+                                                      "element is \"cylindra\")")
+                                           .arg(folderPath)},
       {"text-only.xml", malformed("text-only.xml", "")},
       {"form-missing-uid.xml", "\"uid\" is missing in forms/form[1]"},
       {"form-malformed-uid.xml", "uid \"22222222-2222-3333-4444-555555555555\" of forms/form[1] is not a GUID"},
