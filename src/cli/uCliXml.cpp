@@ -44,7 +44,8 @@ int RunExportXml(TCliContext &context) {
   TSerializeOptions options;
   const bool wholeList = shooterNames.isEmpty() && formNames.isEmpty() && rangeNames.isEmpty();
   if (wholeList) {
-    // The database window's output of its list: every record, nothing else.
+    // The database window's output of its list: every record (the exporter adds the shooters, forms
+    // and ranges they use).
     records = database.DetailsInterface().GetRecordset();
   } else {
     // The export dialog's data set: the chosen shooters' records, the chosen forms and ranges, and
@@ -77,8 +78,10 @@ int RunExportXml(TCliContext &context) {
   exporter.SetExportOptions(options);
   exporter.Execute(saFile, QStringConverter::Utf8, nullptr, fileName);
 
-  context.Out() << "records\t" << records->Count() << "\nforms\t" << exporter.Forms().size() << "\nranges\t"
-                << exporter.Ranges().size() << "\nshooters\t" << exporter.Shooters().size() << "\n";
+  // What the document holds.
+  context.Out() << "records\t" << exporter.RecordsWritten() << "\nforms\t" << exporter.FormsWritten().size()
+                << "\nranges\t" << exporter.RangesWritten().size() << "\nshooters\t"
+                << exporter.ShootersWritten().size() << "\n";
   return 0;
 }
 
@@ -110,7 +113,8 @@ const TCliRegistrar exportRegistrar({QStringLiteral("export-xml"),
                                      QStringLiteral("write an XML interchange document as the export dialog does: "
                                                     "the chosen shooters with their records and the forms and "
                                                     "ranges they used, and the chosen forms and ranges; with "
-                                                    "none chosen, every record"),
+                                                    "none chosen, every record with the shooters, forms and "
+                                                    "ranges it uses"),
                                      RunExportXml});
 
 const TCliRegistrar readRegistrar({QStringLiteral("read-xml"), QStringLiteral("read-xml FILE"),

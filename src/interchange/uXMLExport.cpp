@@ -192,53 +192,102 @@ void TXMLExport::Run(TSerializeAction action, QStringConverter::Encoding encodin
 }
 
 void TXMLExport::WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage &comm) {
-  int total = static_cast<int>(FForms.size() + FRanges.size() + FShooters.size());
-  SendTaskMessage(comm, MsgMaximum, total);
-  const bool isCopy = FOptions.testFlag(soIsCopy);
+  SendTaskMessage(comm, MsgMaximum, static_cast<int>(FForms.size() + FRanges.size() + FShooters.size()));
+  const bool withRecords = !FOptions.testFlag(soNoRecords);
   int count = 0;
+  FRecordsWritten = 0;
 
   writer.WriteDeclaration(utf8);
   writer.StartElement(QLatin1StringView("vantoro"));
   writer.Attribute(QLatin1StringView("version"), QStringLiteral("2"));
   writer.Attribute(QLatin1StringView("datestamp"), ExportDateTime(TClock::Now()));
 
-  if (!FOptions.testFlag(soNoRecords)) {
+  {
     TFetchedRecordset fetched(FRecordset);
-    const bool readShots = !FRecordset;
+    const bool readShots = withRecords && !FRecordset;
     if (readShots) {
       // The cards first; their shots are read a batch at a time as the records are written.
       const QString where = QStringLiteral("shooterGuid IN (") + MakeExportString(FShooters) + QStringLiteral(")");
       fetched.Adopt(FDatabase.DetailsInterface().GetCards(where));
     }
-    SendTaskMessage(comm, MsgMaximum, total + FRecordset->Count());
-    WriteRecords(writer, comm, count, readShots);
+    CollectItems(withRecords);
+    if (withRecords) {
+      SendTaskMessage(comm, MsgMaximum,
+                      static_cast<int>(FFormsWritten.size() + FRangesWritten.size() + FShootersWritten.size()) +
+                          FRecordset->Count());
+      WriteRecords(writer, comm, count, readShots);
+      FRecordsWritten = FRecordset->Count();
+    }
   }
 
-  if (FOptions.testFlag(soForms)) {
-    writer.StartElement(QLatin1StringView("forms"));
-    for (const QUuid &guid : FForms) {
+  // A section is written when it is asked for, or when the records refer to items of its kind.
+  const auto section = [&](TSerializeOption option, QLatin1StringView name, const TShootSqlExportList &items,
+                           const auto &output) {
+    if (!FOptions.testFlag(option) && items.empty())
+      return;
+    writer.StartElement(name);
+    for (const QUuid &guid : items) {
       SendTaskMessage(comm, MsgStep, ++count);
-      OutputForm(writer, guid, isCopy);
+      output(guid, FOptions.testFlag(soIsCopy) && !FReferenced.contains(guid));
     }
     writer.EndElement();
-  }
-  if (FOptions.testFlag(soRanges)) {
-    writer.StartElement(QLatin1StringView("ranges"));
-    for (const QUuid &guid : FRanges) {
-      SendTaskMessage(comm, MsgStep, ++count);
-      OutputRange(writer, guid, isCopy);
-    }
-    writer.EndElement();
-  }
-  if (FOptions.testFlag(soShooters)) {
-    writer.StartElement(QLatin1StringView("shooters"));
-    for (const QUuid &guid : FShooters) {
-      SendTaskMessage(comm, MsgStep, ++count);
-      OutputShooter(writer, guid, isCopy);
-    }
-    writer.EndElement();
-  }
+  };
+  section(soForms, QLatin1StringView("forms"), FFormsWritten, [&](const QUuid &guid, bool isCopy) {
+    OutputForm(writer, *FDatabase.Forms()->ByGuid(guid)->Data(), isCopy);
+  });
+  section(soRanges, QLatin1StringView("ranges"), FRangesWritten, [&](const QUuid &guid, bool isCopy) {
+    OutputRange(writer, *FDatabase.Ranges()->ByGuid(guid)->Data(), isCopy);
+  });
+  section(soShooters, QLatin1StringView("shooters"), FShootersWritten, [&](const QUuid &guid, bool isCopy) {
+    OutputShooter(writer, *FDatabase.Shooters()->ByGuid(guid)->Data(), isCopy);
+  });
   writer.EndElement(); // vantoro
+}
+
+void TXMLExport::CollectItems(bool withRecords) {
+  FFormsWritten.clear();
+  FRangesWritten.clear();
+  FShootersWritten.clear();
+  FReferenced.clear();
+  // An item is written once, and only when the database holds it (an unknown GUID is skipped).
+  QSet<QUuid> seenForms, seenRanges, seenShooters;
+  const auto add = [](TShootSqlExportList &list, QSet<QUuid> &seen, const TProviderItem *item) {
+    if (item && !seen.contains(item->Data()->Guid())) {
+      seen.insert(item->Data()->Guid());
+      list.push_back(item->Data()->Guid());
+    }
+  };
+  const TProviderForm *forms = FDatabase.Forms();
+  const TProviderRange *ranges = FDatabase.Ranges();
+  const TProviderShooter *shooters = FDatabase.Shooters();
+  if (FOptions.testFlag(soForms) && forms)
+    for (const QUuid &guid : FForms)
+      add(FFormsWritten, seenForms, forms->ByGuid(guid));
+  if (FOptions.testFlag(soRanges) && ranges)
+    for (const QUuid &guid : FRanges)
+      add(FRangesWritten, seenRanges, ranges->ByGuid(guid));
+  if (FOptions.testFlag(soShooters) && shooters)
+    for (const QUuid &guid : FShooters)
+      add(FShootersWritten, seenShooters, shooters->ByGuid(guid));
+  if (!withRecords || !FRecordset)
+    return;
+  // Then what the records use, in the order of their first use; a key that names nothing the
+  // database holds stays in its record as it is.
+  const auto use = [&](TShootSqlExportList &list, QSet<QUuid> &seen, const TProviderItem *item) {
+    if (!item)
+      return;
+    add(list, seen, item);
+    FReferenced.insert(item->Data()->Guid());
+  };
+  for (int i = 0; i < FRecordset->Count(); ++i) {
+    const TRecordKeys &keys = FRecordset->Data(i)->Keys();
+    if (forms)
+      use(FFormsWritten, seenForms, forms->ByGuid(keys.FormName()));
+    if (ranges)
+      use(FRangesWritten, seenRanges, ranges->ByGuid(keys.RangeName()));
+    if (shooters)
+      use(FShootersWritten, seenShooters, shooters->ByGuid(keys.ShooterName()));
+  }
 }
 
 void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count, bool readShots) {
@@ -387,11 +436,7 @@ void TXMLExport::OutputStatistics(TXmlWriter &writer, const TShootRecord &record
   writer.EndElement();
 }
 
-void TXMLExport::OutputForm(TXmlWriter &writer, const QUuid &guid, bool isCopy) {
-  const TProviderFormItem *item = FDatabase.Forms() ? FDatabase.Forms()->ByGuid(guid) : nullptr;
-  if (!item)
-    return;
-  const TShootForm &form = *item->Data();
+void TXMLExport::OutputForm(TXmlWriter &writer, const TShootForm &form, bool isCopy) {
   writer.StartElement(QLatin1StringView("form"));
   writer.Attribute(QLatin1StringView("name"), form.Name());
   writer.Attribute(QLatin1StringView("uid"), UidText(form, isCopy));
@@ -400,11 +445,7 @@ void TXMLExport::OutputForm(TXmlWriter &writer, const QUuid &guid, bool isCopy) 
   writer.EndElement();
 }
 
-void TXMLExport::OutputRange(TXmlWriter &writer, const QUuid &guid, bool isCopy) {
-  const TProviderRangeItem *item = FDatabase.Ranges() ? FDatabase.Ranges()->ByGuid(guid) : nullptr;
-  if (!item)
-    return;
-  const TRange &range = *item->Data();
+void TXMLExport::OutputRange(TXmlWriter &writer, const TRange &range, bool isCopy) {
   writer.StartElement(QLatin1StringView("range"));
   writer.Attribute(QLatin1StringView("name"), range.Name());
   writer.Attribute(QLatin1StringView("uid"), UidText(range, isCopy));
@@ -441,11 +482,7 @@ void TXMLExport::OutputRange(TXmlWriter &writer, const QUuid &guid, bool isCopy)
   writer.EndElement();
 }
 
-void TXMLExport::OutputShooter(TXmlWriter &writer, const QUuid &guid, bool isCopy) {
-  const TProviderShooterItem *item = FDatabase.Shooters() ? FDatabase.Shooters()->ByGuid(guid) : nullptr;
-  if (!item)
-    return;
-  const TShooter &shooter = *item->Data();
+void TXMLExport::OutputShooter(TXmlWriter &writer, const TShooter &shooter, bool isCopy) {
   writer.StartElement(QLatin1StringView("shooter"));
   writer.Attribute(QLatin1StringView("name"), shooter.Name());
   writer.Attribute(QLatin1StringView("uid"), UidText(shooter, isCopy));

@@ -9,6 +9,11 @@
 // (the caller's, or one fetched for the chosen shooters), with their attributes, processed shots
 // and statistics; forms, ranges and shooters by GUID from the database facade's collections.
 //
+// Whenever records are written, the document also holds every shooter, form and range they refer
+// to (in the "shooters", "forms" and "ranges" sections, after the items the caller listed), so that
+// it imports completely into any database, an empty one included. Those items keep their GUIDs even
+// in a copy: the records name them by it.
+//
 // The document is serialised while it is built, straight into the file, the stream or a memory
 // buffer, so that exporting a large database does not hold the whole document in memory.
 
@@ -17,6 +22,7 @@
 
 #include <QFlags>
 #include <QIODevice>
+#include <QSet>
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
@@ -28,6 +34,9 @@
 class TShootSqlDatabase;
 class TProviderDetailsSql;
 class TShootRecord;
+class TShootForm;
+class TRange;
+class TShooter;
 class TXmlWriter;
 
 // What to write and how. The values are bit positions in the stated order (bit 0 first).
@@ -108,6 +117,13 @@ public:
   // The GUIDs as the text of an SQL value list: "'{...}', '{...}'"; empty for an empty list.
   static QString MakeExportString(const TShootSqlExportList &list);
 
+  // What the last run wrote: the number of records, and the forms, ranges and shooters in document
+  // order (the caller's lists without unknown or repeated items, then the items the records use).
+  int RecordsWritten() const { return FRecordsWritten; }
+  const TShootSqlExportList &FormsWritten() const { return FFormsWritten; }
+  const TShootSqlExportList &RangesWritten() const { return FRangesWritten; }
+  const TShootSqlExportList &ShootersWritten() const { return FShootersWritten; }
+
 private:
   void Run(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream, const QString &fileName,
            const TTaskMessage &comm);
@@ -115,14 +131,17 @@ private:
   // `readShots`: the recordset's cards were read without their shots (GetCards), which are read a
   // batch at a time while the batch before is formatted, and let go of once written.
   void WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count, bool readShots);
+  // Fills the written lists: the caller's items that exist (when their section is asked for), then
+  // those that the records of the recordset (when records are written) refer to.
+  void CollectItems(bool withRecords);
 
   void OutputBase(TXmlWriter &writer, const TShootRecord &record);
   void OutputTags(TXmlWriter &writer, const QStringList &attributes);
   void OutputShots(TXmlWriter &writer, const TShootRecord &record);
   void OutputStatistics(TXmlWriter &writer, const TShootRecord &record, TMoAMode convention);
-  void OutputForm(TXmlWriter &writer, const QUuid &guid, bool isCopy);
-  void OutputRange(TXmlWriter &writer, const QUuid &guid, bool isCopy);
-  void OutputShooter(TXmlWriter &writer, const QUuid &guid, bool isCopy);
+  void OutputForm(TXmlWriter &writer, const TShootForm &form, bool isCopy);
+  void OutputRange(TXmlWriter &writer, const TRange &range, bool isCopy);
+  void OutputShooter(TXmlWriter &writer, const TShooter &shooter, bool isCopy);
 
   TShootSqlDatabase &FDatabase;
   TShootSqlExportList FForms;
@@ -130,4 +149,11 @@ private:
   TShootSqlExportList FShooters;
   TProviderDetailsSql *FRecordset = nullptr;
   TSerializeOptions FOptions;
+
+  int FRecordsWritten = 0;
+  TShootSqlExportList FFormsWritten;
+  TShootSqlExportList FRangesWritten;
+  TShootSqlExportList FShootersWritten;
+  // The forms, ranges and shooters a written record refers to: their GUIDs are kept in a copy.
+  QSet<QUuid> FReferenced;
 };

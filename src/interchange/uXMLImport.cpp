@@ -353,8 +353,8 @@ QString PathText(const TPath &path) {
 pugi::xml_node RequiredChild(const pugi::xml_node &node, const char *name, const TPath &path) {
   const pugi::xml_node child = node.child(name);
   if (!child)
-    throw EVantoroError(QStringLiteral("Import failure: the element \"%1\" is missing in %2")
-                            .arg(QLatin1StringView(name), PathText(path)));
+    throw EVantoroError(
+        QStringLiteral("the element \"%1\" is missing in %2").arg(QLatin1StringView(name), PathText(path)));
   return child;
 }
 
@@ -362,8 +362,8 @@ pugi::xml_node RequiredChild(const pugi::xml_node &node, const char *name, const
 const char *RequiredAttribute(const pugi::xml_node &node, const char *name, const TPath &path) {
   const pugi::xml_attribute attribute = node.attribute(name);
   if (!attribute)
-    throw EVantoroError(QStringLiteral("Import failure: the attribute \"%1\" is missing in %2")
-                            .arg(QLatin1StringView(name), PathText(path)));
+    throw EVantoroError(
+        QStringLiteral("the attribute \"%1\" is missing in %2").arg(QLatin1StringView(name), PathText(path)));
   return attribute.value();
 }
 
@@ -404,8 +404,7 @@ QUuid RequiredUid(const pugi::xml_node &node, const TPath &path) {
   const char *text = RequiredAttribute(node, "uid", path);
   QUuid guid;
   if (!ReadGuid(text, guid))
-    throw EVantoroError(
-        QStringLiteral("Import failure: the uid \"%1\" of %2 is not a GUID").arg(Utf8(text), PathText(path)));
+    throw EVantoroError(QStringLiteral("the uid \"%1\" of %2 is not a GUID").arg(Utf8(text), PathText(path)));
   return guid;
 }
 
@@ -431,8 +430,7 @@ TDateTime RequiredDateTime(const char *text, const TPath &path) {
   try {
     return SqlStrToDateTime(value);
   } catch (const EVantoroError &) {
-    throw EVantoroError(
-        QStringLiteral("Import failure: \"%1\" in %2 is not a date and time").arg(value, PathText(path)));
+    throw EVantoroError(QStringLiteral("\"%1\" in %2 is not a date and time").arg(value, PathText(path)));
   }
 }
 
@@ -542,8 +540,8 @@ struct TRecordChildren {
 
   static const pugi::xml_node &Required(const pugi::xml_node &child, const char *name, const TPath &path) {
     if (!child)
-      throw EVantoroError(QStringLiteral("Import failure: the element \"%1\" is missing in %2")
-                              .arg(QLatin1StringView(name), PathText(path)));
+      throw EVantoroError(
+          QStringLiteral("the element \"%1\" is missing in %2").arg(QLatin1StringView(name), PathText(path)));
     return child;
   }
 };
@@ -629,10 +627,9 @@ bool TXMLImport::ExecuteInternal(TSerializeAction action, const QString &fileNam
 
 int TXMLImport::GetProcessingCount(const pugi::xml_node &root) {
   int count = 1;
-  for (const char *section : {"forms", "ranges", "shooters", "records"}) {
-    if (const pugi::xml_node node = root.child(section))
+  for (const char *section : {"forms", "ranges", "shooters", "records"})
+    for (pugi::xml_node node = root.child(section); node; node = node.next_sibling(section))
       count += ChildCount(node);
-  }
   return count;
 }
 
@@ -655,31 +652,45 @@ bool TXMLImport::ReadDocument(const QByteArray &bytes, const TTaskMessage &comm,
     return false;
   }
   const pugi::xml_node root = document.document_element();
+  // The stated failure texts first, then which file and why.
   if (!root || std::string_view(root.name()) != "vantoro") {
-    SendTaskMessage(comm, MsgFailure, NoRootMessage);
+    SendTaskMessage(comm, MsgFailure,
+                    NoRootMessage + QStringLiteral(": %1 is not a Vantoro document (its root element is \"%2\")")
+                                        .arg(FSourceName, Utf8(root.name())));
     return false;
   }
 
   const pugi::xml_attribute version = root.attribute("version");
   FVersion = version ? ReadInteger(Utf8(version.value()), 0) : 0;
   if (FVersion <= 1) {
-    SendTaskMessage(comm, MsgFailure, BadVersionMessage);
+    SendTaskMessage(comm, MsgFailure,
+                    BadVersionMessage +
+                        (version ? QStringLiteral(": %1 is of version \"%2\"; version 2 and later can be imported")
+                                       .arg(FSourceName, Utf8(version.value()))
+                                 : QStringLiteral(": %1 does not say its version").arg(FSourceName)));
     return false;
   }
   SendTaskMessage(comm, MsgCount, GetProcessingCount(root));
 
-  if (options.testFlag(soRanges))
-    if (const pugi::xml_node section = root.child("ranges"))
-      ReadRanges(section, comm);
-  if (options.testFlag(soForms))
-    if (const pugi::xml_node section = root.child("forms"))
-      ReadForms(section, comm);
-  if (options.testFlag(soShooters))
-    if (const pugi::xml_node section = root.child("shooters"))
-      ReadShooters(section, comm);
-  if (!options.testFlag(soNoRecords))
-    if (const pugi::xml_node section = root.child("records"))
-      ReadRecords(section, comm);
+  // A document split into several sections of one kind is read whole, section after section.
+  const auto each = [&root](const char *name, const auto &read) {
+    for (pugi::xml_node section = root.child(name); section; section = section.next_sibling(name))
+      read(section);
+  };
+  FPositions = TPositions();
+  try {
+    if (options.testFlag(soRanges))
+      each("ranges", [&](const pugi::xml_node &section) { ReadRanges(section, comm); });
+    if (options.testFlag(soForms))
+      each("forms", [&](const pugi::xml_node &section) { ReadForms(section, comm); });
+    if (options.testFlag(soShooters))
+      each("shooters", [&](const pugi::xml_node &section) { ReadShooters(section, comm); });
+    if (!options.testFlag(soNoRecords))
+      each("records", [&](const pugi::xml_node &section) { ReadRecords(section, comm); });
+  } catch (const EVantoroError &error) {
+    // The item's place and what is wrong with it, in the file it is in.
+    throw EVantoroError(QStringLiteral("Import failure: %1 cannot be read: %2").arg(FSourceName, error.Message()));
+  }
 
   SendTaskMessage(comm, MsgStatus, QStringLiteral("Done"));
   return true;
@@ -688,17 +699,14 @@ bool TXMLImport::ReadDocument(const QByteArray &bytes, const TTaskMessage &comm,
 // ---- Sections ------------------------------------------------------------------------------------------
 
 void TXMLImport::ReadRanges(const pugi::xml_node &section, const TTaskMessage &comm) {
-  int position = 0;
   for (const pugi::xml_node &child : section.children()) {
     SendTaskMessage(comm, MsgTick, 1);
-    if (!Is(child.name(), "range")) // text and other nodes have an empty name
-      continue;
-    if (!ReadRange(child, ++position))
-      break;
+    if (Is(child.name(), "range")) // text and other nodes have an empty name
+      ReadRange(child, ++FPositions.Ranges);
   }
 }
 
-bool TXMLImport::ReadRange(const pugi::xml_node &node, int position) {
+void TXMLImport::ReadRange(const pugi::xml_node &node, int position) {
   const TPath section{nullptr, "ranges", 0};
   const TPath path{&section, "range", position};
   TRange &range = *FRanges->Add()->Data();
@@ -721,36 +729,34 @@ bool TXMLImport::ReadRange(const pugi::xml_node &node, int position) {
     range.DefaultScore().SetDisplay(Utf8(Text(baseScore)));
   }
 
-  const pugi::xml_node rings = node.child("rings");
-  if (!rings)
-    return false;
+  // A range without "rings" has none; the rings of several "rings" elements are read in turn.
   const TPath ringsPath{&path, "rings", 0};
   int ringPosition = 0;
-  for (const pugi::xml_node &ringNode : rings.children("ring")) {
-    const TPath ringPath{&ringsPath, "ring", ++ringPosition};
-    TRangeRing &ring = *range.Rings().Add();
-    ring.SetRadius(ReadReal(RequiredAttribute(ringNode, "radius", ringPath), 100.0));
-    const pugi::xml_node colour = RequiredChild(ringNode, "color", ringPath);
-    const TPath colourPath{&ringPath, "color", 0};
-    ring.SetBorderColour(ReadColour(RequiredAttribute(colour, "border", colourPath), 0));
-    ring.SetRingColour(ReadColour(RequiredAttribute(colour, "ring", colourPath), 0xFFFFFF));
-    const pugi::xml_node score = RequiredChild(ringNode, "score", ringPath);
-    const TPath scorePath{&ringPath, "score", 0};
-    ring.Score().SetMajorVal(ReadReal(RequiredAttribute(score, "major", scorePath), 0.0));
-    ring.Score().SetMinorVal(ReadReal(RequiredAttribute(score, "minor", scorePath), 0.0));
-    ring.Score().SetDisplay(Utf8(Text(score)));
+  for (pugi::xml_node rings = node.child("rings"); rings; rings = rings.next_sibling("rings")) {
+    for (const pugi::xml_node &ringNode : rings.children("ring")) {
+      const TPath ringPath{&ringsPath, "ring", ++ringPosition};
+      TRangeRing &ring = *range.Rings().Add();
+      ring.SetRadius(ReadReal(RequiredAttribute(ringNode, "radius", ringPath), 100.0));
+      const pugi::xml_node colour = RequiredChild(ringNode, "color", ringPath);
+      const TPath colourPath{&ringPath, "color", 0};
+      ring.SetBorderColour(ReadColour(RequiredAttribute(colour, "border", colourPath), 0));
+      ring.SetRingColour(ReadColour(RequiredAttribute(colour, "ring", colourPath), 0xFFFFFF));
+      const pugi::xml_node score = RequiredChild(ringNode, "score", ringPath);
+      const TPath scorePath{&ringPath, "score", 0};
+      ring.Score().SetMajorVal(ReadReal(RequiredAttribute(score, "major", scorePath), 0.0));
+      ring.Score().SetMinorVal(ReadReal(RequiredAttribute(score, "minor", scorePath), 0.0));
+      ring.Score().SetDisplay(Utf8(Text(score)));
+    }
   }
-  return true;
 }
 
 void TXMLImport::ReadForms(const pugi::xml_node &section, const TTaskMessage &comm) {
   const TPath sectionPath{nullptr, "forms", 0};
-  int position = 0;
   for (const pugi::xml_node &child : section.children()) {
     SendTaskMessage(comm, MsgTick, 1);
     if (!Is(child.name(), "form")) // text and other nodes have an empty name
       continue;
-    const TPath path{&sectionPath, "form", ++position};
+    const TPath path{&sectionPath, "form", ++FPositions.Forms};
     TShootForm &form = *FForms->Add()->Data();
     form.SetGuid(RequiredUid(child, path));
     form.SetName(Utf8(RequiredAttribute(child, "name", path)));
@@ -761,12 +767,11 @@ void TXMLImport::ReadForms(const pugi::xml_node &section, const TTaskMessage &co
 
 void TXMLImport::ReadShooters(const pugi::xml_node &section, const TTaskMessage &comm) {
   const TPath sectionPath{nullptr, "shooters", 0};
-  int position = 0;
   for (const pugi::xml_node &child : section.children()) {
     SendTaskMessage(comm, MsgTick, 1);
     if (!Is(child.name(), "shooter")) // text and other nodes have an empty name
       continue;
-    const TPath path{&sectionPath, "shooter", ++position};
+    const TPath path{&sectionPath, "shooter", ++FPositions.Shooters};
     TShooter &shooter = *FShooters->Add()->Data();
     shooter.SetGuid(RequiredUid(child, path));
     shooter.SetName(Utf8(RequiredAttribute(child, "name", path)));
@@ -775,19 +780,16 @@ void TXMLImport::ReadShooters(const pugi::xml_node &section, const TTaskMessage 
 
 void TXMLImport::ReadRecords(const pugi::xml_node &section, const TTaskMessage &comm) {
   const int children = ChildCount(section);
-  FDetails->Reserve(children);
-  FAttributes.reserve(static_cast<std::size_t>(children));
-  int position = 0;
+  FDetails->Reserve(FDetails->Count() + children);
+  FAttributes.reserve(FAttributes.size() + static_cast<std::size_t>(children));
   for (const pugi::xml_node &child : section.children()) {
     SendTaskMessage(comm, MsgTick, 1);
-    if (!Is(child.name(), "record")) // text and other nodes have an empty name
-      continue;
-    if (!ReadRecord(child, ++position))
-      break;
+    if (Is(child.name(), "record")) // text and other nodes have an empty name
+      ReadRecord(child, ++FPositions.Records);
   }
 }
 
-bool TXMLImport::ReadRecord(const pugi::xml_node &node, int position) {
+void TXMLImport::ReadRecord(const pugi::xml_node &node, int position) {
   const TPath section{nullptr, "records", 0};
   const TPath path{&section, "record", position};
   TShootDetails &details = *FDetails->Add()->Data();
@@ -815,35 +817,35 @@ bool TXMLImport::ReadRecord(const pugi::xml_node &node, int position) {
   details.SetForesight(ReadReal(Text(TRecordChildren::Required(children.Foresight, "foresight", path)), 0.0));
   details.SetComment(Utf8(Text(TRecordChildren::Required(children.Comment, "comment", path))));
 
-  const pugi::xml_node &shots = children.Shots;
-  if (!shots)
-    return false;
+  // A record without "shots" has none, one without "attributes" none; the shots or attributes of
+  // several such elements are read in turn.
   {
     TShotsBatch batch(details.Shots());
     const TPath shotsPath{&path, "shots", 0};
     int shotPosition = 0;
-    for (const pugi::xml_node &shotNode : shots.children("shot")) {
-      const TPath shotPath{&shotsPath, "shot", ++shotPosition};
-      const TShotAttributes values(shotNode, shotPath);
-      TRawShot &shot = ReadBoolean(values.Sighter, false) ? *details.Shots().AddSighter() : *details.Shots().AddShot();
-      shot.SetIsMiss(ReadBoolean(values.Miss, false));
-      shot.SetPosition(TPoint{ReadClampedInteger(values.FallXmm, 0), ReadClampedInteger(values.FallYmm, 0)});
-      shot.SetSights(TRealPoint{ReadReal(values.SightX, 0.0), ReadReal(values.SightY, 0.0)});
-      if (*values.Call)
-        shot.SetCallString(Utf8(values.Call));
+    for (pugi::xml_node shots = children.Shots; shots; shots = shots.next_sibling("shots")) {
+      for (const pugi::xml_node &shotNode : shots.children("shot")) {
+        const TPath shotPath{&shotsPath, "shot", ++shotPosition};
+        const TShotAttributes values(shotNode, shotPath);
+        TRawShot &shot =
+            ReadBoolean(values.Sighter, false) ? *details.Shots().AddSighter() : *details.Shots().AddShot();
+        shot.SetIsMiss(ReadBoolean(values.Miss, false));
+        shot.SetPosition(TPoint{ReadClampedInteger(values.FallXmm, 0), ReadClampedInteger(values.FallYmm, 0)});
+        shot.SetSights(TRealPoint{ReadReal(values.SightX, 0.0), ReadReal(values.SightY, 0.0)});
+        if (*values.Call)
+          shot.SetCallString(Utf8(values.Call));
+      }
     }
   }
 
-  const pugi::xml_node &list = children.Attributes;
-  if (!list)
-    return false;
   const TPath listPath{&path, "attributes", 0};
   std::vector<std::pair<QString, QString>> &pairs = FAttributes.back().Pairs;
-  pairs.reserve(static_cast<std::size_t>(ChildCount(list)));
   int attributePosition = 0;
-  for (const pugi::xml_node &attribute : list.children("attribute")) {
-    const TPath attributePath{&listPath, "attribute", ++attributePosition};
-    pairs.emplace_back(Utf8(RequiredAttribute(attribute, "name", attributePath)), Utf8(Text(attribute)));
+  for (pugi::xml_node list = children.Attributes; list; list = list.next_sibling("attributes")) {
+    pairs.reserve(pairs.size() + static_cast<std::size_t>(ChildCount(list)));
+    for (const pugi::xml_node &attribute : list.children("attribute")) {
+      const TPath attributePath{&listPath, "attribute", ++attributePosition};
+      pairs.emplace_back(Utf8(RequiredAttribute(attribute, "name", attributePath)), Utf8(Text(attribute)));
+    }
   }
-  return true;
 }

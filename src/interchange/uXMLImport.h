@@ -8,8 +8,11 @@
 //
 // A document that is missing, not well-formed or not of a version that can be imported gives a
 // failure message and a false result. A required attribute or element that is absent, or a
-// malformed uid, raises EVantoroError naming the item; what was read before stays. A range without
-// "rings", or a record without "shots" or "attributes", ends its section there.
+// malformed uid, raises EVantoroError naming the file, the item's place ("records/record[3]/shots")
+// and what is wrong; what was read before stays. Nothing else ends the reading early: a range
+// without "rings" has no rings, a record without "shots" or "attributes" has no shots or
+// attributes, and a document holding a section (or a record's list of shots or attributes, a
+// range's list of rings) twice is read whole, the later ones after the first.
 //
 // Real numbers are read with the user's decimal separator and also with a full stop or a comma
 // whatever the locale: the writer never writes a thousands separator, so a single comma or full
@@ -97,10 +100,8 @@ private:
   void ReadForms(const pugi::xml_node &section, const TTaskMessage &comm);
   void ReadShooters(const pugi::xml_node &section, const TTaskMessage &comm);
   void ReadRecords(const pugi::xml_node &section, const TTaskMessage &comm);
-  // False when the range has no "rings" (the section ends there).
-  bool ReadRange(const pugi::xml_node &node, int position);
-  // False when the record has no "shots" or "attributes" (the section ends there).
-  bool ReadRecord(const pugi::xml_node &node, int position);
+  void ReadRange(const pugi::xml_node &node, int position);
+  void ReadRecord(const pugi::xml_node &node, int position);
 
   TSerializeOptions FOptions;
   std::unique_ptr<TProviderRange> FRanges;
@@ -109,6 +110,11 @@ private:
   std::unique_ptr<TProviderDetails> FDetails;
   std::vector<TRecordAttributes> FAttributes;
   int FVersion = 0;
+  // How many items of each kind the current run has met: an item's place in its messages.
+  struct TPositions {
+    int Ranges = 0, Forms = 0, Shooters = 0, Records = 0;
+  };
+  TPositions FPositions;
   // The file being read, or "the input", for messages.
   QString FSourceName;
 };

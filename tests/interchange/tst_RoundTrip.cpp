@@ -145,17 +145,17 @@ TEST(XMLRoundTrip, ExportedDataReadsBackUnchanged) {
   }
 }
 
-TEST(XMLRoundTrip, CopiesLoseOnlyTheirIdentity) {
+TEST(XMLRoundTrip, CopiedRecordsLoseOnlyTheirIdentity) {
   TFilledDatabase filled;
   TXMLImport reader;
   reader.SetImportOptions(TSerializeOptions{soForms, soRanges, soShooters});
   ASSERT_TRUE(reader.ExecuteBytes(filled.Export(soIsCopy)));
   ExpectSameRecords(reader, filled, true);
-  for (int i = 0; i < reader.Shooters().Count(); ++i) {
-    EXPECT_TRUE(reader.Shooters().Data(i)->Guid().isNull());
-    EXPECT_TRUE(reader.Shooters().Data(i)->ContentsEqual(*filled.Data.Db().Shooters()->Data(i),
-                                                         TRecordEqualityOptions{reoIgnoreGuid, reoIgnoreId}));
-  }
+  // Every shooter, form and range has records, which name it by its GUID: it keeps it.
+  TShootSqlDatabase &db = filled.Data.Db();
+  ExpectSameItems(reader.Shooters(), db.Shooters(), reoIgnoreId, "shooter");
+  ExpectSameItems(reader.Forms(), db.Forms(), reoIgnoreId, "form");
+  ExpectSameRanges(reader.Ranges(), *db.Ranges());
 }
 
 TEST(XMLRoundTrip, DocumentsTravelBetweenDecimalCommaAndDecimalPoint) {

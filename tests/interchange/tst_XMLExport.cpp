@@ -1,6 +1,7 @@
 #include "interchange/uXMLExport.h"
 
 #include "interchange/uExportFormat.h"
+#include "interchange/uXMLImport.h"
 
 #include "InterchangeFixtures.h"
 #include "foundation/uErrors.h"
@@ -276,9 +277,8 @@ TEST(XMLExport, RecordsAreSelectedByShooterWithSingleQuotedGuids) {
   TXMLExport exporter(data.Db());
   exporter.SetShootersList({bob, cat});
   const QByteArray document = ExportToBytes(exporter);
-  const QStringList shooters = AttributeValues(document, QStringLiteral("shooter"), QStringLiteral("uid"));
-  EXPECT_EQ(shooters.size(), 3);
-  EXPECT_FALSE(shooters.contains(GuidToText(ann)));
+  EXPECT_EQ(AttributeValues(document, QStringLiteral("record"), QStringLiteral("uid")).size(), 3);
+  EXPECT_FALSE(AttributeValues(document, QStringLiteral("shooter"), QStringLiteral("uid")).contains(GuidToText(ann)));
   EXPECT_EQ(exporter.Recordset(), nullptr); // the run's own recordset is gone with the run
 }
 
@@ -316,21 +316,91 @@ TEST(XMLExport, RecordWithoutShotsOrAttributesKeepsTheirElements) {
       << Visible(document);
 }
 
-TEST(XMLExport, CopiesCarryTheEmptyGuidExceptInsideRecords) {
+// A copy's records are new records; the items they use keep their GUIDs, by which the records name
+// them, so that the copy imports completely. Only an item no record uses is written as a new one.
+TEST(XMLExport, CopiesCarryTheEmptyGuidExceptForTheItemsTheRecordsUse) {
   TSmallExport data;
+  const QUuid spare = data.Data.AddForm(QStringLiteral("Spare"), 0, 10);
   TXMLExport exporter(data.Data.Db());
   data.Configure(exporter, ExportDialogOptions | soIsCopy);
+  exporter.SetFormsList({spare, data.Form});
   const QByteArray document = ExportToBytes(exporter);
-  for (const char *element : {"record", "form", "range", "shooter"}) {
-    const QStringList uids = AttributeValues(document, QString::fromLatin1(element), QStringLiteral("uid"));
-    // The first "shooter", "form" and "range" are the record's references, the later ones the items.
-    ASSERT_FALSE(uids.isEmpty()) << element;
-    EXPECT_EQ(uids.last(), EmptyGuid) << element;
+  EXPECT_EQ(AttributeValues(document, QStringLiteral("record"), QStringLiteral("uid")), QStringList{EmptyGuid});
+  // The record's references, then the items.
+  EXPECT_EQ(AttributeValues(document, QStringLiteral("shooter"), QStringLiteral("uid")),
+            (QStringList{GuidToText(data.Shooter), GuidToText(data.Shooter)}));
+  EXPECT_EQ(AttributeValues(document, QStringLiteral("range"), QStringLiteral("uid")),
+            (QStringList{GuidToText(data.Range), GuidToText(data.Range)}));
+  EXPECT_EQ(AttributeValues(document, QStringLiteral("form"), QStringLiteral("uid")),
+            (QStringList{GuidToText(data.Form), EmptyGuid, GuidToText(data.Form)}));
+}
+
+// Whoever writes records (the database window's output of its list and its clipboard, the command
+// line, the export dialog), the document holds the shooter, form and range of every record once,
+// after the items the caller listed; an unknown or repeated item of a list is not written.
+TEST(XMLExport, EveryDocumentHoldsTheItemsItsRecordsUse) {
+  TSampleDatabase data;
+  const QUuid ann = data.AddShooter(QStringLiteral("Ann")), bob = data.AddShooter(QStringLiteral("Bob"));
+  const QUuid prone = data.AddForm(QStringLiteral("Prone"), 2, 10), spare = data.AddForm(QStringLiteral("Spare"), 0, 5);
+  const QUuid shortRange = data.AddTargetRange(QStringLiteral("Short")),
+              longRange = data.AddTargetRange(QStringLiteral("Long"));
+  data.AddRecord(ann, prone, shortRange, {{0, 0}}, {{"Rifle", "Swing"}});
+  data.AddRecord(bob, prone, longRange, {{1, 1}});
+  data.AddRecord(ann, prone, longRange, {});
+  std::unique_ptr<TProviderDetailsSql> records = data.AllRecords();
+
+  struct TCase {
+    const char *Caller;
+    bool Recordset;
+    TSerializeOptions Options;
+    TShootSqlExportList Forms;
+    QStringList ExpectedForms;
+  };
+  const QString p = GuidToText(prone), s = GuidToText(spare);
+  const TCase cases[] = {
+      {"list output", true, {}, {spare}, {p}},
+      {"clipboard cut", true, {soNoRecordStats}, {}, {p}},
+      {"clipboard copy", true, {soNoRecordStats, soIsCopy}, {}, {p}},
+      {"export dialog", false, ExportDialogOptions, {spare, QUuid::createUuid(), spare}, {s, p}},
+  };
+  for (const TCase &c : cases) {
+    TXMLExport exporter(data.Db());
+    exporter.SetRecordset(c.Recordset ? records.get() : nullptr);
+    exporter.SetShootersList({bob, ann});
+    exporter.SetFormsList(c.Forms);
+    exporter.SetExportOptions(c.Options);
+    const QByteArray document = ExportToBytes(exporter);
+
+    TXMLImport reader;
+    reader.SetImportOptions(TSerializeOptions{soForms, soRanges, soShooters});
+    ASSERT_TRUE(reader.ExecuteBytes(document)) << c.Caller;
+    ASSERT_EQ(reader.Details().Count(), 3) << c.Caller;
+    const auto guids = [](const auto &provider) {
+      QStringList list;
+      for (int i = 0; i < provider.Count(); ++i)
+        list.append(provider.Data(i)->PrimaryKey());
+      return list;
+    };
+    EXPECT_EQ(guids(reader.Forms()), c.ExpectedForms) << c.Caller;
+    // Listed shooters in the caller's order; otherwise the ones the records use.
+    QStringList shooters = guids(reader.Shooters());
+    if (!c.Options.testFlag(soShooters))
+      shooters.sort();
+    QStringList expectedShooters{GuidToText(bob), GuidToText(ann)};
+    if (!c.Options.testFlag(soShooters))
+      expectedShooters.sort();
+    EXPECT_EQ(shooters, expectedShooters) << c.Caller;
+    EXPECT_EQ(guids(reader.Ranges()).size(), 2) << c.Caller;
+    for (int i = 0; i < reader.Details().Count(); ++i) {
+      const TRecordKeys &keys = reader.Details().Data(i)->Keys();
+      EXPECT_NE(reader.Shooters().ByGuid(keys.ShooterName()), nullptr) << c.Caller << " " << i;
+      EXPECT_NE(reader.Forms().ByGuid(keys.FormName()), nullptr) << c.Caller << " " << i;
+      EXPECT_NE(reader.Ranges().ByGuid(keys.RangeName()), nullptr) << c.Caller << " " << i;
+    }
+    EXPECT_EQ(exporter.RecordsWritten(), 3) << c.Caller;
+    EXPECT_EQ(exporter.FormsWritten().size(), std::size_t(c.ExpectedForms.size())) << c.Caller;
+    EXPECT_EQ(exporter.ShootersWritten().size(), 2u) << c.Caller;
   }
-  const QStringList shooters = AttributeValues(document, QStringLiteral("shooter"), QStringLiteral("uid"));
-  EXPECT_EQ(shooters, (QStringList{GuidToText(data.Shooter), EmptyGuid}));
-  EXPECT_EQ(AttributeValues(document, QStringLiteral("form"), QStringLiteral("uid")).first(), GuidToText(data.Form));
-  EXPECT_EQ(AttributeValues(document, QStringLiteral("range"), QStringLiteral("uid")).first(), GuidToText(data.Range));
 }
 
 TEST(XMLExport, UnknownItemsAreSkippedSilently) {

@@ -113,9 +113,14 @@ TEST(XMLImport, VersionsBelowTwoAreRefused) {
     TRead read;
     EXPECT_EQ(read.Run(c.Document), c.Ok) << c.Document.toStdString();
     EXPECT_EQ(read.Reader.Version(), c.Version);
-    EXPECT_EQ(read.Failures(), c.Ok ? QStringList()
-                                    : QStringList{QStringLiteral(
-                                          "Import failure: the provided input is not a valid version for import")});
+    if (c.Ok) {
+      EXPECT_EQ(read.Failures(), QStringList());
+      continue;
+    }
+    ASSERT_EQ(read.Failures().size(), 1);
+    EXPECT_TRUE(read.Failures()[0].startsWith(
+        QStringLiteral("Import failure: the provided input is not a valid version for import: the input ")))
+        << read.Failures()[0].toStdString();
   }
 }
 
@@ -155,7 +160,9 @@ TEST(XMLImport, BrokenInputsGiveTheirStatedErrors) {
   const std::map<QString, QString> expected{
       {"not-well-formed.xml", malformed("not-well-formed.xml", "")},
       {"empty.xml", malformed("empty.xml", "No document element found at line 1, column 1")},
-      {"other-root.xml", rootFailure},
+      {"other-root.xml", rootFailure + QStringLiteral(": %1/other-root.xml is not a Vantoro document (its root "
+                                                      "element is \"cylindra\")")
+                                           .arg(folderPath)},
       {"text-only.xml", malformed("text-only.xml", "")},
       {"form-missing-uid.xml", "\"uid\" is missing in forms/form[1]"},
       {"form-malformed-uid.xml", "uid \"22222222-2222-3333-4444-555555555555\" of forms/form[1] is not a GUID"},
@@ -175,6 +182,8 @@ TEST(XMLImport, BrokenInputsGiveTheirStatedErrors) {
       {"shot-missing-sighter.xml", "\"sighter\" is missing in records/record[1]/shots/shot[2]"},
       {"shot-missing-fallxmm.xml", "\"fallXmm\" is missing in records/record[1]/shots/shot[1]"},
       {"attribute-missing-name.xml", "\"name\" is missing in records/record[1]/attributes/attribute[1]"},
+      // Places count on over later sections and lists of the same kind.
+      {"later-section-shot-missing-sighter.xml", "\"sighter\" is missing in records/record[2]/shots/shot[3]"},
   };
   const QDir folder(TestSupport::TestDataPath(QStringLiteral("interchange/data/broken")));
   const QStringList files = folder.entryList(QDir::Files, QDir::Name);
@@ -195,6 +204,10 @@ TEST(XMLImport, BrokenInputsGiveTheirStatedErrors) {
       EXPECT_TRUE(messages.back().Value.toString().startsWith(want))
           << file.toStdString() << ": " << messages.back().Value.toString().toStdString();
     } catch (const EVantoroError &e) {
+      // The file, then the item's place and what is wrong with it.
+      EXPECT_TRUE(
+          e.Message().startsWith(QStringLiteral("Import failure: %1 cannot be read: ").arg(folder.filePath(file))))
+          << e.Message().toStdString();
       EXPECT_TRUE(e.Message().contains(want)) << file.toStdString() << ": " << e.Message().toStdString();
     }
   }
@@ -390,27 +403,61 @@ TEST(XMLImport, CopiesAreReadWithTheEmptyGuid) {
   EXPECT_TRUE(read.Reader.Shooters().Data(0)->Guid().isNull());
 }
 
-TEST(XMLImport, ASectionEndsAtARangeWithoutRingsOrARecordWithoutShotsOrAttributes) {
-  {
+// Nothing ends the reading early: a missing list reads as empty, a list or section given twice is
+// read whole, and everything after them is read.
+TEST(XMLImport, MissingOrRepeatedListsAndSectionsAreReadWhole) {
+  const QByteArray ring =
+      "<ring radius=\"5\"><color ring=\"0\" border=\"0\"/><score major=\"1\" minor=\"0\">1</score></ring>";
+  const QByteArray shot =
+      "<shot sighter=\"false\" miss=\"false\" fallXmm=\"1\" fallYmm=\"2\" sightX=\"0\" sightY=\"0\" "
+      "call=\"\"/>";
+  const QByteArray attribute = "<attribute name=\"Rifle\">Swing</attribute>";
+  const QByteArray oneRing = "<rings>" + ring + "</rings>";
+  const QByteArray oneShot = "<shots>" + shot + "</shots>";
+  const QByteArray oneAttribute = "<attributes>" + attribute + "</attributes>";
+  const QByteArray goodRange = Range("A", oneRing);
+  const QByteArray goodRecord = Record(oneShot, oneAttribute);
+  struct TCase {
+    const char *Name;
+    QByteArray Body;
+    int Ranges, Rings, Records, Shots, Attributes;
+  };
+  const TCase cases[] = {
+      {"range without rings", "<ranges>" + goodRange + Range("B", "") + goodRange + goodRange + "</ranges>", 4, 3, 0, 0,
+       0},
+      {"range with two rings lists", "<ranges>" + Range("B", oneRing + oneRing) + goodRange + "</ranges>", 2, 3, 0, 0,
+       0},
+      {"record without shots",
+       "<records>" + goodRecord + Record("", oneAttribute) + goodRecord + goodRecord + "</records>", 0, 0, 4, 3, 4},
+      {"record without attributes",
+       "<records>" + goodRecord + Record(oneShot, "") + goodRecord + goodRecord + "</records>", 0, 0, 4, 4, 3},
+      {"record without either", "<records>" + Record("", "") + goodRecord + "</records>", 0, 0, 2, 1, 1},
+      {"record with two lists of each",
+       "<records>" + Record(oneShot + oneShot, oneAttribute + oneAttribute) + goodRecord + "</records>", 0, 0, 2, 3, 3},
+      {"sections given twice",
+       "<ranges>" + goodRange + "</ranges><records>" + goodRecord + "</records><ranges>" + goodRange +
+           "</ranges><records>" + goodRecord + goodRecord + "</records>",
+       2, 2, 3, 3, 3},
+  };
+  for (const TCase &c : cases) {
     TRead read;
-    const QByteArray ranges = "<ranges>" +
-                              Range("A", "<rings><ring radius=\"5\"><color ring=\"0\" border=\"0\"/>"
-                                         "<score major=\"1\" minor=\"0\">1</score></ring></rings>") +
-                              Range("B", "") + Range("C", "<rings/>") + "</ranges>";
-    ASSERT_TRUE(read.Run(Document(ranges.constData())));
-    ASSERT_EQ(read.Reader.Ranges().Count(), 2);
-    EXPECT_EQ(read.Reader.Ranges().Data(0)->Rings().Count(), 1);
-    EXPECT_EQ(read.Reader.Ranges().Data(1)->Name(), QStringLiteral("B"));
-    EXPECT_EQ(read.Reader.Ranges().Data(1)->Rings().Count(), 0);
-  }
-  for (const auto &[shots, attributes] : {std::pair<const char *, const char *>{"", "<attributes/>"},
-                                          std::pair<const char *, const char *>{"<shots/>", ""}}) {
-    TRead read;
-    const QByteArray records = "<records>" + Record("<shots/>", "<attributes/>") + Record(shots, attributes) +
-                               Record("<shots/>", "<attributes/>") + "</records>";
-    ASSERT_TRUE(read.Run(Document(records.constData())));
-    EXPECT_EQ(read.Reader.Details().Count(), 2);
-    EXPECT_EQ(read.Reader.Details().Data(1)->Elevation(), 1); // read up to the missing element
+    ASSERT_TRUE(read.Run(Document(c.Body.constData()))) << c.Name;
+    const TXMLImport &reader = read.Reader;
+    int rings = 0, shots = 0, attributes = 0;
+    for (int i = 0; i < reader.Ranges().Count(); ++i)
+      rings += reader.Ranges().Data(i)->Rings().Count();
+    for (int i = 0; i < reader.Details().Count(); ++i) {
+      shots += reader.Details().Data(i)->Shots().Count();
+      attributes += int(reader.AttributePairsForRecord(i).size());
+      EXPECT_EQ(reader.Details().Data(i)->Elevation(), 1) << c.Name << " " << i;
+    }
+    EXPECT_EQ(reader.Ranges().Count(), c.Ranges) << c.Name;
+    EXPECT_EQ(rings, c.Rings) << c.Name;
+    EXPECT_EQ(reader.Details().Count(), c.Records) << c.Name;
+    EXPECT_EQ(shots, c.Shots) << c.Name;
+    EXPECT_EQ(attributes, c.Attributes) << c.Name;
+    // Every item was looked at: the progress covers the whole document.
+    EXPECT_EQ(read.Ticks(), read.Messages[1].Value.toInt() - 1) << c.Name;
   }
 }
 
