@@ -4,6 +4,7 @@
 #include "foundation/uGlobal.h"
 #include "interchange/uXMLExport.h"
 #include "interchange/uXMLImport.h"
+#include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
@@ -13,6 +14,49 @@
 
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The database's item the key names, or the document's one added to the database (once, with its
+// GUID); false when neither has it.
+bool ResolveKey(TProviderBase &databaseItems, const TProviderBase &documentItems, const QString &key) {
+  const QUuid guid = TextToGuid(key);
+  if (guid.isNull())
+    return false;
+  if (databaseItems.ByGuid(guid))
+    return true;
+  const TProviderItem *carried = documentItems.ByGuid(guid);
+  if (!carried)
+    return false;
+  TProviderItem *item = databaseItems.Add();
+  item->Data()->Assign(*carried->Data());
+  item->Data()->SetId(0);
+  item->SetStatus(isNew);
+  return true;
+}
+
+// Records pasted into another database than the one they were copied from name shooters, forms or
+// ranges it may not hold: those the document carries are added, and a record naming one that is in
+// neither stops the paste, since it would be stored pointing nowhere.
+void AddItemsTheRecordsUse(TShootSqlDatabase &database, const TXMLImport &reader, TProviderDetailsSql &records) {
+  database.Initialise();
+  int unresolved = 0;
+  for (int i = 0; i < records.Count(); ++i) {
+    const TRecordKeys &keys = records.Data(i)->Keys();
+    const bool shooter = ResolveKey(*database.Shooters(), reader.Shooters(), keys.ShooterName());
+    const bool form = ResolveKey(*database.Forms(), reader.Forms(), keys.FormName());
+    const bool range = ResolveKey(*database.Ranges(), reader.Ranges(), keys.RangeName());
+    if (!shooter || !form || !range)
+      ++unresolved;
+  }
+  if (unresolved > 0)
+    throw EVantoroError(QStringLiteral("%1 of the records on the clipboard name a shooter, form or range that is "
+                                       "neither in this database nor on the clipboard.")
+                            .arg(unresolved));
+  database.Commit();
+}
+
+} // namespace
 
 QByteArray RecordClipboardDocument(TShootSqlDatabase &database, TProviderDetailsSql &records, bool asCopy) {
   QByteArray bytes;
@@ -32,6 +76,9 @@ QByteArray RecordClipboardDocument(TShootSqlDatabase &database, TProviderDetails
 TPasteResult PasteRecords(TShootSqlDatabase &database, const QByteArray &document,
                           const std::optional<TPasteTarget> &target) {
   TXMLImport reader;
+  // The shooters, forms and ranges the records use travel with them, for a paste into another
+  // database.
+  reader.SetImportOptions(TSerializeOptions{soForms, soRanges, soShooters});
   QString failure;
   if (!reader.ExecuteBytes(document, [&failure](int number, const QVariant &value) {
         if (number == TXMLImport::MsgFailure)
@@ -77,7 +124,14 @@ TPasteResult PasteRecords(TShootSqlDatabase &database, const QByteArray &documen
     result.Records.append(item->Data()->PrimaryKey());
     attributes.emplace_back(item->Data()->PrimaryKey(), i);
   }
-  database.DetailsInterface().CommitRecordset(*added);
+  try {
+    AddItemsTheRecordsUse(database, reader, *added);
+    database.DetailsInterface().CommitRecordset(*added);
+  } catch (...) {
+    // Items added to the loaded collections are dropped with the transaction.
+    database.Reload();
+    throw;
+  }
 
   tags.BeginUpdate();
   try {

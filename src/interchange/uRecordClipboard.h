@@ -40,7 +40,8 @@ struct TPasteResult {
 // Pastes the document. Copies become new records (with their attributes) under the target; cut
 // records already stored are moved to the target (or left where they are without one); cut records
 // that this database does not hold (cut in another copy of the program) are added with their own
-// GUIDs. Raises EVantoroError when the document cannot be read or the database fails; nothing is
-// then changed.
+// GUIDs. Shooters, forms and ranges the records use that this database lacks are added from the
+// document. Raises EVantoroError when the document cannot be read, a record names a shooter, form or
+// range found in neither, or the database fails; nothing is then changed.
 TPasteResult PasteRecords(TShootSqlDatabase &database, const QByteArray &document,
                           const std::optional<TPasteTarget> &target);

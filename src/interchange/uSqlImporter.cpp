@@ -486,7 +486,8 @@ void TShootSqlImporterBase::EndImport(bool commit, QString &commitError) {
   FBackupMade = false;
   FBackupKept = false;
   if (!commit)
-    ReloadCollections();
+    // Items the failed steps added or changed in memory go.
+    FDatabase.Reload();
   if (!restoreError.isEmpty())
     throw EVantoroError(restoreError);
 }
@@ -592,19 +593,6 @@ QString TShootSqlImporterBase::UnresolvedRecordsMessage(const TUnresolvedRecords
   if (count > shown)
     text += QStringLiteral("\n  and %1 more").arg(count - shown);
   return text;
-}
-
-void TShootSqlImporterBase::ReloadCollections() {
-  // Items the failed steps added or changed in memory go; the collections read the database again.
-  // They are reloaded in place, so that whoever holds them keeps valid pointers.
-  if (!FDatabase.Initialised())
-    return;
-  for (TProviderBase *provider :
-       {static_cast<TProviderBase *>(FDatabase.Forms()), static_cast<TProviderBase *>(FDatabase.Shooters()),
-        static_cast<TProviderBase *>(FDatabase.Ranges())}) {
-    provider->Clear();
-    provider->Read();
-  }
 }
 
 TImportSummary TShootSqlImporterBase::ExecuteThreaded(const TImportItemStatesSet &actions, const TTaskMessage &comm,

@@ -252,7 +252,6 @@ private:
   // Commits (when asked) or rolls back; `commitError` says why a commit failed (the import is then
   // rolled back). Raises EVantoroError when the database could not be restored.
   void EndImport(bool commit, QString &commitError);
-  void ReloadCollections();
   // Records already in the database that name the imported item refer to the database's instead.
   void RepointExistingRecords(TImportKind kind, const QString &importedGuid, const QString &databaseGuid);
   // The stored records' key is one the database's collection of the kind holds.

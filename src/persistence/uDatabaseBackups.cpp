@@ -255,19 +255,6 @@ void CheckRestorable(const TShootSqlDatabase &database, const QString &backupFil
   }
 }
 
-// The loaded forms, shooters and ranges read the database again. In place, so that whoever holds
-// the collections keeps valid pointers to them (not to their items).
-void ReloadCollections(TShootSqlDatabase &database) {
-  if (!database.Initialised())
-    return;
-  for (TProviderBase *provider :
-       {static_cast<TProviderBase *>(database.Forms()), static_cast<TProviderBase *>(database.Shooters()),
-        static_cast<TProviderBase *>(database.Ranges())}) {
-    provider->Clear();
-    provider->Read();
-  }
-}
-
 } // namespace
 
 QString TDatabaseBackups::FolderOf(const QString &databaseFile) {
@@ -330,7 +317,7 @@ QString TDatabaseBackups::Restore(TShootSqlDatabase &database, const QString &ba
   try {
     SqliteBackup::RestoreFrom(connection, backupFile);
   } catch (const EVantoroError &error) {
-    ReloadCollections(database);
+    database.Reload();
     throw EVantoroError(QStringLiteral("The database was not restored from \"%1\": %2\nThe database as it was before "
                                        "is kept in \"%3\".")
                             .arg(backupFile, error.Message(), before));
@@ -339,10 +326,10 @@ QString TDatabaseBackups::Restore(TShootSqlDatabase &database, const QString &ba
   try {
     database.StructureCheck();
   } catch (...) {
-    ReloadCollections(database);
+    database.Reload();
     throw;
   }
-  ReloadCollections(database);
+  database.Reload();
   Prune(database.FileName(), {before, QFileInfo(backupFile).absoluteFilePath()});
   return before;
 }

@@ -97,6 +97,9 @@ public:
   void Initialise();
   // Drops the loaded collections and loads them again.
   void Reinitialise();
+  // Reads the loaded collections again in place, dropping changes not written (after a rollback or
+  // a restore), so that whoever holds the collections keeps valid pointers to them.
+  void Reload();
   // Writes the pending changes of forms, shooters and ranges, in that order.
   void Commit();
 

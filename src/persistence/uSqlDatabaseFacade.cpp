@@ -64,6 +64,17 @@ void TShootSqlDatabase::Reinitialise() {
   Initialise();
 }
 
+void TShootSqlDatabase::Reload() {
+  if (!FInitialised)
+    return;
+  for (TProviderBase *provider :
+       {static_cast<TProviderBase *>(FForms.get()), static_cast<TProviderBase *>(FShooters.get()),
+        static_cast<TProviderBase *>(FRanges.get())}) {
+    provider->Clear();
+    provider->Read();
+  }
+}
+
 void TShootSqlDatabase::Commit() {
   if (FForms)
     FFormInterface->CommitRecordset(*FForms);
