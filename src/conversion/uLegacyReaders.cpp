@@ -229,7 +229,7 @@ void TReaderRange::ReadAddRecords(TProviderBase &provider) {
                           DistanceToFloat(QStringLiteral("1"), measurement);
   const int width = file.ReadInteger(cRangeSection, QStringLiteral("Width"), -1);
   const int height = file.ReadInteger(cRangeSection, QStringLiteral("Height"), -1);
-  if (!(distance > 0))
+  if (!(distance > 0) || !std::isfinite(distance))
     return LeftOut(QStringLiteral("its distance is missing or not a number above 0"));
   if (width < 1)
     return LeftOut(QStringLiteral("its width is missing or not a whole number above 0"));

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <functional>
+#include <ostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,9 @@ struct TBadCase {
   // What the database must hold afterwards (null: nothing beyond the common checks).
   std::function<void(TShootSqlDatabase &database)> Check;
 };
+
+// Failures name the case rather than dumping its bytes.
+[[maybe_unused]] void PrintTo(const TBadCase &badCase, std::ostream *os) { *os << badCase.Name; }
 
 void Write(const QString &fileName, const QByteArray &bytes) {
   QFile file(fileName);
@@ -82,6 +86,11 @@ const TBadCase cCases[] = {
     {"EmptyRange", [](const QString &l, const QString &) { Write(l + "/Ranges/Empty.rr", ""); },
      "Ranges/Empty.rr was left out: its distance is missing",
      [](TShootSqlDatabase &db) { EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM tblRanges"), 2); }},
+    {"DistanceBeyondAnyNumber",
+     [](const QString &l, const QString &) {
+       Write(l + "/Ranges/Far.rr", "[Range]\nMeasurement=Yards\nDistance=1e308\nWidth=100\nHeight=100\n");
+     },
+     "Ranges/Far.rr was left out: its distance", nullptr},
     {"NonNumericWidth",
      [](const QString &l, const QString &) {
        Write(l + "/Ranges/Wide.rr", "[Range]\nDistance=300\nWidth=wide\nHeight=100\n");
