@@ -105,6 +105,15 @@ void TDbConversion::LogException(const QString &className, const QString &messag
   Log(QStringLiteral("   ") + className + QStringLiteral(": ") + message);
 }
 
+void TDbConversion::LogException(const std::exception &error) const {
+  if (const auto *database = dynamic_cast<const EDatabaseError *>(&error))
+    LogException(QStringLiteral("EDatabaseError"), database->Message());
+  else if (const auto *vantoro = dynamic_cast<const EVantoroError *>(&error))
+    LogException(QStringLiteral("EVantoroError"), vantoro->Message());
+  else
+    LogException(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()));
+}
+
 bool TDbConversion::IsAvailable(const QString &group) const {
   if (!FDisciplines)
     return CheckAvailability(group);
@@ -133,10 +142,8 @@ TDbConversionResult TDbConversion::ConvertDatabase() {
       transaction->Commit();
     } catch (const std::exception &error) {
       // The transaction has been rolled back: the database is as it was before the run.
-      const auto *vantoroError = dynamic_cast<const EVantoroError *>(&error);
       Failed();
-      LogException(vantoroError ? QStringLiteral("EDatabaseError") : QStringLiteral("Exception"),
-                   vantoroError ? vantoroError->Message() : QString::fromLocal8Bit(error.what()));
+      LogException(error);
       Log(QStringLiteral("  Nothing was written to the database; the conversion can simply run again."));
       result.Errors = true;
       result.Converted = false;
@@ -183,7 +190,7 @@ void TDbConversion::ReloadCollections() {
   try {
     FDatabase.Reinitialise();
   } catch (const EVantoroError &error) {
-    LogException(QStringLiteral("EDatabaseError"), error.Message());
+    LogException(error);
   }
 }
 
@@ -269,10 +276,8 @@ bool TDbConversion::WriteLegacy(TShootDatabase &legacy, TDbConversionResult &res
     transaction.Commit();
   } catch (const std::exception &error) {
     // The legacy part has been rolled back: nothing of the earlier database is in the new one.
-    const auto *vantoroError = dynamic_cast<const EVantoroError *>(&error);
     Failed();
-    LogException(vantoroError ? QStringLiteral("EDatabaseError") : QStringLiteral("Exception"),
-                 vantoroError ? vantoroError->Message() : QString::fromLocal8Bit(error.what()));
+    LogException(error);
     Log(QStringLiteral("  Nothing was copied from the old database; it will be converted again at the next start."));
     result.Errors = true;
     return false;
@@ -305,10 +310,8 @@ bool TDbConversion::Populate(TDbConversionResult &result) {
     FDatabase.Commit();
     transaction.Commit();
   } catch (const std::exception &error) {
-    const auto *vantoroError = dynamic_cast<const EVantoroError *>(&error);
     Failed(QStringLiteral("PopulateDetails"));
-    LogException(vantoroError ? QStringLiteral("EDatabaseError") : QStringLiteral("Exception"),
-                 vantoroError ? vantoroError->Message() : QString::fromLocal8Bit(error.what()));
+    LogException(error);
     Log(QStringLiteral("  The built-in ranges will be loaded again at the next start."));
     result.Errors = true;
     ReloadCollections();

@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -90,6 +91,8 @@ private:
   void Step(const QString &step) const;
   void Failed(const QString &step = QString()) const;
   void LogException(const QString &className, const QString &message) const;
+  // The error's class (EDatabaseError, EVantoroError or another exception) and message.
+  void LogException(const std::exception &error) const;
   // The earlier database as read, with what was left out logged; null when it could not be read.
   std::unique_ptr<TShootDatabase> ReadLegacy(TDbConversionResult &result);
   // Opens the run's transaction, after the caller's BeforeWriting.

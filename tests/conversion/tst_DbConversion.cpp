@@ -219,7 +219,7 @@ TEST_F(DbConversion, ABeforeWritingStepThatFailsStopsTheRunBeforeAnythingIsWritt
   EXPECT_TRUE(result.Errors);
   EXPECT_FALSE(result.Converted);
   EXPECT_FALSE(result.Populated);
-  EXPECT_TRUE(Log.contains(QStringLiteral("   EDatabaseError: No space left on device")));
+  EXPECT_TRUE(Log.contains(QStringLiteral("   EVantoroError: No space left on device")));
   EXPECT_EQ(Count(*database, SqlTables::Shooters), 0);
   EXPECT_EQ(Count(*database, SqlTables::Ranges), 0);
 
