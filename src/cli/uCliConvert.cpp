@@ -1,6 +1,7 @@
 // vantoro-cli convert: the one-off work of the program's first start without a window. Copies an
 // earlier file database into the database and loads the built-in ranges, printing the log as the
-// conversion dialog shows it; the exit code is non-zero when the run had errors.
+// conversion dialog shows it, line by line as the work goes on; the exit code is non-zero when the run
+// had errors, and a folder that holds no old database is named on standard error.
 
 #include "cli/uCliCommon.h"
 
@@ -27,8 +28,10 @@ int RunConvert(TCliContext &context) {
   }
 
   TDbConversion work(context.Database(), [&context](int number, const QVariant &value) {
-    if (number == TDbConversion::MsgLog)
+    if (number == TDbConversion::MsgLog) {
       context.Out() << value.toString() << "\n";
+      context.Out().flush();
+    }
   });
   if (legacy)
     work.SetLegacySource(TLegacySource::Beneath(*legacy));
@@ -41,6 +44,8 @@ int RunConvert(TCliContext &context) {
       settings.SetDatabasePopulated(true);
     settings.Commit();
   }
+  if (!result.Failure.isEmpty())
+    context.Err() << "vantoro-cli convert: " << result.Failure << "\n";
   if (result.Errors) {
     context.Err() << "vantoro-cli convert: the run had errors (see the log above)\n";
     return 1;

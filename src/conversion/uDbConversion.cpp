@@ -9,7 +9,10 @@
 #include "interchange/uXMLImport.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlTables.h"
 #include "persistence/uSqlite.h"
+
+#include <QSet>
 
 #include <exception>
 #include <memory>
@@ -49,6 +52,17 @@ void CopyAsNew(TProviderBase &legacy, TProviderBase &copy) {
   }
 }
 
+// The GUID texts of a table's rows.
+QSet<QString> StoredGuids(TSqliteConnection &connection, const QString &table) {
+  QSet<QString> guids;
+  TSqliteStatement rows = connection.Prepare(QStringLiteral("SELECT guid FROM ") + table);
+  while (rows.Step())
+    guids.insert(GuidToText(TextToGuid(rows.ColumnText(0))));
+  return guids;
+}
+
+QString AlreadyStored() { return QStringLiteral(" is in the database already"); }
+
 bool ReadBool(const QVariantMap &parameters, const QString &name) {
   const QVariant value = parameters.value(name);
   if (value.typeId() != QMetaType::Bool)
@@ -75,6 +89,12 @@ void TDbConversion::Log(const QString &line) const {
     FMessage(MsgLog, line);
 }
 
+void TDbConversion::Step(const QString &step) const {
+  if (FStepHook)
+    FStepHook(step);
+  Log(step);
+}
+
 void TDbConversion::Failed(const QString &step) const {
   if (FMessage)
     FMessage(MsgFailed, step);
@@ -83,6 +103,15 @@ void TDbConversion::Failed(const QString &step) const {
 void TDbConversion::LogException(const QString &className, const QString &message) const {
   Log(QStringLiteral("  ERROR: An exception occured"));
   Log(QStringLiteral("   ") + className + QStringLiteral(": ") + message);
+}
+
+void TDbConversion::LogException(const std::exception &error) const {
+  if (const auto *database = dynamic_cast<const EDatabaseError *>(&error))
+    LogException(QStringLiteral("EDatabaseError"), database->Message());
+  else if (const auto *vantoro = dynamic_cast<const EVantoroError *>(&error))
+    LogException(QStringLiteral("EVantoroError"), vantoro->Message());
+  else
+    LogException(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()));
 }
 
 bool TDbConversion::IsAvailable(const QString &group) const {
@@ -94,28 +123,40 @@ bool TDbConversion::IsAvailable(const QString &group) const {
 TDbConversionResult TDbConversion::ConvertDatabase() {
   TDbConversionResult result;
   Log(QStringLiteral("Opening New Database"));
-  bool wroteLegacy = false;
+  std::unique_ptr<TShootDatabase> legacy;
   if (FConvert) {
     Log(QStringLiteral("Reading Old Database. . ."));
-    result.Converted = ConvertLegacy(result);
-    wroteLegacy = result.Converted;
+    legacy = ReadLegacy(result);
   }
-  if (FPopulate) {
-    Log(QStringLiteral("Reading Population Datafile. . ."));
-    // Collections loaded before the legacy data went in do not know the copies of built-in ranges;
-    // load them again so that those copies are refreshed instead of added twice.
-    if (wroteLegacy && FDatabase.Initialised())
-      FDatabase.Reinitialise();
-    else
-      FDatabase.Initialise();
-    result.Populated = Populate(result);
+  if (legacy || FPopulate) {
+    try {
+      const std::unique_ptr<TSqliteTransaction> transaction = BeginWriting();
+      if (legacy)
+        result.Converted = WriteLegacy(*legacy, result);
+      if (FPopulate) {
+        Step(QStringLiteral("Reading Population Datafile. . ."));
+        result.Populated = Populate(result);
+      }
+      if (FStepHook)
+        FStepHook(StepCommit);
+      transaction->Commit();
+    } catch (const std::exception &error) {
+      // The transaction has been rolled back: the database is as it was before the run.
+      Failed();
+      LogException(error);
+      Log(QStringLiteral("  Nothing was written to the database; the conversion can simply run again."));
+      result.Errors = true;
+      result.Converted = false;
+      result.Populated = false;
+      ReloadCollections();
+    }
   }
   Log(QString());
   Log(QStringLiteral("Completed"));
   return result;
 }
 
-bool TDbConversion::ConvertLegacy(TDbConversionResult &result) {
+std::unique_ptr<TShootDatabase> TDbConversion::ReadLegacy(TDbConversionResult &result) {
   std::unique_ptr<TShootDatabase> legacy;
   try {
     legacy = std::make_unique<TShootDatabase>(FSourceSet ? FSource : TLegacySource::Default());
@@ -123,9 +164,37 @@ bool TDbConversion::ConvertLegacy(TDbConversionResult &result) {
     Failed(QStringLiteral("ReadOldDatabase"));
     LogException(QStringLiteral("EVantoroError"), error.Message());
     result.Errors = true;
-    return false;
+    result.Failure = error.Message();
+    return nullptr;
   }
+  for (const QString &line : legacy->Report().Lines())
+    Log(QStringLiteral("  ") + line);
+  if (legacy->Report().AnythingLeftOut()) {
+    Failed(QStringLiteral("ReadOldDatabase"));
+    result.Errors = true;
+  }
+  return legacy;
+}
 
+std::unique_ptr<TSqliteTransaction> TDbConversion::BeginWriting() {
+  // The one place where the run starts to change the database.
+  if (FBeforeWriting)
+    FBeforeWriting();
+  return std::make_unique<TSqliteTransaction>(FDatabase.Connection());
+}
+
+void TDbConversion::ReloadCollections() {
+  // Loaded forms and ranges may claim rows that were rolled back; read them again as stored.
+  if (!FDatabase.Initialised())
+    return;
+  try {
+    FDatabase.Reinitialise();
+  } catch (const EVantoroError &error) {
+    LogException(error);
+  }
+}
+
+bool TDbConversion::WriteLegacy(TShootDatabase &legacy, TDbConversionResult &result) {
   TSqliteConnection &connection = FDatabase.Connection();
   const QString alias = FDatabase.Name();
   TInsertWriter<TSqlShooterInterface> shooterWriter(connection);
@@ -144,35 +213,48 @@ bool TDbConversion::ConvertLegacy(TDbConversionResult &result) {
   bool recordsValid = true;
   try {
     TSqliteTransaction transaction(connection);
-    const auto convertKind = [&](const QString &plural, TProviderBase &source, TProviderBase &copy, auto &writer) {
-      Log(QStringLiteral("Enumerating ") + plural);
-      for (int i = 0; i < source.Count(); ++i)
-        Log(QStringLiteral("  %1 %2").arg(i).arg(EntityName(source.ItemAt(i)->Data())));
-      Log(QStringLiteral("Copying ") + plural);
+    // An item whose GUID the database holds already (an earlier run, a built-in range) is that
+    // item: it is not written again, and the records refer to the stored one.
+    const auto convertKind = [&](const QString &plural, const QString &table, TProviderBase &source,
+                                 TProviderBase &copy, auto &writer) {
+      const QSet<QString> stored = StoredGuids(connection, FDatabase.GetTableName(table));
+      Step(QStringLiteral("Enumerating ") + plural);
+      for (int i = 0; i < source.Count(); ++i) {
+        const TRifleRecordBase *data = source.ItemAt(i)->Data();
+        Step(QStringLiteral("  %1 %2%3")
+                 .arg(i)
+                 .arg(EntityName(data), stored.contains(data->PrimaryKey()) ? AlreadyStored() : QString()));
+      }
+      Step(QStringLiteral("Copying ") + plural);
       CopyAsNew(source, copy);
-      Log(QStringLiteral("Writing ") + plural);
+      for (int i = 0; i < copy.Count(); ++i)
+        if (stored.contains(copy.ItemAt(i)->Data()->PrimaryKey()))
+          copy.ItemAt(i)->SetStatus(isNormal);
+      Step(QStringLiteral("Writing ") + plural);
       writer.InsertNew(copy);
     };
-    convertKind(QStringLiteral("Shooters"), legacy->Shooters(), shooters, shooterWriter);
-    convertKind(QStringLiteral("Forms"), legacy->Forms(), forms, formWriter);
-    convertKind(QStringLiteral("Ranges"), legacy->Ranges(), ranges, rangeWriter);
+    convertKind(QStringLiteral("Shooters"), SqlTables::Shooters, legacy.Shooters(), shooters, shooterWriter);
+    convertKind(QStringLiteral("Forms"), SqlTables::Forms, legacy.Forms(), forms, formWriter);
+    convertKind(QStringLiteral("Ranges"), SqlTables::Ranges, legacy.Ranges(), ranges, rangeWriter);
 
-    Log(QStringLiteral("Enumerating Records"));
-    TProviderRecord &records = legacy->Records();
+    const QSet<QString> storedRecords = StoredGuids(connection, FDatabase.GetTableName(SqlTables::Records));
+    Step(QStringLiteral("Enumerating Records"));
+    TProviderRecord &records = legacy.Records();
     for (int j = 0; j < records.Count(); ++j) {
       const TProviderRecordItem &record = *records.ItemAt(j);
       const TShootDetails &card = *record.DataDetails()->Data();
       const QString date = DateTimeToSqlStr(card.Date());
       if (record.DataRange() && record.DataForm())
-        Log(QStringLiteral("  %1 %2 (%3, %4) @ %5")
-                .arg(j)
-                .arg(card.Keys().ShooterName(), card.Keys().RangeName(), card.Keys().FormName(), date));
+        Step(QStringLiteral("  %1 %2 (%3, %4) @ %5%6")
+                 .arg(j)
+                 .arg(card.Keys().ShooterName(), card.Keys().RangeName(), card.Keys().FormName(), date,
+                      storedRecords.contains(card.PrimaryKey()) ? AlreadyStored() : QString()));
       else
-        Log(QStringLiteral("  %1 %2 @ %3 is invalid").arg(j).arg(card.Keys().ShooterName(), date));
+        Step(QStringLiteral("  %1 %2 @ %3 is invalid").arg(j).arg(card.Keys().ShooterName(), date));
     }
-    Log(QStringLiteral("Copying Records"));
-    CopyAsNew(legacy->Details(), details);
-    Log(QStringLiteral("Normalising Records"));
+    Step(QStringLiteral("Copying Records"));
+    CopyAsNew(legacy.Details(), details);
+    Step(QStringLiteral("Normalising Records"));
     for (int j = 0; j < records.Count(); ++j) {
       const TProviderRecordItem &record = *records.ItemAt(j);
       TProviderDetailsItem &copy = *details.ItemAt(j);
@@ -183,23 +265,19 @@ bool TDbConversion::ConvertLegacy(TDbConversionResult &result) {
         recordsValid = false;
         continue;
       }
+      if (storedRecords.contains(copy.Data()->PrimaryKey()))
+        copy.SetStatus(isNormal);
       keys.SetShooterName(record.DataShooter()->Data()->PrimaryKey());
       keys.SetFormName(record.DataForm()->Data()->PrimaryKey());
       keys.SetRangeName(record.DataRange()->Data()->PrimaryKey());
     }
-    Log(QStringLiteral("Writing Records"));
+    Step(QStringLiteral("Writing Records"));
     detailsWriter.InsertNew(details);
     transaction.Commit();
-  } catch (const EVantoroError &error) {
-    // The transaction has been rolled back: nothing of the earlier database is in the new one.
-    Failed();
-    LogException(QStringLiteral("EDatabaseError"), error.Message());
-    Log(QStringLiteral("  Nothing was copied from the old database; it will be converted again at the next start."));
-    result.Errors = true;
-    return false;
   } catch (const std::exception &error) {
+    // The legacy part has been rolled back: nothing of the earlier database is in the new one.
     Failed();
-    LogException(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()));
+    LogException(error);
     Log(QStringLiteral("  Nothing was copied from the old database; it will be converted again at the next start."));
     result.Errors = true;
     return false;
@@ -212,28 +290,38 @@ bool TDbConversion::ConvertLegacy(TDbConversionResult &result) {
 }
 
 bool TDbConversion::Populate(TDbConversionResult &result) {
-  // A ranges file that cannot be read whole is an error to show, but retrying at every start would
-  // not mend it: only a database error leaves the loading to do.
-  if (!PopulateRanges(*FDatabase.Ranges())) {
-    Failed(QStringLiteral("PopulateDetails"));
-    result.Errors = true;
-  }
-  Log(QStringLiteral("Adding Forms"));
-  AddBuiltInForms(*FDatabase.Forms());
   try {
+    // The built-in ranges stand or fall on their own within the run.
+    TSqliteTransaction transaction(FDatabase.Connection());
+    // Collections loaded before the legacy data went in do not know the copies of built-in ranges;
+    // load them again so that those copies are refreshed instead of added twice.
+    if (FDatabase.Initialised())
+      FDatabase.Reinitialise();
+    else
+      FDatabase.Initialise();
+    // A ranges file that cannot be read whole is an error to show, but retrying at every start would
+    // not mend it: only a database error leaves the loading to do.
+    if (!PopulateRanges(*FDatabase.Ranges())) {
+      Failed(QStringLiteral("PopulateDetails"));
+      result.Errors = true;
+    }
+    Step(QStringLiteral("Adding Forms"));
+    AddBuiltInForms(*FDatabase.Forms());
     FDatabase.Commit();
-  } catch (const EVantoroError &error) {
+    transaction.Commit();
+  } catch (const std::exception &error) {
     Failed(QStringLiteral("PopulateDetails"));
-    LogException(QStringLiteral("EDatabaseError"), error.Message());
+    LogException(error);
     Log(QStringLiteral("  The built-in ranges will be loaded again at the next start."));
     result.Errors = true;
+    ReloadCollections();
     return false;
   }
   return true;
 }
 
 bool TDbConversion::PopulateRanges(TProviderRange &target) {
-  Log(QStringLiteral("Parsing Ranges"));
+  Step(QStringLiteral("Parsing Ranges"));
   const QString fileName = FRangesFile.isEmpty() ? ProgramConstants().SupportFiles().PopRanges : FRangesFile;
   TXMLImport reader;
   reader.SetImportOptions(soNoRecords | soRanges);
@@ -250,7 +338,7 @@ bool TDbConversion::PopulateRanges(TProviderRange &target) {
     ok = false;
   }
 
-  Log(QStringLiteral("Adding Ranges"));
+  Step(QStringLiteral("Adding Ranges"));
   const TProviderRange &read = reader.Ranges();
   for (int i = 0; i < read.Count(); ++i) {
     const TRange &source = *read.Data(i);

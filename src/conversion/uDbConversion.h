@@ -5,10 +5,13 @@
 // log line. The conversion dialog runs it on the task runner; `vantoro-cli convert` runs it in the
 // foreground.
 //
-// The legacy data is written in one transaction: a database error leaves nothing of it written, so
-// that the next start can convert again without duplicating anything. Records without a range or a
-// form are listed as invalid and left out; they count as errors of the run but not as a failed
-// conversion.
+// The old files are only read. The whole run writes in one transaction: a run that fails or is
+// killed leaves the database as it was, so that it can simply run again. Within it, the legacy data
+// and the built-in ranges each stand or fall on their own (a failed step leaves nothing of itself
+// and the other is still written). Records without a range or a form, and files, rings or shots
+// that cannot be used, are listed in the log and left out; they count as errors of the run but not
+// as a failed conversion. Shooters, forms, ranges and records whose GUID the database holds already
+// (from an earlier run) are not written again.
 
 #include "conversion/uLegacyReaders.h"
 
@@ -16,9 +19,13 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <exception>
 #include <functional>
+#include <memory>
 
+class TShootDatabase;
 class TShootSqlDatabase;
+class TSqliteTransaction;
 class TConversionImportRanges;
 class TProviderRange;
 
@@ -26,6 +33,7 @@ struct TDbConversionResult {
   bool Errors = false;    // something to show the user: the log is saved and the dialog waits
   bool Converted = false; // the earlier database is in the SQL database (or there was none)
   bool Populated = false; // the built-in ranges are in the SQL database
+  QString Failure;        // why the earlier database could not be converted at all, if it could not
 };
 
 class TDbConversion {
@@ -37,8 +45,11 @@ public:
   static inline const QString TaskName = QStringLiteral("VT-DBConversion");
   static inline const QString ParamConvert = QStringLiteral("Convert");
   static inline const QString ParamPopulate = QStringLiteral("Populate");
+  // The step the step hook is told of just before the run's transaction is committed.
+  static inline const QString StepCommit = QStringLiteral("Commit");
 
   using TMessage = std::function<void(int number, const QVariant &value)>;
+  using TStepHook = std::function<void(const QString &step)>;
 
   // Works on the database (its forms, shooters and ranges are loaded when populating) and reports
   // through `message`, which may be empty.
@@ -59,6 +70,15 @@ public:
   // that is missing or not a Boolean.
   void ReadParameters(const QVariantMap &parameters);
 
+  // Called once, just before the run first changes the database (nothing is written when there is
+  // nothing to write). An EVantoroError it raises stops the run before anything is written: the
+  // place for a copy of the database to be made first.
+  void SetBeforeWriting(std::function<void()> beforeWriting) { FBeforeWriting = std::move(beforeWriting); }
+  // Told of every progress line of the writing as it is logged ("Writing Shooters", "  3 Zoe ..."),
+  // and of StepCommit; an exception it raises fails the run at that point as a database error
+  // would (tests stop the run at chosen steps with it).
+  void SetStepHook(TStepHook hook) { FStepHook = std::move(hook); }
+
   // The whole run, as the options say.
   TDbConversionResult ConvertDatabase();
 
@@ -68,10 +88,19 @@ public:
 
 private:
   void Log(const QString &line) const;
+  void Step(const QString &step) const;
   void Failed(const QString &step = QString()) const;
   void LogException(const QString &className, const QString &message) const;
+  // The error's class (EDatabaseError, EVantoroError or another exception) and message.
+  void LogException(const std::exception &error) const;
+  // The earlier database as read, with what was left out logged; null when it could not be read.
+  std::unique_ptr<TShootDatabase> ReadLegacy(TDbConversionResult &result);
+  // Opens the run's transaction, after the caller's BeforeWriting.
+  std::unique_ptr<TSqliteTransaction> BeginWriting();
+  // Loads the database's forms, shooters and ranges again after a rollback, when they were loaded.
+  void ReloadCollections();
   // True when the legacy database was written (or was empty).
-  bool ConvertLegacy(TDbConversionResult &result);
+  bool WriteLegacy(TShootDatabase &legacy, TDbConversionResult &result);
   // True when what was read is stored.
   bool Populate(TDbConversionResult &result);
   bool IsAvailable(const QString &group) const;
@@ -84,4 +113,6 @@ private:
   const TConversionImportRanges *FDisciplines = nullptr;
   bool FConvert = false;
   bool FPopulate = false;
+  std::function<void()> FBeforeWriting;
+  TStepHook FStepHook;
 };

@@ -1,5 +1,7 @@
 #include "conversion/uDbConversionDialog.h"
 
+#include "foundation/uErrors.h"
+#include "foundation/uFileWrite.h"
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uHelpTopics.h"
@@ -12,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -132,13 +133,12 @@ void TfrmDbConversion::OnFinished(bool success, const QString &error) {
     AddLine(QStringLiteral("-----"));
     const QString folder = FLogFolder.isEmpty() ? ProgramConstants().Directories().Log : FLogFolder;
     QDir().mkpath(folder);
-    QSaveFile file(QDir(folder).filePath(QStringLiteral("DatabaseConversion.log")));
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(memOutput->toPlainText().toUtf8() + '\n');
-      if (!file.commit())
-        AddLine(QStringLiteral("The log could not be saved as ") + file.fileName());
-    } else {
-      AddLine(QStringLiteral("The log could not be saved as ") + file.fileName());
+    try {
+      TFileWrite file(QDir(folder).filePath(QStringLiteral("DatabaseConversion.log")));
+      file.Write(memOutput->toPlainText().toUtf8() + '\n');
+      file.Commit();
+    } catch (const EVantoroError &failure) {
+      AddLine(QStringLiteral("The log could not be saved. ") + failure.Message());
     }
     AddLine(QString());
     AddLine(QString());

@@ -7,37 +7,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
-#include <QStringDecoder>
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 const QString cFormSection = QStringLiteral("Form");
 const QString cRangeSection = QStringLiteral("Range");
 const QString cGuidKey = QStringLiteral("Guid");
-const QString cRingSections[] = {QStringLiteral("Radius"), QStringLiteral("RingColour"), QStringLiteral("BorderColour"),
-                                 QStringLiteral("Score"),  QStringLiteral("ScoreMaj"),   QStringLiteral("ScoreMin")};
 const QString cBtnFace = QStringLiteral("clBtnFace");
-
-// The characters Windows-1252 puts at 0x80 to 0x9F; elsewhere it agrees with Latin-1. The five
-// unassigned bytes keep their Latin-1 control characters.
-constexpr char16_t cWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString DecodeWindows1252(const QByteArray &bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.append(byte >= 0x80 && byte < 0xA0 ? QChar(cWindows1252High[byte - 0x80]) : QChar(char16_t(byte)));
-  }
-  return text;
-}
 
 QString Suffixed(const QString &folder) { return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/'; }
 
@@ -51,22 +31,42 @@ QString Extension(TLegacyKind kind) {
   return kind == lkShooters ? QStringLiteral(".rs") : kind == lkForms ? QStringLiteral(".rf") : QStringLiteral(".rr");
 }
 
+int MaxSighters() { return ProgramConstantsExist() ? ProgramConstants().Maximums().MaxSighters : 26; }
+int MaxShots() { return ProgramConstantsExist() ? ProgramConstants().Maximums().MaxShots : 100; }
+
+// A number the earlier program wrote with a full stop; a comma from another regional setting reads
+// too. `def` for anything else, infinities included.
 double ReadFloat(const TIniFile &file, const QString &section, const QString &key, double def) {
-  // Written by the earlier program with a full stop; a comma from another regional setting reads too.
   QString text = file.ReadString(section, key, QString()).trimmed();
   if (text.isEmpty())
     return def;
   bool ok = false;
   const double value = QLocale::c().toDouble(text.replace(u',', u'.'), &ok);
-  return ok ? value : def;
+  return ok && std::isfinite(value) ? value : def;
 }
 
-QString WriteFloat(double value) { return QLocale::c().toString(value, 'g', 15); }
-
-QString ColourText(TColor colour) { return QStringLiteral("$%1").arg(colour, 8, 16, QChar(u'0')).toUpper(); }
+// A shot's place as the earlier program wrote it: "x, y" in whole millimetres.
+bool TryReadPosition(const QString &text, TPoint &point) {
+  const QStringList parts = text.split(u',');
+  if (parts.size() != 2)
+    return false;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+  if (!TryStrToInt(parts[0], x) || !TryStrToInt(parts[1], y) || x < low || x > high || y < low || y > high)
+    return false;
+  point = TPoint{std::int32_t(x), std::int32_t(y)};
+  return true;
+}
 
 // "A" for sighter 1 and on.
 QString SighterKey(int number) { return QString(QChar(char16_t(64 + number))); }
+
+// The shooter's file was found by listing its folder; the path is kept in the item's stored key
+// byte for byte (Latin-1 maps each byte to one character and back), since it need not be UTF-8.
+QString PathToStoredKey(const QByteArray &path) { return QString::fromLatin1(path); }
+QByteArray StoredKeyToPath(const QString &key) { return key.toLatin1(); }
 
 } // namespace
 
@@ -74,29 +74,17 @@ QString SighterKey(int number) { return QString(QChar(char16_t(64 + number))); }
 
 TLegacySource TLegacySource::Default() {
   const TProgramDirectories &dirs = ProgramConstants().Directories();
-  return TLegacySource{dirs.Records, dirs.Forms, dirs.Ranges};
+  return TLegacySource{dirs.Records, dirs.Forms, dirs.Ranges, QString()};
 }
 
 TLegacySource TLegacySource::Beneath(const QString &root) {
   const QString base = Suffixed(QDir::fromNativeSeparators(root));
   return TLegacySource{base + QStringLiteral("Shooters/"), base + QStringLiteral("Forms/"),
-                       base + QStringLiteral("Ranges/")};
+                       base + QStringLiteral("Ranges/"), root};
 }
 
 const TConversionPersistGuid &TLegacySource::Guids() const {
   return GuidMap ? *GuidMap : TConversionPersistGuid::GetInstance();
-}
-
-QByteArray ReadLegacyIniBytes(const QString &fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return QByteArray();
-  const QByteArray bytes = file.readAll();
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString decoded = utf8.decode(bytes);
-  if (!utf8.hasError() && !decoded.isNull())
-    return bytes;
-  return DecodeWindows1252(bytes).toUtf8();
 }
 
 TColor LegacyColour(const QString &text, TColor def) {
@@ -144,147 +132,127 @@ TColor LegacyColour(const QString &text, TColor def) {
 
 // ---- TDBReaderBase --------------------------------------------------------------------------------
 
-TDBReaderBase::TDBReaderBase(TLegacySource source) : FSource(std::move(source)) {}
+TDBReaderBase::TDBReaderBase(TLegacySource source, TLegacyReport &report)
+    : FSource(std::move(source)), FReport(report) {}
 
 TDBReaderBase::~TDBReaderBase() = default;
 
 void TDBReaderBase::Read(TProviderBase &provider) {
-  for (const QString &fileName : ReadGetFileList(provider)) {
-    SetFile(fileName);
-    ReadAddRecords(provider);
-  }
+  for (const TLegacyFile &file : ReadGetFileList(provider))
+    if (SetFile(file))
+      ReadAddRecords(provider);
+  FFile.reset();
 }
 
-void TDBReaderBase::SetFile(const QString &fileName) {
-  if (FFile && FFile->FileName() == fileName)
-    return;
-  FFile = std::make_unique<TIniFile>(fileName);
-  FFile->SetText(ReadLegacyIniBytes(fileName));
+void TDBReaderBase::Update(TProviderBase &) {
+  throw EVantoroError(QStringLiteral("The old database in \"%1\" is only ever read: nothing is written back to it.")
+                          .arg(QDir::toNativeSeparators(FSource.Root.isEmpty() ? FSource.Shooters : FSource.Root)));
 }
 
-QString TDBReaderBase::FileEntityName() const {
-  return FFile ? QFileInfo(FFile->FileName()).completeBaseName() : QString();
+bool TDBReaderBase::SetFile(const TLegacyFile &file) {
+  FCurrent = file;
+  FFile.reset();
+  const std::optional<QByteArray> text = ReadLegacyFile(file, FReport);
+  if (!text)
+    return false;
+  // An INI file without a file of its own: it is never written.
+  FFile = std::make_unique<TIniFile>(QString());
+  FFile->SetText(*text);
+  return true;
 }
 
-bool TDBReaderBase::DeleteOpenFile() {
-  if (QFile::remove(FFile->FileName()))
-    return true;
-  FFile->SetText(QByteArray());
-  return false;
-}
-
-void TDBReaderBase::CommitUpdatedFile() {
-  if (FFile)
-    FFile->UpdateFile();
-}
-
-QStringList TDBReaderBase::FilesIn(const QString &folder, const QString &extension) {
-  QStringList files;
-  const QDir dir(folder);
-  if (folder.isEmpty() || !dir.exists())
-    return files;
-  const QStringList names = dir.entryList({u'*' + extension}, QDir::Files, QDir::Name);
-  for (const QString &name : names)
-    files << dir.filePath(name);
-  return files;
-}
-
-void TDBReaderBase::Update(TProviderBase &provider) {
-  if (provider.Count() == 0)
-    return;
-  provider.SortForStorage();
-  bool fileDeleted = false;
-  for (int i = 0; i < provider.Count(); ++i) {
-    const QString fileName = UpdateGetFileName(provider, i);
-    SetFile(fileName);
-    TProviderItem *item = provider.ItemAt(i);
-    if (item->New() || item->Edited())
-      UpdateRecord(provider, i);
-    else if (item->Deleted())
-      fileDeleted = DeleteRecord(provider, i) || fileDeleted;
-    const bool lastOfFile = i + 1 == provider.Count() || UpdateGetFileName(provider, i + 1) != fileName;
-    if (lastOfFile) {
-      if (!fileDeleted)
-        CommitUpdatedFile();
-      fileDeleted = false;
-    }
-  }
-  for (int i = provider.Count() - 1; i >= 0; --i) {
-    TProviderItem *item = provider.ItemAt(i);
-    if (item->Deleted()) {
-      provider.Remove(i); // tells OnRemovedItem
-    } else if (item->New() || item->Edited()) {
-      item->SetStatus(isNormal);
-    }
-  }
+void TDBReaderBase::LeftOut(const QString &why) const {
+  FReport.LeftOut(QStringLiteral("%1 was left out: %2.").arg(FCurrent.Shown, why));
 }
 
 // ---- Shooters -------------------------------------------------------------------------------------
 
-QStringList TReaderShooter::ReadGetFileList(TProviderBase &) {
-  return FilesIn(Source().Shooters, Extension(lkShooters));
+std::vector<TLegacyFile> TReaderShooter::ReadGetFileList(TProviderBase &) {
+  return ListLegacyFiles(Source().Shooters, Extension(lkShooters), QStringLiteral("Shooters"), Report());
 }
 
 void TReaderShooter::ReadAddRecords(TProviderBase &provider) {
-  auto &shooter = *static_cast<TShooter *>(provider.Add()->Data());
-  shooter.SetName(FileEntityName());
-  const QUuid guid = TextToGuid(File()->ReadString(TReaderDetails::MetaSection, cGuidKey, QString()));
-  shooter.SetGuid(guid.isNull() ? NewGuid() : guid);
+  auto &shooters = static_cast<TProviderShooter &>(provider);
+  const QString name = FileEntityName();
+  // Only a name that is not UTF-8 read as Windows-1252 can meet a UTF-8 name this way; records are
+  // joined to their shooter by name, so the second could not keep its own.
+  for (int i = 0; i < shooters.Count(); ++i)
+    if (shooters.Data(i)->Name() == name) {
+      LeftOut(QStringLiteral("another file gives the shooter name \"%1\" already").arg(name));
+      return;
+    }
+  QUuid guid = TextToGuid(File()->ReadString(TReaderDetails::MetaSection, cGuidKey, QString()));
+  if (!guid.isNull() && shooters.ByGuid(guid)) {
+    Report().Note(QStringLiteral("%1: the shooter GUID %2 is %3's already; %4 is given a new one.")
+                      .arg(CurrentFile().Shown, GuidToText(guid), shooters.ByGuid(guid)->Data()->Name(), name));
+    guid = QUuid();
+  }
+  TProviderShooterItem &item = *shooters.Add();
+  item.SetStoredKey(PathToStoredKey(CurrentFile().Path));
+  item.Data()->SetName(name);
+  item.Data()->SetGuid(guid.isNull() ? NewGuid() : guid);
 }
-
-QString TReaderShooter::UpdateGetFileName(TProviderBase &provider, int index) {
-  return Source().Shooters + static_cast<TShooter *>(provider.ItemAt(index)->Data())->Name() + Extension(lkShooters);
-}
-
-void TReaderShooter::UpdateRecord(TProviderBase &provider, int index) {
-  File()->WriteString(TReaderDetails::MetaSection, cGuidKey, provider.ItemAt(index)->Data()->PrimaryKey());
-}
-
-bool TReaderShooter::DeleteRecord(TProviderBase &, int) { return DeleteOpenFile(); }
 
 // ---- Forms ----------------------------------------------------------------------------------------
 
-QStringList TReaderForm::ReadGetFileList(TProviderBase &) { return FilesIn(Source().Forms, Extension(lkForms)); }
+std::vector<TLegacyFile> TReaderForm::ReadGetFileList(TProviderBase &) {
+  return ListLegacyFiles(Source().Forms, Extension(lkForms), QStringLiteral("Forms"), Report());
+}
 
 void TReaderForm::ReadAddRecords(TProviderBase &provider) {
+  const int sighters = File()->ReadInteger(cFormSection, QStringLiteral("Sighters"), -1);
+  const int shots = File()->ReadInteger(cFormSection, QStringLiteral("Shots"), -1);
+  if (sighters < 0 || sighters > MaxSighters())
+    return LeftOut(
+        QStringLiteral("its number of sighters is missing or not a whole number from 0 to %1").arg(MaxSighters()));
+  if (shots < 1 || shots > MaxShots())
+    return LeftOut(QStringLiteral("its number of shots is missing or not a whole number from 1 to %1").arg(MaxShots()));
   auto &form = *static_cast<TShootForm *>(provider.Add()->Data());
   form.SetName(FileEntityName());
-  form.SetSighters(File()->ReadInteger(cFormSection, QStringLiteral("Sighters"), -1));
-  form.SetShots(File()->ReadInteger(cFormSection, QStringLiteral("Shots"), -1));
+  form.SetSighters(sighters);
+  form.SetShots(shots);
   form.SetGuid(Source().Guids().GetForm(form.Name()));
 }
 
-QString TReaderForm::UpdateGetFileName(TProviderBase &provider, int index) {
-  return Source().Forms + static_cast<TShootForm *>(provider.ItemAt(index)->Data())->Name() + Extension(lkForms);
-}
-
-void TReaderForm::UpdateRecord(TProviderBase &provider, int index) {
-  const auto &form = *static_cast<TShootForm *>(provider.ItemAt(index)->Data());
-  File()->SetText(QByteArray());
-  File()->WriteInteger(cFormSection, QStringLiteral("Sighters"), form.Sighters());
-  File()->WriteInteger(cFormSection, QStringLiteral("Shots"), form.Shots());
-  File()->WriteString(cFormSection, cGuidKey, form.PrimaryKey());
-}
-
-bool TReaderForm::DeleteRecord(TProviderBase &, int) { return DeleteOpenFile(); }
-
 // ---- Ranges ---------------------------------------------------------------------------------------
 
-QStringList TReaderRange::ReadGetFileList(TProviderBase &) { return FilesIn(Source().Ranges, Extension(lkRanges)); }
+std::vector<TLegacyFile> TReaderRange::ReadGetFileList(TProviderBase &) {
+  return ListLegacyFiles(Source().Ranges, Extension(lkRanges), QStringLiteral("Ranges"), Report());
+}
 
 void TReaderRange::ReadAddRecords(TProviderBase &provider) {
   const TIniFile &file = *File();
+  const QString measurement = file.ReadString(cRangeSection, QStringLiteral("Measurement"), QString());
+  // The distance in the unit of the measurement; the millimetres of one unit come from the shared
+  // conversion, so yards and metres are told apart in one place.
+  const double distance = ReadFloat(file, cRangeSection, QStringLiteral("Distance"), 0.0) *
+                          DistanceToFloat(QStringLiteral("1"), measurement);
+  const int width = file.ReadInteger(cRangeSection, QStringLiteral("Width"), -1);
+  const int height = file.ReadInteger(cRangeSection, QStringLiteral("Height"), -1);
+  if (!(distance > 0) || !std::isfinite(distance))
+    return LeftOut(QStringLiteral("its distance is missing or not a number above 0"));
+  if (width < 1)
+    return LeftOut(QStringLiteral("its width is missing or not a whole number above 0"));
+  if (height < 1)
+    return LeftOut(QStringLiteral("its height is missing or not a whole number above 0"));
+  // The rings end at the first number without a radius, as the earlier program read them.
+  int rings = 0;
+  while (file.ValueExists(QStringLiteral("Radius"), QString::number(rings + 1)))
+    ++rings;
+  for (int n = 1; n <= rings; ++n)
+    if (!(ReadFloat(file, QStringLiteral("Radius"), QString::number(n), -1) > 0))
+      return LeftOut(QStringLiteral("the radius of its ring %1 is not a number above 0").arg(n));
+
   auto &range = *static_cast<TRange *>(provider.Add()->Data());
   range.SetName(FileEntityName());
-  range.SetMeasurement(file.ReadString(cRangeSection, QStringLiteral("Measurement"), QString()));
-  range.SetDistance(DistanceToFloat(file.ReadString(cRangeSection, QStringLiteral("Distance"), QStringLiteral("0")),
-                                    range.Measurement()));
-  range.SetWidth(file.ReadInteger(cRangeSection, QStringLiteral("Width"), -1));
-  range.SetHeight(file.ReadInteger(cRangeSection, QStringLiteral("Height"), -1));
+  range.SetMeasurement(measurement);
+  range.SetDistance(distance);
+  range.SetWidth(width);
+  range.SetHeight(height);
   range.SetGuid(Source().Guids().GetRange(range.Name()));
 
   const TColor btnFace = LegacyColour(cBtnFace, 0);
-  for (int n = 1; file.ValueExists(QStringLiteral("Radius"), QString::number(n)); ++n) {
+  for (int n = 1; n <= rings; ++n) {
     const QString key = QString::number(n);
     TRangeRing &ring = *range.Rings().Add();
     ring.SetRadius(ReadFloat(file, QStringLiteral("Radius"), key, -1));
@@ -305,60 +273,59 @@ void TReaderRange::ReadAddRecords(TProviderBase &provider) {
     if (score.MajorVal() == -1) {
       bool ok = false;
       const double value = QLocale::c().toDouble(score.Display(), &ok);
-      score.SetMajorVal(ok ? value : 0.0);
+      score.SetMajorVal(ok && std::isfinite(value) ? value : 0.0);
       score.SetMinorVal(0.0);
+    }
+    // A minor value that is not a number counts nothing.
+    if (score.MinorVal() < 0)
+      score.SetMinorVal(0.0);
+  }
+  // A ring numbered after a gap was never part of the target, in the earlier program either.
+  for (const QString &key : file.ReadSection(QStringLiteral("Radius"))) {
+    std::int64_t number = 0;
+    if (TryStrToInt(key, number) && number > rings + 1) {
+      Report().Note(QStringLiteral("%1: ring %2 is missing, so the rings numbered after it are not part of the target.")
+                        .arg(CurrentFile().Shown)
+                        .arg(rings + 1));
+      break;
     }
   }
 }
 
-QString TReaderRange::UpdateGetFileName(TProviderBase &provider, int index) {
-  return Source().Ranges + static_cast<TRange *>(provider.ItemAt(index)->Data())->Name() + Extension(lkRanges);
-}
-
-void TReaderRange::UpdateRecord(TProviderBase &provider, int index) {
-  const auto &range = *static_cast<TRange *>(provider.ItemAt(index)->Data());
-  TIniFile &file = *File();
-  file.SetText(QByteArray());
-  file.WriteString(cRangeSection, QStringLiteral("Distance"), FloatToDistance(range.Measurement(), range.Distance()));
-  file.WriteString(cRangeSection, QStringLiteral("Measurement"), range.Measurement());
-  file.WriteInteger(cRangeSection, QStringLiteral("Width"), range.Width());
-  file.WriteInteger(cRangeSection, QStringLiteral("Height"), range.Height());
-  file.WriteString(cRangeSection, cGuidKey, range.PrimaryKey());
-  for (int i = 0; i < range.Rings().Count(); ++i) {
-    const TRangeRing &ring = *range.Rings()[i];
-    const QString key = QString::number(i + 1);
-    file.WriteString(QStringLiteral("Radius"), key, WriteFloat(ring.Radius()));
-    file.WriteString(QStringLiteral("Score"), key,
-                     ring.Score().Display().isEmpty() ? WriteFloat(ring.Score().MajorVal()) : ring.Score().Display());
-    file.WriteString(QStringLiteral("ScoreMaj"), key, WriteFloat(ring.Score().MajorVal()));
-    file.WriteString(QStringLiteral("ScoreMin"), key, WriteFloat(ring.Score().MinorVal()));
-    file.WriteString(QStringLiteral("RingColour"), key, ColourText(ring.RingColour()));
-    file.WriteString(QStringLiteral("BorderColour"), key, ColourText(ring.BorderColour()));
-  }
-}
-
-bool TReaderRange::DeleteRecord(TProviderBase &, int) { return DeleteOpenFile(); }
-
 // ---- Records --------------------------------------------------------------------------------------
 
-QStringList TReaderDetails::ReadGetFileList(TProviderBase &provider) {
-  QStringList files;
+std::vector<TLegacyFile> TReaderDetails::ReadGetFileList(TProviderBase &provider) {
+  std::vector<TLegacyFile> files;
   const TProviderShooter *shooters = static_cast<TProviderDetails &>(provider).ShooterProvider();
   if (!shooters)
     return files;
-  for (int i = 0; i < shooters->Count(); ++i)
-    files << Source().Shooters + shooters->Data(i)->Name() + Extension(lkShooters);
+  const QString extension = Extension(lkShooters);
+  for (int i = 0; i < shooters->Count(); ++i) {
+    const QString &stored = shooters->ItemAt(i)->StoredKey();
+    const QByteArray path = stored.isEmpty()
+                                ? QFile::encodeName(Source().Shooters + shooters->Data(i)->Name() + extension)
+                                : StoredKeyToPath(stored);
+    TLegacyFile file = TLegacyFile::At(path, extension.size());
+    // Records are joined to their shooter by the shooter's name, whatever the file's spelling.
+    file.Name = shooters->Data(i)->Name();
+    files.push_back(std::move(file));
+  }
   return files;
 }
 
 void TReaderDetails::ReadAddRecords(TProviderBase &provider) {
   auto &details = static_cast<TProviderDetails &>(provider);
-  TIniFile &file = *File();
-  QStringList shortSections;
+  const TIniFile &file = *File();
   for (const QString &section : file.ReadSections()) {
     // The shooter's own keys live beside the records; that section is not a card.
     if (section.compare(MetaSection, Qt::CaseInsensitive) == 0)
       continue;
+    QUuid guid = TextToGuid(file.ReadString(section, cGuidKey, QString()));
+    if (!guid.isNull() && details.ByGuid(guid)) {
+      Report().Note(QStringLiteral("%1, record [%2]: the record GUID %3 was given twice; this copy is given a new one.")
+                        .arg(CurrentFile().Shown, section, GuidToText(guid)));
+      guid = QUuid();
+    }
     TProviderDetailsItem *item = details.Add();
     TShootDetails &card = *item->Data();
     card.Keys().SetFileSection(section);
@@ -370,82 +337,45 @@ void TReaderDetails::ReadAddRecords(TProviderBase &provider) {
     card.SetElevation(ElevationStrToFloat(file.ReadString(section, QStringLiteral("Elevation"), QString())));
     card.SetForesight(ReadFloat(file, section, QStringLiteral("Foresight"), 0.0));
     card.SetWindage(ReadFloat(file, section, QStringLiteral("Rearsight"), 0.0));
-    const QUuid guid = TextToGuid(file.ReadString(section, cGuidKey, QString()));
     card.SetGuid(guid.isNull() ? NewGuid() : guid);
     ReadShots(section, card);
     // Records of old files were numbered 1, 2, 3...; they get section numbers that cannot clash.
+    // The new number lives in memory only: the file is never written.
     if (section.size() < 6) {
       card.Keys().SetFileSection(QString::number(details.GetNextIndex()));
-      item->Edit();
-      shortSections << section;
+      details.SetConvertedRecords(true);
     }
   }
-  if (shortSections.isEmpty())
-    return;
-  for (const QString &section : shortSections)
-    file.EraseSection(section);
-  file.UpdateFile();
-  details.SetConvertedRecords(true);
 }
 
 void TReaderDetails::ReadShots(const QString &section, TShootDetails &details) const {
   const TIniFile &file = *File();
-  const int maxSighters = ProgramConstantsExist() ? ProgramConstants().Maximums().MaxSighters : 26;
-  const int maxShots = ProgramConstantsExist() ? ProgramConstants().Maximums().MaxShots : 100;
   TRawShots &shots = details.Shots();
   shots.SetSightersDone(file.ReadBool(section, QStringLiteral("SightersDone"), false));
   shots.BeginUpdate();
+  // Every shot the file holds is kept under its own number, also after a gap (a sighter "D" without
+  // a "C"): a gap is what deleting a shot leaves on a card too.
   const auto addShot = [&](const QString &key, int number, bool sighter) {
     const QString value = file.ReadString(section, key, QString());
     if (value.isEmpty())
-      return false;
+      return;
+    TPoint position;
+    if (!TryReadPosition(value, position)) {
+      Report().LeftOut(QStringLiteral("%1, record [%2]: %3 %4 was left out: \"%5\" is not a place on the target.")
+                           .arg(CurrentFile().Shown, section,
+                                sighter ? QStringLiteral("sighter") : QStringLiteral("shot"), key, value));
+      return;
+    }
     TRawShot &shot = *shots.Add();
     shot.ShotNumber().SetIsSighter(sighter);
     shot.ShotNumber().SetNumber(number);
     shot.ShotNumber().SetDisplay(key);
-    shot.SetPosition(StrToPoints(value));
+    shot.SetPosition(position);
     shot.SetCallString(file.ReadString(section, QStringLiteral("Call-") + key, QString()));
-    return true;
   };
-  for (int n = 1; n <= maxSighters && addShot(SighterKey(n), n, true); ++n) {
-  }
-  for (int n = 1; n <= maxShots && addShot(QString::number(n), n, false); ++n) {
-  }
+  for (int n = 1; n <= MaxSighters(); ++n)
+    addShot(SighterKey(n), n, true);
+  for (int n = 1; n <= MaxShots(); ++n)
+    addShot(QString::number(n), n, false);
   shots.EndUpdate();
-}
-
-QString TReaderDetails::UpdateGetFileName(TProviderBase &provider, int index) {
-  return Source().Shooters + static_cast<TShootDetails *>(provider.ItemAt(index)->Data())->Keys().ShooterName() +
-         Extension(lkShooters);
-}
-
-void TReaderDetails::UpdateRecord(TProviderBase &provider, int index) {
-  const auto &card = *static_cast<TShootDetails *>(provider.ItemAt(index)->Data());
-  TIniFile &file = *File();
-  const QString section = card.Keys().FileSection();
-  file.EraseSection(section);
-  // The earlier program wrote dates in the English (Australia) form, day first.
-  file.WriteString(section, QStringLiteral("Date"),
-                   QLocale(QStringLiteral("en_AU"))
-                       .toString(DateTimeToQDateTime(card.Date()), QStringLiteral("d/MM/yyyy h:mm:ss AP")));
-  file.WriteString(section, QStringLiteral("Comment"), card.Comment());
-  file.WriteString(section, QStringLiteral("Elevation"), WriteFloat(card.Elevation()));
-  file.WriteString(section, QStringLiteral("Rearsight"), WriteFloat(card.Windage()));
-  file.WriteString(section, QStringLiteral("Foresight"), WriteFloat(card.Foresight()));
-  file.WriteString(section, QStringLiteral("Range"), card.Keys().RangeName());
-  file.WriteString(section, QStringLiteral("Form"), card.Keys().FormName());
-  file.WriteString(section, cGuidKey, card.PrimaryKey());
-  file.WriteBool(section, QStringLiteral("SightersDone"), card.Shots().SightersDone());
-  for (int i = 0; i < card.Shots().Count(); ++i) {
-    const TRawShot &shot = *card.Shots()[i];
-    const QString key = shot.ShotNumber().IsSighter() ? SighterKey(shot.ShotNumber().Number())
-                                                      : QString::number(shot.ShotNumber().Number());
-    file.WriteString(section, key, PointToStr(shot.Position()));
-    file.WriteString(section, QStringLiteral("Call-") + key, shot.CallString());
-  }
-}
-
-bool TReaderDetails::DeleteRecord(TProviderBase &provider, int index) {
-  File()->EraseSection(static_cast<TShootDetails *>(provider.ItemAt(index)->Data())->Keys().FileSection());
-  return false;
 }

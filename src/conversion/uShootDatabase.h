@@ -2,8 +2,8 @@
 
 // TShootDatabase: the facade over the earlier file database. It reads every legacy file into four
 // providers (forms, ranges, shooters, record details) and joins them as whole records; deleting a
-// shooter, form or range deletes the records keyed by its name. The conversion reads
-// through it and then copies everything into the SQL database.
+// shooter, form or range deletes the records keyed by its name. The conversion reads through it
+// and then copies everything into the SQL database. The old files are only read, never written.
 
 #include "conversion/uLegacyReaders.h"
 #include "foundation/uEvent.h"
@@ -15,8 +15,9 @@
 
 class TShootDatabase {
 public:
-  // Reads the whole legacy database at once. Records kept under old short section numbers are
-  // renumbered while reading and written back to their files at once.
+  // Reads the whole legacy database at once; what could not be used is in Report(). Raises
+  // EVantoroError when the source names a folder that is not there or holds none of the three
+  // folders of an old database.
   explicit TShootDatabase(TLegacySource source);
   ~TShootDatabase();
   TShootDatabase(const TShootDatabase &) = delete;
@@ -27,10 +28,13 @@ public:
   TProviderShooter &Shooters() const { return *FShooters; }
   TProviderDetails &Details() const { return *FDetails; }
   TProviderRecord &Records() const { return *FRecords; }
+  // What the readers left out or changed, one line each.
+  const TLegacyReport &Report() const { return FReport; }
 
 private:
   void OnDeleteEntity(int column, const QString &name);
 
+  TLegacyReport FReport;
   // Declared in the order they are built; freed in reverse (records first).
   std::unique_ptr<TProviderForm> FForms;
   std::unique_ptr<TProviderRange> FRanges;

@@ -99,6 +99,9 @@ void TIniFile::TIniSection::Reindex() {
 }
 
 TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) {
+  // Without a name the text is held in memory only and comes through SetText.
+  if (fileName.isEmpty())
+    return;
   QFile file(fileName);
   if (file.open(QIODevice::ReadOnly))
     SetText(file.readAll());

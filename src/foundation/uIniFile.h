@@ -58,6 +58,7 @@ public:
 // keys wins. Changes stay in memory until UpdateFile, which rewrites the file atomically.
 class TIniFile : public TCustomIniFile {
 public:
+  // An empty name reads nothing: the text is given with SetText.
   explicit TIniFile(const QString &fileName);
 
   const QString &FileName() const { return FFileName; }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared pieces of the conversion tests: the table of built-in ranges and the shipped data files,
-// a copy of the small legacy database beside the tests (the readers rewrite what they convert), and
-// a fresh SQL database in a temporary folder.
+// a copy of the small legacy database beside the tests, a fresh SQL database in a temporary folder,
+// and a snapshot of a folder tree to show that the conversion left the old files as they were.
 
 #include "support/TestSupport.h"
 
@@ -11,9 +11,11 @@
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,40 @@ inline void CopyTree(const QString &source, const QString &target) {
     QDir().mkpath(QFileInfo(copy).path());
     ASSERT_TRUE(QFile::copy(file, copy)) << qPrintable(copy);
   }
+}
+
+// Every entry below `root` with what it is: a regular file's bytes and permissions, a link's
+// target, or the kind of anything else. Links are not followed into.
+inline QMap<QString, QByteArray> FolderSnapshot(const QString &root) {
+  QMap<QString, QByteArray> snapshot;
+  QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info = it.fileInfo();
+    QByteArray &entry = snapshot[QDir(root).relativeFilePath(path)];
+    if (info.isSymLink()) {
+      entry = "link to " + info.symLinkTarget().toUtf8();
+    } else if (info.isDir()) {
+      entry = "folder";
+    } else if (info.isFile()) {
+      QFile file(path);
+      QCryptographicHash hash(QCryptographicHash::Sha256);
+      entry =
+          "file " + QByteArray::number(int(info.permissions())) + ' ' +
+          (file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex() : QByteArray("(unreadable)"));
+    } else {
+      entry = "node"; // a device or a named pipe: never read
+    }
+  }
+  return snapshot;
+}
+
+// The one number a query gives.
+inline int QueryInt(TShootSqlDatabase &database, const QString &sql) {
+  TSqliteStatement query(database.Connection(), sql);
+  EXPECT_TRUE(query.Step()) << qPrintable(sql);
+  return query.ColumnInt(0);
 }
 
 class ConversionTest : public ::testing::Test {

@@ -21,7 +21,7 @@ class DbConversion : public ConversionTest {
 protected:
   // Runs the work on `database`, collecting the log and the failed steps.
   TDbConversionResult Run(TShootSqlDatabase &database, bool convert, bool populate,
-                          const QString &rangesFile = QString()) {
+                          const QString &rangesFile = QString(), TDbConversion::TStepHook hook = {}) {
     Log.clear();
     FailedSteps.clear();
     TDbConversion work(database, [this](int number, const QVariant &value) {
@@ -34,6 +34,7 @@ protected:
     work.SetRangesFile(rangesFile.isEmpty() ? ShippedFile(QStringLiteral("Vantoro-ranges.vtdbxml")) : rangesFile);
     work.SetDisciplines(&Disciplines);
     work.SetOptions(convert, populate);
+    work.SetStepHook(std::move(hook));
     return work.ConvertDatabase();
   }
   int Count(TShootSqlDatabase &database, const QString &table) {
@@ -65,7 +66,7 @@ TEST_F(DbConversion, CopiesTheOldDatabaseAndLeavesInvalidRecordsOut) {
   EXPECT_EQ(Count(*database, SqlTables::Forms), 1);
   EXPECT_EQ(Count(*database, SqlTables::Ranges), 2);
   EXPECT_EQ(Count(*database, SqlTables::Records), 3);
-  EXPECT_EQ(Count(*database, SqlTables::RecordsShots), 4 + 1 + 1);
+  EXPECT_EQ(Count(*database, SqlTables::RecordsShots), 5 + 1 + 1);
   // Records are listed by their position, which follows the shooters' order.
   const auto listed = [this](const QString &tail) {
     return std::any_of(Log.begin(), Log.end(), [&](const QString &line) { return line.endsWith(tail); });
@@ -73,9 +74,17 @@ TEST_F(DbConversion, CopiesTheOldDatabaseAndLeavesInvalidRecordsOut) {
   EXPECT_TRUE(listed(QStringLiteral(" Alice @ 2004-03-06 09:00:00 is invalid"))) << qPrintable(Log.join('\n'));
   EXPECT_TRUE(listed(QStringLiteral(" Alice (Old Scores, Match) @ 2004-03-05 14:15:00")));
   EXPECT_TRUE(listed(QStringLiteral("3 Zoe (Gappy, Match) @ 2004-03-08 11:00:00")));
-  const QStringList steps = {
-      "Opening New Database", "Reading Old Database. . .", "Enumerating Shooters", "  0 Alice", "  1 Zoe",
-      "Copying Shooters",     "Writing Shooters",          "Enumerating Forms",    "  0 Match"};
+  const QStringList steps = {"Opening New Database",
+                             "Reading Old Database. . .",
+                             "  Ranges/Gappy.rr: ring 3 is missing, so the rings numbered after it are not part of "
+                             "the target.",
+                             "Enumerating Shooters",
+                             "  0 Alice",
+                             "  1 Zoe",
+                             "Copying Shooters",
+                             "Writing Shooters",
+                             "Enumerating Forms",
+                             "  0 Match"};
   EXPECT_EQ(Log.mid(0, steps.size()), steps);
   EXPECT_EQ(Log.mid(Log.size() - 2), (QStringList{QString(), QStringLiteral("Completed")}));
 
@@ -104,13 +113,152 @@ TEST_F(DbConversion, ADatabaseErrorWritesNothingAndLeavesTheConversionToDo) {
   EXPECT_TRUE(Log.contains(QStringLiteral("  ERROR: An exception occured")));
 }
 
-TEST_F(DbConversion, NoOldDatabaseConvertsNothingWithoutErrors) {
-  Source = TLegacySource::Beneath(Folder.filePath(QStringLiteral("nothing-here")));
+TEST_F(DbConversion, NoOldDatabaseBesideTheProgramConvertsNothingWithoutErrors) {
+  // The folders beside the executable: a fresh installation has none of them.
+  const QString nowhere = Folder.filePath(QStringLiteral("nothing-here/"));
+  Source = TLegacySource{nowhere + "Shooters/", nowhere + "Forms/", nowhere + "Ranges/", QString(), &GuidMap};
   auto database = NewDatabase();
   const TDbConversionResult result = Run(*database, true, false);
   EXPECT_TRUE(result.Converted);
   EXPECT_FALSE(result.Errors);
   EXPECT_EQ(Count(*database, SqlTables::Shooters), 0);
+  EXPECT_EQ(Log.filter(QStringLiteral("There is no ")).size(), 3);
+}
+
+TEST_F(DbConversion, ANamedFolderWithoutAnOldDatabaseIsAnError) {
+  QDir().mkpath(Folder.filePath(QStringLiteral("empty")));
+  for (const QString &root : {Folder.filePath(QStringLiteral("missing")), Folder.filePath(QStringLiteral("empty"))}) {
+    Source = TLegacySource::Beneath(root);
+    auto database = NewDatabase();
+    const TDbConversionResult result = Run(*database, true, false);
+    EXPECT_FALSE(result.Converted);
+    EXPECT_TRUE(result.Errors);
+    EXPECT_TRUE(result.Failure.contains(QDir::toNativeSeparators(root))) << qPrintable(result.Failure);
+    EXPECT_EQ(FailedSteps, QStringList{QStringLiteral("ReadOldDatabase")});
+    EXPECT_EQ(Count(*database, SqlTables::Shooters), 0);
+  }
+}
+
+// The run stopped at one step after another, as a failing disk or a killed process would stop it:
+// the database is as before, the old files are untouched, and the next run converts everything.
+TEST_F(DbConversion, AFailureAtAnyStepLeavesTheDatabaseAndTheOldFilesAsTheyWere) {
+  const QMap<QString, QByteArray> before = FolderSnapshot(Folder.filePath(QStringLiteral("legacy")));
+  const QStringList steps = {"Enumerating Shooters", "Writing Shooters",
+                             "Writing Forms",        "  1 Old Scores",
+                             "Enumerating Records",  "  3 Zoe (Gappy, Match) @ 2004-03-08 11:00:00",
+                             "Writing Records",      TDbConversion::StepCommit};
+  for (int i = 0; i < steps.size(); ++i) {
+    const QString &step = steps[i];
+    SCOPED_TRACE(qPrintable(step));
+    auto database = std::make_unique<TShootSqlDatabase>(Folder.filePath(QStringLiteral("step%1.db").arg(i)));
+    bool stopped = false;
+    const TDbConversionResult result = Run(*database, true, false, QString(), [&](const QString &at) {
+      if (at == step) {
+        stopped = true;
+        throw EVantoroError(QStringLiteral("stopped at ") + at);
+      }
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(result.Converted);
+    EXPECT_TRUE(result.Errors);
+    for (const QString &table : {SqlTables::Shooters, SqlTables::Forms, SqlTables::Ranges, SqlTables::RangesRings,
+                                 SqlTables::Records, SqlTables::RecordsShots})
+      EXPECT_EQ(Count(*database, table), 0) << qPrintable(table);
+    EXPECT_EQ(FolderSnapshot(Folder.filePath(QStringLiteral("legacy"))), before);
+
+    // Run again: everything, once.
+    const TDbConversionResult again = Run(*database, true, false);
+    EXPECT_TRUE(again.Converted);
+    EXPECT_EQ(Count(*database, SqlTables::Shooters), 2);
+    EXPECT_EQ(Count(*database, SqlTables::Records), 3);
+    EXPECT_EQ(Count(*database, SqlTables::RecordsShots), 7);
+  }
+}
+
+TEST_F(DbConversion, TheLegacyDataAndTheBuiltInRangesAreOneTransaction) {
+  // Stopped just before the commit, the whole run leaves nothing...
+  auto database = NewDatabase();
+  Run(*database, true, true, QString(), [](const QString &at) {
+    if (at == TDbConversion::StepCommit)
+      throw EVantoroError(QStringLiteral("stopped"));
+  });
+  EXPECT_EQ(Count(*database, SqlTables::Records), 0);
+  EXPECT_EQ(Count(*database, SqlTables::Ranges), 0);
+  EXPECT_EQ(Count(*database, SqlTables::Forms), 0);
+  // ...while a failure of the built-in ranges alone keeps the legacy data.
+  const TDbConversionResult result = Run(*database, true, true, QString(), [](const QString &at) {
+    if (at == QStringLiteral("Adding Forms"))
+      throw EVantoroError(QStringLiteral("stopped"));
+  });
+  EXPECT_TRUE(result.Converted);
+  EXPECT_FALSE(result.Populated);
+  EXPECT_EQ(FailedSteps.last(), QStringLiteral("PopulateDetails"));
+  EXPECT_EQ(Count(*database, SqlTables::Records), 3);
+  EXPECT_EQ(Count(*database, SqlTables::Ranges), 2);
+  EXPECT_EQ(Count(*database, SqlTables::Forms), 1);
+}
+
+// The one place where the run begins to write: a copy of the database made there that fails stops
+// the run before anything changes, and a run with nothing to write never gets there.
+TEST_F(DbConversion, ABeforeWritingStepThatFailsStopsTheRunBeforeAnythingIsWritten) {
+  auto database = NewDatabase();
+  int calls = 0;
+  TDbConversion work(*database, [this](int number, const QVariant &value) {
+    if (number == TDbConversion::MsgLog)
+      Log << value.toString();
+  });
+  work.SetLegacySource(Source);
+  work.SetRangesFile(ShippedFile(QStringLiteral("Vantoro-ranges.vtdbxml")));
+  work.SetOptions(true, true);
+  work.SetBeforeWriting([&calls] {
+    ++calls;
+    throw EVantoroError(QStringLiteral("No space left on device"));
+  });
+  const TDbConversionResult result = work.ConvertDatabase();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(result.Errors);
+  EXPECT_FALSE(result.Converted);
+  EXPECT_FALSE(result.Populated);
+  EXPECT_TRUE(Log.contains(QStringLiteral("   EVantoroError: No space left on device")));
+  EXPECT_EQ(Count(*database, SqlTables::Shooters), 0);
+  EXPECT_EQ(Count(*database, SqlTables::Ranges), 0);
+
+  work.SetLegacySource(TLegacySource::Beneath(Folder.filePath(QStringLiteral("missing"))));
+  work.SetOptions(true, false);
+  work.ConvertDatabase();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DbConversion, ASecondRunAddsNothingTheDatabaseHoldsAlready) {
+  // A legacy copy of a built-in range gets that range's GUID from the map.
+  QFile::copy(LegacyFile(QStringLiteral("Ranges/Gappy.rr")), LegacyFile(QStringLiteral("Ranges/ICFRA TR 300 m.rr")));
+  const QString builtIn = QStringLiteral("{9A7B54A2-244E-4E8F-9D8E-B824674BC3F6}");
+  auto database = NewDatabase();
+  Run(*database, false, true);
+  const int rings = QueryInt(*database, "SELECT COUNT(*) FROM tblRangesRings r JOIN tblRanges g ON g.id = r.rangeId "
+                                        "WHERE g.guid = '" +
+                                            builtIn + "'");
+  ASSERT_GT(rings, 2);
+
+  for (int run = 0; run < 2; ++run) {
+    const TDbConversionResult result = Run(*database, true, false);
+    EXPECT_TRUE(result.Converted);
+    EXPECT_TRUE(Log.contains(QStringLiteral("  1 ICFRA TR 300 m is in the database already")))
+        << qPrintable(Log.join(u'\n'));
+    // The stored built-in range is kept as it is, not overwritten by the old copy.
+    EXPECT_EQ(QueryInt(*database, "SELECT COUNT(*) FROM tblRangesRings r JOIN tblRanges g ON g.id = r.rangeId "
+                                  "WHERE g.guid = '" +
+                                      builtIn + "'"),
+              rings);
+  }
+  // Alice and her card with a GUID of its own are there once; the second run said so.
+  EXPECT_EQ(
+      QueryInt(*database, "SELECT COUNT(*) FROM tblShooters WHERE guid = '{A11CE000-0000-4000-8000-000000000001}'"), 1);
+  EXPECT_EQ(
+      QueryInt(*database, "SELECT COUNT(*) FROM tblRecords WHERE guid = '{A11CE000-0000-4000-8000-0000000000A1}'"), 1);
+  EXPECT_TRUE(Log.contains(QStringLiteral("  0 Alice is in the database already")));
+  EXPECT_EQ(Log.filter(QStringLiteral("(Old Scores, Match) @ 2004-03-05 14:15:00 is in the database already")).size(),
+            1);
 }
 
 TEST_F(DbConversion, PopulatingAFreshDatabaseLoadsEveryBuiltInRange) {

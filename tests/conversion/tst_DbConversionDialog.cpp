@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace ConversionFixtures;
 
 namespace {
@@ -81,6 +84,35 @@ TEST_F(DbConversionDialog, ErrorsKeepTheWindowOpenAndSaveTheLog) {
   dialog.close(); // closing is "Continue >" once the work is done
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The log goes through the device-safe writer: a log that is a link to a device stays that link.
+TEST_F(DbConversionDialog, TheLogIsWrittenIntoADeviceInsteadOfReplacingIt) {
+  const QString folder = Folder.filePath(QStringLiteral("log"));
+  QDir().mkpath(folder);
+  const QString device = Folder.filePath(QStringLiteral("null"));
+  ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  ASSERT_TRUE(QFile::link(device, LogFile()));
+  auto database = NewDatabase();
+  TfrmDbConversion dialog(*database);
+  Configure(dialog, true, false);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Finished(); }, 60000));
+  EXPECT_TRUE(dialog.ErrorsOccurred());
+  EXPECT_TRUE(QFileInfo(LogFile()).isSymLink());
+  EXPECT_EQ(QFileInfo(LogFile()).symLinkTarget(), device);
+  EXPECT_FALSE(dialog.LogLines().join(u'\n').contains(QStringLiteral("could not be saved")));
+
+  // A log that cannot be written is said so in the window, with the reason.
+  TfrmDbConversion blocked(*database);
+  Configure(blocked, true, false);
+  blocked.SetLogFolder(Folder.filePath(QStringLiteral("log/DatabaseConversion.log/inside")));
+  blocked.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return blocked.Finished(); }, 60000));
+  EXPECT_TRUE(blocked.LogLines().join(u'\n').contains(QStringLiteral("The log could not be saved.")))
+      << qPrintable(blocked.LogLines().join(u'\n'));
+  blocked.close();
+  dialog.close();
 }
 
 // A fresh installation: the start-up runs the window, which loads the built-in ranges, and records

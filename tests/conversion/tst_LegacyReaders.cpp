@@ -3,7 +3,6 @@
 #include "ConversionFixtures.h"
 
 #include "conversion/uShootDatabase.h"
-#include "foundation/uIniFile.h"
 
 #include <QFile>
 
@@ -17,6 +16,11 @@ const TShootDetails *CardWithRange(const TProviderDetails &details, const QStrin
     if (details.Data(i)->Keys().ShooterName() == shooter && details.Data(i)->Keys().RangeName() == range)
       return details.Data(i);
   return nullptr;
+}
+
+QByteArray FileBytes(const QString &fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
 
@@ -55,9 +59,9 @@ TEST_F(LegacyReaders, ReadsShootersFormsAndRangesWithTheirOldScoreTexts) {
   EXPECT_EQ(old.Rings()[0]->BorderColour(), RGBToColor(255, 255, 255));
 }
 
-TEST_F(LegacyReaders, ReadsRecordsWithoutTheMetaSectionAndRenumbersShortSections) {
-  QByteArray before;
-  {
+TEST_F(LegacyReaders, ReadsRecordsWithoutTheMetaSectionAndRenumbersShortSectionsInMemoryOnly) {
+  const QByteArray before = FileBytes(LegacyFile(QStringLiteral("Shooters/Alice.rs")));
+  for (int read = 0; read < 2; ++read) {
     TShootDatabase legacy(Source);
     const TProviderDetails &details = legacy.Details();
     // Alice: "1", "2" and a long section; Zoe: one. "__META__" is no record.
@@ -72,43 +76,31 @@ TEST_F(LegacyReaders, ReadsRecordsWithoutTheMetaSectionAndRenumbersShortSections
     EXPECT_EQ(first->Foresight(), 3.6);
     EXPECT_EQ(DateTimeToSqlStr(first->Date()), QStringLiteral("2004-03-05 14:15:00"));
     EXPECT_GE(first->Keys().FileSection().size(), 6);
-    // Sighters A, B, D: reading stops at the missing C; shots 1 and 2: "3" is empty.
+    EXPECT_TRUE(details.ConvertedRecords());
+    // Sighters A, B and D: the one after the gap is kept under its own letter; shots 1 and 2 ("3" is
+    // empty).
     const TRawShots &shots = first->Shots();
     EXPECT_TRUE(shots.SightersDone());
-    ASSERT_EQ(shots.Count(), 4);
-    EXPECT_EQ(shots.SighterCount(), 2);
+    ASSERT_EQ(shots.Count(), 5);
+    EXPECT_EQ(shots.SighterCount(), 3);
     EXPECT_EQ(shots[0]->ShotNumber().Display(), QStringLiteral("A"));
     EXPECT_EQ(shots[0]->Position(), (TPoint{10, -20}));
     EXPECT_EQ(shots[0]->CallString(), QStringLiteral("high"));
-    EXPECT_EQ(shots[3]->ShotNumber().Number(), 2);
-    EXPECT_EQ(shots[3]->CallString(), QStringLiteral("left"));
-
-    // The file was rewritten at once without the old short sections...
-    const TIniFile alice(LegacyFile(QStringLiteral("Shooters/Alice.rs")));
-    EXPECT_FALSE(alice.SectionExists(QStringLiteral("1")));
-    EXPECT_FALSE(alice.SectionExists(QStringLiteral("2")));
-    // ...and the renumbered records were stored under their new names.
-    EXPECT_TRUE(alice.SectionExists(first->Keys().FileSection()));
-    EXPECT_EQ(alice.ReadString(first->Keys().FileSection(), QStringLiteral("Guid"), {}),
-              QStringLiteral("{A11CE000-0000-4000-8000-0000000000A1}"));
-    EXPECT_EQ(alice.ReadString(first->Keys().FileSection(), QStringLiteral("Call-A"), {}), QStringLiteral("high"));
-    EXPECT_TRUE(alice.SectionExists(QStringLiteral("__META__")));
-    EXPECT_TRUE(alice.SectionExists(QStringLiteral("1078000000000000")));
-    QFile file(LegacyFile(QStringLiteral("Shooters/Alice.rs")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    before = file.readAll();
+    EXPECT_EQ(shots[2]->ShotNumber().Display(), QStringLiteral("D"));
+    EXPECT_EQ(shots[2]->ShotNumber().Number(), 4);
+    EXPECT_EQ(shots[2]->Position(), (TPoint{40, 40}));
+    EXPECT_FALSE(shots[3]->ShotNumber().IsSighter());
+    EXPECT_EQ(shots[4]->ShotNumber().Number(), 2);
+    EXPECT_EQ(shots[4]->CallString(), QStringLiteral("left"));
+    EXPECT_EQ(shots.NextSighterNum(), 5);
+    // Only the ring after a gap of the range "Gappy" is worth a line.
+    EXPECT_EQ(legacy.Report().Lines(),
+              QStringList{QStringLiteral("Ranges/Gappy.rr: ring 3 is missing, so the rings numbered after it are not "
+                                         "part of the target.")});
+    EXPECT_FALSE(legacy.Report().AnythingLeftOut());
+    // The renumbering lives in memory: the file is read again just as it was.
+    EXPECT_EQ(FileBytes(LegacyFile(QStringLiteral("Shooters/Alice.rs"))), before);
   }
-  // Read again: the rewritten file reads back the same cards and is left as it is.
-  TShootDatabase again(Source);
-  ASSERT_EQ(again.Details().Count(), 4);
-  const TShootDetails *first = CardWithRange(again.Details(), QStringLiteral("Alice"), QStringLiteral("Old Scores"));
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(DateTimeToSqlStr(first->Date()), QStringLiteral("2004-03-05 14:15:00"));
-  EXPECT_EQ(first->Shots().Count(), 4);
-  EXPECT_EQ(first->Elevation(), 12.5);
-  QFile file(LegacyFile(QStringLiteral("Shooters/Alice.rs")));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(LegacyReaders, RecordsWithoutGuidGetANewOneOnEveryReadAndWindowsTextSurvives) {
@@ -123,7 +115,9 @@ TEST_F(LegacyReaders, RecordsWithoutGuidGetANewOneOnEveryReadAndWindowsTextSurvi
   }
   EXPECT_FALSE(first.isNull());
   EXPECT_NE(first, second);
-  EXPECT_EQ(ReadLegacyIniBytes(LegacyFile(QStringLiteral("Forms/Match.rf"))).left(6), QByteArray("[Form]"));
+  EXPECT_EQ(DecodeLegacyText("[Form]\nName=M\xFCller \x96 caf\xE9"),
+            QByteArray("[Form]\nName=M\xC3\xBCller \xE2\x80\x93 caf\xC3\xA9"));
+  EXPECT_EQ(DecodeLegacyText("caf\xC3\xA9"), QByteArray("caf\xC3\xA9")); // UTF-8 stays as it is
 }
 
 TEST_F(LegacyReaders, DeletingAShooterDeletesTheRecordsKeyedWithItsExactName) {
