@@ -7,6 +7,7 @@
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
 #include "interchange/uXMLImport.h"
+#include "persistence/uDatabaseBackups.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlTables.h"
@@ -130,7 +131,7 @@ TDbConversionResult TDbConversion::ConvertDatabase() {
   }
   if (legacy || FPopulate) {
     try {
-      const std::unique_ptr<TSqliteTransaction> transaction = BeginWriting();
+      const std::unique_ptr<TSqliteTransaction> transaction = BeginWriting(legacy != nullptr);
       if (legacy)
         result.Converted = WriteLegacy(*legacy, result);
       if (FPopulate) {
@@ -176,19 +177,20 @@ std::unique_ptr<TShootDatabase> TDbConversion::ReadLegacy(TDbConversionResult &r
   return legacy;
 }
 
-std::unique_ptr<TSqliteTransaction> TDbConversion::BeginWriting() {
-  // The one place where the run starts to change the database.
+std::unique_ptr<TSqliteTransaction> TDbConversion::BeginWriting(bool converting) {
+  // The one place where the run starts to change the database. Copying an old database in changes
+  // many records at once: an automatic backup comes first, and without it nothing is written.
   if (FBeforeWriting)
     FBeforeWriting();
+  else if (converting)
+    TDatabaseBackups::Make(FDatabase, BackupReasons::Conversion);
   return std::make_unique<TSqliteTransaction>(FDatabase.Connection());
 }
 
 void TDbConversion::ReloadCollections() {
   // Loaded forms and ranges may claim rows that were rolled back; read them again as stored.
-  if (!FDatabase.Initialised())
-    return;
   try {
-    FDatabase.Reinitialise();
+    FDatabase.Reload();
   } catch (const EVantoroError &error) {
     LogException(error);
   }

@@ -71,8 +71,8 @@ public:
   void ReadParameters(const QVariantMap &parameters);
 
   // Called once, just before the run first changes the database (nothing is written when there is
-  // nothing to write). An EVantoroError it raises stops the run before anything is written: the
-  // place for a copy of the database to be made first.
+  // nothing to write), instead of the automatic backup made before an old database is copied in.
+  // An EVantoroError it raises stops the run before anything is written.
   void SetBeforeWriting(std::function<void()> beforeWriting) { FBeforeWriting = std::move(beforeWriting); }
   // Told of every progress line of the writing as it is logged ("Writing Shooters", "  3 Zoe ..."),
   // and of StepCommit; an exception it raises fails the run at that point as a database error
@@ -95,8 +95,9 @@ private:
   void LogException(const std::exception &error) const;
   // The earlier database as read, with what was left out logged; null when it could not be read.
   std::unique_ptr<TShootDatabase> ReadLegacy(TDbConversionResult &result);
-  // Opens the run's transaction, after the caller's BeforeWriting.
-  std::unique_ptr<TSqliteTransaction> BeginWriting();
+  // Opens the run's transaction, after the caller's BeforeWriting or, when an old database is to be
+  // copied in, an automatic backup.
+  std::unique_ptr<TSqliteTransaction> BeginWriting(bool converting);
   // Loads the database's forms, shooters and ranges again after a rollback, when they were loaded.
   void ReloadCollections();
   // True when the legacy database was written (or was empty).

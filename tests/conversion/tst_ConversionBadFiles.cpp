@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -46,6 +47,27 @@ void WriteRaw(const QString &folder, const QByteArray &name, const QByteArray &b
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
   ::close(fd);
+}
+
+// Removes a folder with everything in it, names that are not UTF-8 (which QDir cannot name) and
+// folders made read-only included, so that no case leaves files behind in the temporary folder.
+void RemoveTree(const QString &folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  ::nftw(
+      path.constData(),
+      [](const char *name, const struct stat *, int kind, struct FTW *) {
+        if (kind == FTW_D)
+          ::chmod(name, 0700);
+        return 0;
+      },
+      16, FTW_PHYS);
+  ::nftw(
+      path.constData(),
+      [](const char *name, const struct stat *, int, struct FTW *) {
+        ::remove(name);
+        return 0;
+      },
+      16, FTW_PHYS | FTW_DEPTH);
 }
 
 void Link(const QString &target, const QString &link) {
@@ -236,6 +258,7 @@ TEST_P(ConversionBadFiles, GiveOneLineAndNoBadRow) {
   if (badCase.Check)
     badCase.Check(*database);
   EXPECT_EQ(FolderSnapshot(legacy), before);
+  RemoveTree(legacy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConversionBadFiles, ::testing::ValuesIn(cCases),

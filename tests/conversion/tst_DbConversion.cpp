@@ -6,9 +6,11 @@
 #include "conversion/uBuiltInRanges.h"
 #include "conversion/uBuiltInForms.h"
 #include "conversion/uDbConversion.h"
+#include "persistence/uDatabaseBackups.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -227,6 +229,30 @@ TEST_F(DbConversion, ABeforeWritingStepThatFailsStopsTheRunBeforeAnythingIsWritt
   work.SetOptions(true, false);
   work.ConvertDatabase();
   EXPECT_EQ(calls, 1);
+}
+
+// Copying an old database in is backed up first; loading the built-in ranges alone is not. A backup
+// that cannot be made (the backups folder's name taken by a file) stops the run unwritten.
+TEST_F(DbConversion, ACopyOfTheOldDatabaseIsBackedUpFirstOrNotMadeAtAll) {
+  auto database = NewDatabase();
+  Run(*database, false, true);
+  EXPECT_TRUE(TDatabaseBackups::List(database->FileName()).empty());
+  Run(*database, true, false);
+  const std::vector<TDatabaseBackup> backups = TDatabaseBackups::List(database->FileName());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups.front().Reason, BackupReasons::Conversion);
+  EXPECT_EQ(backups.front().Records, 0);
+
+  ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("blocked")));
+  auto blocked = std::make_unique<TShootSqlDatabase>(Folder.filePath(QStringLiteral("blocked/test.db")));
+  QFile file(Folder.filePath(QStringLiteral("blocked/backups")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const TDbConversionResult result = Run(*blocked, true, true);
+  EXPECT_TRUE(result.Errors);
+  EXPECT_FALSE(result.Converted);
+  EXPECT_EQ(Count(*blocked, SqlTables::Shooters), 0);
+  EXPECT_EQ(Count(*blocked, SqlTables::Ranges), 0);
 }
 
 TEST_F(DbConversion, ASecondRunAddsNothingTheDatabaseHoldsAlready) {
