@@ -215,9 +215,13 @@ void TTarget::AddPoint(int x, int y) {
   TShootRecord *record = GetRecord();
   if (!record)
     return;
-  TRawShots &shots = record->Details()->Shots();
-  TRawShot *shot = FDoingSighters ? shots.AddSighter() : shots.AddShot();
+  TShootDetails &details = *record->Details();
+  TRawShots &shots = details.Shots();
+  // One batch: the new shot is scored once, with its sights and its position.
+  record->BeginUpdate();
+  TRawShot *shot = shots.AddFired(FDoingSighters, RealPoint(details.Windage(), details.Elevation()));
   shot->SetPosition(TPoint{x, y});
+  record->EndUpdate();
   const int index = shots.Count() - 1;
   FEdited = true;
   ShowPointsMemo();
