@@ -4,6 +4,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uHelpTopics.h"
 #include "shell/uHelpWindow.h"
+#include "shell/uRecoveryPrompt.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -69,6 +70,7 @@ void TAppManager::Startup() {
   database.StructureCheck();
   TryDatabaseConversion();
   database.Initialise();
+  OfferUnsavedCards(database);
   SetExitWithLastTargetSource([] { return ProgramSettings().ExitWithLastTarget(); });
   LaunchCylindra();
   FStarted = true;
