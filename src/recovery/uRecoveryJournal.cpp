@@ -107,6 +107,9 @@ public:
     if (FFiles.count(key))
       return;
     auto file = std::make_unique<QFile>(LockFileName(key, OwnProcessId()));
+    if (QFileInfo(file->fileName()).exists() && !QFileInfo(file->fileName()).isFile())
+      throw EVantoroError(
+          QStringLiteral("Cannot write the file \"%1\": it is not a regular file.").arg(file->fileName()));
     // An empty file: the lock is on the open file, not in it.
     if (!file->open(QIODevice::ReadWrite))
       throw EVantoroError(
@@ -139,9 +142,11 @@ bool ProcessRunning(const QString &folder, qint64 processId, bool removeWhenEnde
   if (processId == OwnProcessId())
     return true;
   const QString fileName = LockFileName(folder, processId);
-  QFile file(fileName);
-  if (!file.exists())
+  const QFileInfo info(fileName);
+  // No lock, or something that no program of ours made (opening a pipe would wait for ever).
+  if (!info.exists() || !info.isFile())
     return false;
+  QFile file(fileName);
 #if defined(Q_OS_UNIX)
   if (!file.open(QIODevice::ReadOnly))
     // Whose it is cannot be told: leave its cards alone.

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -201,8 +202,12 @@ TEST_F(JournalTest, FindsTheJournalsOfEndedProgramsOfThisDatabase) {
                  QStringLiteral("~%1.xml").arg(process));
     ASSERT_TRUE(QFile::copy(open.FileName(), name));
   };
+  // A pipe where a lock should be is no lock of ours, and is never opened (that would wait for ever).
+  const qint64 piped = EndedProcess - 3;
   copyAs(running);
   copyAs(ended);
+  copyAs(piped);
+  ASSERT_EQ(::mkfifo(qPrintable(folder + QStringLiteral("/%1.lock").arg(piped)), 0600), 0);
   QFile held(folder + QStringLiteral("/%1.lock").arg(running));
   ASSERT_TRUE(held.open(QIODevice::ReadWrite));
   ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
@@ -211,9 +216,9 @@ TEST_F(JournalTest, FindsTheJournalsOfEndedProgramsOfThisDatabase) {
   stale.close();
 
   TJournalScan scan = RecoveryJournal::Find(Database->FileName());
-  ASSERT_EQ(scan.Cards.size(), 2u);
+  ASSERT_EQ(scan.Cards.size(), 3u);
   for (const TJournalCard &card : scan.Cards) {
-    EXPECT_TRUE(card.ProcessId == EndedProcess || card.ProcessId == ended) << card.ProcessId;
+    EXPECT_TRUE(card.ProcessId == EndedProcess || card.ProcessId == ended || card.ProcessId == piped) << card.ProcessId;
     EXPECT_TRUE(card.FileName.contains("/Vantoro.db~"));
   }
   ASSERT_EQ(scan.Open.size(), 2u);
