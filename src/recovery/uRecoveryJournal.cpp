@@ -330,11 +330,17 @@ void RemoveFile(const QString &fileName) {
 
 // Takes the journal over for this process (its file name then carries this process's id), so that
 // no other program restores it at the same time.
-void Claim(TJournalCard &card) {
+void Claim(TJournalCard &card, const QString &databaseFile) {
   const QFileInfo info(card.FileName);
   TJournalName name;
   if (!ParseJournalName(info.fileName(), name))
     throw EVantoroError(QStringLiteral("The file \"%1\" is not a recovery journal.").arg(card.FileName));
+  // A journal lives beside its own database and names it.
+  const QFileInfo database(databaseFile);
+  if (name.Database != database.fileName() ||
+      QDir(info.absolutePath()) != QDir(RecoveryJournal::Folder(database.absoluteFilePath())))
+    throw EVantoroError(QStringLiteral("The unsaved card in \"%1\" belongs to another database than %2.")
+                            .arg(card.FileName, databaseFile));
   HeldLocks().Hold(info.absolutePath());
   if (name.ProcessId == OwnProcessId())
     return;
@@ -533,7 +539,7 @@ TJournalScan RecoveryJournal::Find(const QString &databaseFile) {
 void RecoveryJournal::Restore(TShootSqlDatabase &database, TJournalCard &card) {
   if (!card.Details)
     throw EVantoroError(QStringLiteral("The file \"%1\" holds no card to restore.").arg(card.FileName));
-  Claim(card);
+  Claim(card, database.FileName());
   const TShootDetails &journal = *card.Details;
   const QString guid = GuidToText(journal.Guid());
   const auto lines = [&card] {

@@ -188,7 +188,7 @@ TEST_F(JournalTest, FindsTheJournalsOfEndedProgramsOfThisDatabase) {
   const QString folder = RecoveryJournal::Folder(Database->FileName());
   LeaveJournal({true, false});
   // Another database in the same folder.
-  LeaveJournal({true, false}, {}, Dir->filePath("Other.db"));
+  const QString other = LeaveJournal({true, false}, {}, Dir->filePath("Other.db"));
   // A window of this program with the card open.
   TRecoveryJournal open(Database->FileName(), QUuid::createUuid());
   open.Write(Card(), {}, {true, false});
@@ -223,6 +223,11 @@ TEST_F(JournalTest, FindsTheJournalsOfEndedProgramsOfThisDatabase) {
   }
   ASSERT_EQ(scan.Open.size(), 2u);
   EXPECT_TRUE(scan.Unreadable.empty());
+  // Nor is another database's card ever written into this one.
+  TJournalCard foreign = RecoveryJournal::Read(other);
+  EXPECT_THROW(RecoveryJournal::Restore(*Database, foreign), EVantoroError);
+  EXPECT_TRUE(QFile::exists(other));
+  EXPECT_EQ(Stored()->Data(0)->Shots().Count(), 0);
 
   // Once its program's card is dealt with, the lock of an ended program goes; a held one stays.
   for (const TJournalCard &card : scan.Cards)
