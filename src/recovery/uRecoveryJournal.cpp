@@ -37,7 +37,7 @@ const QString JournalSuffix = QStringLiteral(".xml");
 const QString LockSuffix = QStringLiteral(".lock");
 constexpr QChar Separator = u'~';
 // A journal holds one card: anything bigger is not one of ours.
-constexpr qint64 MaximumJournalSize = 16 * 1024 * 1024;
+constexpr qint64 MaximumJournalSize = qint64(16) * 1024 * 1024;
 
 qint64 OwnProcessId() { return QCoreApplication::applicationPid(); }
 
@@ -104,7 +104,7 @@ public:
 
   void Hold(const QString &folder) {
     const QString key = QFileInfo(folder).absoluteFilePath();
-    if (FFiles.count(key))
+    if (FFiles.contains(key))
       return;
     auto file = std::make_unique<QFile>(LockFileName(key, OwnProcessId()));
     if (QFileInfo(file->fileName()).exists() && !QFileInfo(file->fileName()).isFile())
@@ -512,7 +512,7 @@ TJournalScan RecoveryJournal::Find(const QString &databaseFile) {
     // This process's own journals belong to its open windows; one it does not know was left by an
     // earlier process that had the same id.
     const bool own = name.ProcessId == OwnProcessId();
-    if (own ? OwnJournals().count(fileName) > 0 : isRunning(name.ProcessId)) {
+    if (own ? OwnJournals().contains(fileName) : isRunning(name.ProcessId)) {
       scan.Open.push_back({fileName, QStringLiteral("The card %1 is open in a running Vantoro (process %2).")
                                          .arg(GuidToText(name.Guid))
                                          .arg(name.ProcessId)});
@@ -530,7 +530,7 @@ TJournalScan RecoveryJournal::Find(const QString &databaseFile) {
       continue;
     bool number = false;
     const qint64 processId = info.fileName().chopped(LockSuffix.size()).toLongLong(&number);
-    if (number && processId != OwnProcessId() && !withJournals.count(processId))
+    if (number && processId != OwnProcessId() && !withJournals.contains(processId))
       ProcessRunning(folder, processId, true);
   }
   return scan;
