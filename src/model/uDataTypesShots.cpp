@@ -164,6 +164,15 @@ TRawShot *TRawShots::AddShot() { return AppendNumbered(false); }
 
 TRawShot *TRawShots::AddSighter() { return AppendNumbered(true); }
 
+TRawShot *TRawShots::AddFired(bool sighter, const TRealPoint &cardSights) {
+  const TRealPoint sights = FItems.empty() ? cardSights : FItems.back()->Sights();
+  BeginUpdate();
+  TRawShot *shot = AppendNumbered(sighter);
+  shot->SetSights(sights);
+  EndUpdate();
+  return shot;
+}
+
 TRawShot *TRawShots::AppendNumbered(bool sighter) {
   BeginUpdate();
   // The next numbers are only kept up to date outside batches; work them out afresh only when a

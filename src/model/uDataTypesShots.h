@@ -126,6 +126,11 @@ public:
   TRawShot *AddShot();
   // Appends the next sighter: numbered NextSighterNum, labelled A for 1, B for 2...
   TRawShot *AddSighter();
+  // Appends the next sighter or scored shot as the shooter fires it, numbered as AddSighter and
+  // AddShot number them. A shot is fired with the sights of the shot before it; the first shot of
+  // a card with `cardSights`, the record's windage (X) and elevation (Y). Every shot placed on a
+  // card comes through here, so that a sight change typed at one shot carries on to the next.
+  TRawShot *AddFired(bool sighter, const TRealPoint &cardSights);
   // Removes and frees one shot; numbers of the others stay as they are.
   void Delete(int index);
   void Clear();

@@ -5,6 +5,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uHelpTopics.h"
 #include "shell/uHelpWindow.h"
+#include "shell/uRecoveryPrompt.h"
 #include "shell/uRestoreBackup.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ void TAppManager::Startup() {
   database.StructureCheck();
   TryDatabaseConversion();
   database.Initialise();
+  OfferUnsavedCards(database);
   SetExitWithLastTargetSource([] { return ProgramSettings().ExitWithLastTarget(); });
   LaunchCylindra();
   FStarted = true;

@@ -42,7 +42,8 @@ public:
   static void FreeInstance();
 
   // Runs the start-up sequence once: database structure check, the conversion of the earlier
-  // database, database initialisation and the database window. A second call returns at once.
+  // database, database initialisation, the offer of the cards a program that ended left unsaved,
+  // and the database window. A second call returns at once.
   // Errors propagate to the caller (the program shows them and ends).
   void Startup();
   bool Started() const { return FStarted; }

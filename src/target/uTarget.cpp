@@ -13,6 +13,7 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
+#include "recovery/uRecoveryJournal.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 #include "target/uCoordinates.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,6 +86,10 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   FHintTimer = new QTimer(this);
   FHintTimer->setSingleShot(true);
   connect(FHintTimer, &QTimer::timeout, this, &TTarget::ShowHint);
+  FJournalTimer = new QTimer(this);
+  FJournalTimer->setSingleShot(true);
+  FJournalTimer->setInterval(JournalDelay);
+  connect(FJournalTimer, &QTimer::timeout, this, &TTarget::WriteJournal);
   BuildLayout();
   BuildStatusBar();
   BuildMenus();
@@ -498,6 +504,14 @@ void TTarget::LoadRecord(const QUuid &guid) {
   FEdited = false;
   FEditedTags = false;
   FLoaded = true;
+  // A database in memory has nowhere beside it for a journal.
+  if (QFileInfo(FDatabase.FileName()).isFile())
+    FJournal = std::make_unique<TRecoveryJournal>(FDatabase.FileName(), guid);
+  // Whatever changes the shots (the sighter dialog's choice, say) keeps the journal up to date too.
+  FShotsWatch = record.Details()->Shots().OnUpdated().Connect([this](TRawShot *) {
+    if (FEdited)
+      ScheduleJournal();
+  });
   if (TMOAExplorer *explorer = TMOAExplorer::MOAExplorer(); explorer && GetRange())
     explorer->SetRange(*GetRange());
   NotifyActivationChange();
@@ -576,6 +590,58 @@ bool TTarget::event(QEvent *event) {
   return QMainWindow::event(event);
 }
 
+// ---- The recovery journal -----------------------------------------------------------------------
+
+void TTarget::MarkEdited() {
+  FEdited = true;
+  ScheduleJournal();
+}
+
+void TTarget::MarkEditedTags() {
+  FEditedTags = true;
+  ScheduleJournal();
+}
+
+void TTarget::ScheduleJournal() {
+  // Not restarted by every change: a stream of changes (a spin button held down) still reaches the
+  // journal within the delay of the first.
+  if (FJournal && FLoaded && !FJournalTimer->isActive())
+    FJournalTimer->start();
+}
+
+QString TTarget::JournalFileName() const { return FJournal ? FJournal->FileName() : QString(); }
+
+void TTarget::WriteJournal() {
+  const TShootRecord *record = GetRecord();
+  if (!FJournal || !FLoaded || !record || !(FEdited || FEditedTags))
+    return;
+  TJournalAttributes attributes;
+  for (int row = drFirstAttribute; row < FDetailsModel->rowCount(); ++row)
+    attributes.emplace_back(FDetailsModel->Caption(row), FDetailsModel->Value(row));
+  try {
+    FJournal->Write(*record, attributes, {FEdited, FEditedTags && !FRecordTags.isEmpty()});
+  } catch (const EVantoroError &error) {
+    // The card itself is unharmed; the window goes on and tries again with the next change.
+    const QString message = QStringLiteral("The copy of this card kept in case Vantoro closes unexpectedly could "
+                                           "not be written: %1")
+                                .arg(error.Message());
+    qWarning("%s", qUtf8Printable(message));
+    FPanels[3]->setText(message);
+  }
+}
+
+void TTarget::ClearJournal() {
+  FJournalTimer->stop();
+  if (!FJournal)
+    return;
+  try {
+    FJournal->Clear();
+  } catch (const EVantoroError &error) {
+    // The card is saved; a copy left behind is only offered again at the next start.
+    qWarning("%s", qUtf8Printable(error.Message()));
+  }
+}
+
 // ---- Committing and closing ---------------------------------------------------------------------
 
 void TTarget::CommitRecord() {
@@ -594,6 +660,8 @@ void TTarget::CommitRecord() {
     FDatabase.TagsInterface().ReplaceRecordTags(GetRecord()->Details()->PrimaryKey(), lines);
   }
   transaction.Commit();
+  // Saved: nothing is left to recover until the next change.
+  ClearJournal();
 }
 
 bool TTarget::CloseAfterFailedCommit(const QString &message) {
@@ -632,6 +700,9 @@ void TTarget::closeEvent(QCloseEvent *event) {
       FDiscard = true;
     }
   }
+  // Saved or discarded: either way the card is not to be offered again.
+  ClearJournal();
+  FShotsWatch.Disconnect();
   FHintTimer->stop();
   if (!FLoadFailed)
     SaveStateData();

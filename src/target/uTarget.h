@@ -3,12 +3,15 @@
 // The record window: one top-level window per open record, registered with the application
 // manager. It shows the record's target in a paint box, where clicks add sighters and then scored
 // shots, the details grid and the shot list, and a row of tabs listing every open record window.
-// Changes are kept in memory and written when the record is committed or the window closes.
+// Changes are kept in memory and written when the record is committed or the window closes; a
+// moment after each change the unsaved card is also copied into the recovery journal beside the
+// database, so that a crash or a kill does not lose it.
 //
 // The window's code is split by concern: uTarget.cpp (layout, loading, tabs, activation,
 // committing and closing), uTargetShots.cpp (shot entry, the shot list, zoom and hints),
 // uTargetDetails.cpp (the details grid) and uTargetCommands.cpp (menus and keys).
 
+#include "foundation/uEvent.h"
 #include "foundation/uGlobal.h"
 #include "model/uDataTypesAngles.h"
 #include "shell/uAppManager.h"
@@ -46,6 +49,7 @@ class TLocalSettings;
 class TProviderDetailsSql;
 class TProviderRecordItem;
 class TRange;
+class TRecoveryJournal;
 class TShootRecord;
 class TShootSqlDatabase;
 class TShotListModel;
@@ -89,9 +93,13 @@ public:
   bool Loaded() const { return FLoaded; }
   bool Edited() const { return FEdited; }
   bool EditedTags() const { return FEditedTags; }
-  // Writes the record (when edited) and its attributes (when edited) in one transaction. Errors
-  // propagate; nothing is marked written then.
+  // Writes the record (when edited) and its attributes (when edited) in one transaction, then clears
+  // the card's recovery journal. Errors propagate; nothing is marked written then.
   void CommitRecord();
+  // The file of the card's recovery journal (there only while the card has unsaved changes).
+  QString JournalFileName() const;
+  // The pause between a change and the journal's update, in milliseconds.
+  static constexpr int JournalDelay = 500;
   // "Print Plot Sheets..." and "Shooter Scatter Plot..." of the menus.
   void PrintPlotSheets();
   void ShowShooterScatterPlot();
@@ -160,6 +168,13 @@ private:
   // Saves the state and lets every record window re-read it.
   void StateChosen();
   void LoadRecord(const QUuid &guid);
+  // Every change of the card goes through these: the flag for the commit, and the journal.
+  void MarkEdited();
+  void MarkEditedTags();
+  void ScheduleJournal();
+  // Copies the unsaved card into its recovery journal; a failure is shown in the status bar.
+  void WriteJournal();
+  void ClearJournal();
   void LoadFailed(const QString &message);
   // Asks what to do when the commit on close fails; true when the window may close.
   bool CloseAfterFailedCommit(const QString &message);
@@ -229,6 +244,9 @@ private:
   bool FLoadFailed = false;
   // Set once the user chose to close without saving after a failed commit.
   bool FDiscard = false;
+  std::unique_ptr<TRecoveryJournal> FJournal;
+  QTimer *FJournalTimer = nullptr;
+  TConnection FShotsWatch;
 
   std::unique_ptr<TTargetPainter> FPainter;
   bool FDoingSighters = false;

@@ -82,10 +82,10 @@ bool TTarget::DetailsValidate(int row, const QString &text) {
     if (row < drFirstAttribute)
       return false;
     FDetailsModel->SetValue(row, text);
-    FEditedTags = true;
+    MarkEditedTags();
     return true;
   }
-  FEdited = true;
+  MarkEdited();
   return true;
 }
 
@@ -103,7 +103,7 @@ void TTarget::EditDate() {
     return;
   details->SetDate(value);
   FDetailsModel->SetValue(drDateTime, DateTimeText(value));
-  FEdited = true;
+  MarkEdited();
 }
 
 void TTarget::FitDetailsHeight() {

@@ -191,7 +191,7 @@ void TTarget::PaintBoxMouseUp(const QPoint &pixel, Qt::MouseButton button) {
   // The cursor decides what a click does; a click that came without a move decides it here.
   PaintBoxMouseMove(pixel);
   const TPoint mm = FPainter->ScreenToRadialMillimetres(TPoint{pixel.x(), pixel.y()});
-  FEdited = true;
+  MarkEdited();
   if (FModifying) {
     const int index = CurrentShotIndex();
     if (index >= 0)
@@ -215,11 +215,15 @@ void TTarget::AddPoint(int x, int y) {
   TShootRecord *record = GetRecord();
   if (!record)
     return;
-  TRawShots &shots = record->Details()->Shots();
-  TRawShot *shot = FDoingSighters ? shots.AddSighter() : shots.AddShot();
+  TShootDetails &details = *record->Details();
+  TRawShots &shots = details.Shots();
+  // One batch: the new shot is scored once, with its sights and its position.
+  record->BeginUpdate();
+  TRawShot *shot = shots.AddFired(FDoingSighters, RealPoint(details.Windage(), details.Elevation()));
   shot->SetPosition(TPoint{x, y});
+  record->EndUpdate();
   const int index = shots.Count() - 1;
-  FEdited = true;
+  MarkEdited();
   ShowPointsMemo();
   FullRepaint();
   if (FUseCallDialog->isChecked() && GetRange()) {
@@ -227,6 +231,7 @@ void TTarget::AddPoint(int x, int y) {
     if (const std::optional<QString> call = TCallBox::Ask(this, *GetRange(), corner)) {
       if (index < shots.Count())
         shots.Items(index)->SetCallString(*call);
+      MarkEdited();
       ShowPointsMemo();
     }
   }
@@ -235,8 +240,10 @@ void TTarget::AddPoint(int x, int y) {
 void TTarget::RunSighterDialog() {
   const TShootForm *form = GetRecord()->Form();
   const std::optional<int> choice = TSighterBox::Ask(this, form ? form->Sighters() : 0);
-  if (choice)
+  if (choice) {
     GetRecord()->Shots().CutSighters(*choice);
+    MarkEdited();
+  }
   ShowPointsMemo();
   if (FShotModel->rowCount() > 0)
     FShotList->selectRow(FShotModel->rowCount() - 1);
@@ -297,7 +304,7 @@ void TTarget::ConnectShotList() {
   connect(call, &TCallDelegate::CallChosen, this, [this](const QModelIndex &index, const QString &text) {
     const int shot = FShotModel->Cell(index.row(), slcIndex).toInt();
     GetRecord()->Details()->Shots().Items(shot)->SetCallString(text);
-    FEdited = true;
+    MarkEdited();
   });
   FShotModel->SetOnEdited([this](int row, int column, const QString &text) { ShotListEdited(row, column, text); });
   connect(FShotList, &QTableView::pressed, this, &TTarget::ShotListCellClicked);
@@ -376,7 +383,7 @@ void TTarget::StringGridEditSaveChanges() {
   TShootRecord *record = GetRecord();
   if (!record)
     return;
-  FEdited = true;
+  MarkEdited();
   TRawShots &shots = record->Details()->Shots();
   // One batch, so that the card is scored once and not once per shot.
   record->BeginUpdate();
@@ -433,7 +440,7 @@ void TTarget::ToggleMark(TShotMark mark) {
   if (index < 0)
     return;
   ToggleShotMark(*GetRecord()->Details()->Shots().Items(index), mark);
-  FEdited = true;
+  MarkEdited();
   ShowPointsMemo();
   FullRepaint();
 }
@@ -476,7 +483,7 @@ void TTarget::ClearRecord() {
   shots.SetSightersDone(!form || form->Sighters() == 0);
   record->EndUpdate();
   FDoingSighters = !shots.SightersDone();
-  FEdited = true;
+  MarkEdited();
   if (FCoordBox)
     FCoordBox->deleteLater();
   FCoordBox = nullptr;

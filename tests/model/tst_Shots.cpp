@@ -95,6 +95,24 @@ TEST(RawShots, ABatchNumbersOnFromAShotChangedInIt) {
   EXPECT_EQ(shots.NextSighterNum(), 6);
 }
 
+// A shot is fired with the sights of the shot before it, whatever its kind; the card's own sights
+// count for the first shot only.
+TEST(RawShots, FiredShotsTakeTheSightsOfTheShotBefore) {
+  TRawShots shots;
+  TNoticeLog log;
+  log.Attach(shots);
+  const TRealPoint card = RealPoint(-1, 12.5);
+  EXPECT_EQ(shots.AddFired(true, card)->Sights(), card);
+  EXPECT_EQ(log.Updated, std::vector<TRawShot *>{nullptr});
+  EXPECT_EQ(shots.AddFired(true, RealPoint(3, 3))->Sights(), card);
+  shots.Items(1)->SetSights(RealPoint(-0.5, 13));
+  EXPECT_EQ(shots.AddFired(false, card)->Sights(), RealPoint(-0.5, 13));
+  EXPECT_EQ(shots.AddFired(false, card)->Sights(), RealPoint(-0.5, 13));
+  EXPECT_EQ(Labels(shots), (QStringList{"A", "B", "1", "2"}));
+  shots.Clear();
+  EXPECT_EQ(shots.AddFired(false, RealPoint(2, 10))->Sights(), RealPoint(2, 10));
+}
+
 TEST(RawShots, ChangeNotices) {
   TRawShots shots;
   TRawShot *shot = shots.AddShot();

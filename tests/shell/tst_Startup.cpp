@@ -1,14 +1,18 @@
-// Start-up: the database window on the user's database, and the conversion of the earlier
-// database asked for while the settings say it is still to do.
+// Start-up: the database window on the user's database, the conversion of the earlier database
+// asked for while the settings say it is still to do, and the cards left unsaved offered back.
 
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
+#include "recovery/uRecoveryJournal.h"
 #include "shell/uAppManager.h"
 #include "shell/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "support/ProgramFoundation.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -95,4 +99,35 @@ TEST_F(StartupTest, ConversionIsAskedForWhileStillToDoAndRecordedOnlyWhenDone) {
     EXPECT_EQ(settings.DatabasePopulated(), c.ExpectPopulated);
     TAppManager::FreeInstance();
   }
+}
+
+// A card that a program which ended left unsaved is offered at start-up, before the database window
+// shows; kept when the shooter chooses to be asked later.
+TEST_F(StartupTest, OffersTheCardsLeftUnsaved) {
+  const QString folder = RecoveryJournal::Folder(ProgramConstants().SupportFiles().SqlDatabase);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString journal = QDir(folder).filePath(QFileInfo(ProgramConstants().SupportFiles().SqlDatabase).fileName() +
+                                                "~{0B5E6C1A-6F1E-4D0B-9C61-1D2E3F405061}~99999999.xml");
+  QFile file(journal);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<vantoro version="2"><journal sightersDone="true" recordEdited="true" attributesEdited="false"/>
+<records><record uid="{0B5E6C1A-6F1E-4D0B-9C61-1D2E3F405061}" modifiedDate="2024-05-18 10:30:00">
+<shooter uid="{1B5E6C1A-6F1E-4D0B-9C61-1D2E3F405061}">Ann Example</shooter>
+<form uid="{2B5E6C1A-6F1E-4D0B-9C61-1D2E3F405061}">Prone</form>
+<range uid="{3B5E6C1A-6F1E-4D0B-9C61-1D2E3F405061}">Test 300</range>
+<date>2024-05-18 10:30:00</date><elevation>0</elevation><windage>0</windage><foresight>0</foresight><comment/>
+<attributes/><shots/></record></records></vantoro>)");
+  file.close();
+  TAppManager &manager = TAppManager::GetInstance();
+  manager.SetCylindraFactory([this] {
+    EXPECT_EQ(Script.Asked.size(), 1u);
+    return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings());
+  });
+  Script.Results = {drCancel};
+  manager.Startup();
+  ASSERT_EQ(Script.Asked.size(), 1u);
+  EXPECT_EQ(Script.Asked[0].Instruction, "Vantoro closed without saving 1 card: restore it?");
+  EXPECT_TRUE(QFile::exists(journal));
+  QFile::remove(journal);
 }

@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTableView>
 
+inline void PrintTo(const TRealPoint &point, std::ostream *os) { *os << '(' << point.X << ", " << point.Y << ')'; }
+
 namespace TargetTest {
 namespace {
 
@@ -127,6 +129,43 @@ TEST_F(TargetWindow, ElevationCarriesForward) {
   EXPECT_TRUE(window->Edited());
   // The editing column is back to its width once the edit is over.
   EXPECT_EQ(window->ShotList()->columnWidth(slcElevation), normal);
+}
+
+// A card begun with 1 minute left and 12.5 up: every shot is fired with those sights until the
+// shooter changes them, and a change at one shot holds for the shots after it.
+TEST_F(TargetWindow, NewShotsTakeTheSightsOfTheShotBefore) {
+  const QUuid guid = AddRecord(AddForm(2, 10));
+  const auto stored = [&] { return Database->DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(guid))); };
+  {
+    std::unique_ptr<TProviderDetailsSql> recordset = stored();
+    recordset->Data(0)->SetWindage(-1);
+    recordset->Data(0)->SetElevation(12.5);
+    recordset->ItemAt(0)->Edit();
+    Database->DetailsInterface().CommitRecordset(*recordset);
+  }
+  TTarget *window = Open(guid);
+  TSighterBox::SetTestHook([](TSighterBox &box) {
+    box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  ClickTarget(window, 40, 40);
+  ClickTarget(window, -40, -40);
+  ClickTarget(window, 0, 0);
+  ASSERT_EQ(Labels(window), QStringList({"A", "B", "1"}));
+  EXPECT_EQ(window->ShotListModel()->ColumnTexts(slcWindage), QStringList({"1.00L", "1.00L", "1.00L"}));
+  EXPECT_EQ(window->ShotListModel()->ColumnTexts(slcElevation), QStringList({"12.50", "12.50", "12.50"}));
+  window->ShotListModel()->setData(window->ShotListModel()->index(2, slcElevation), "13");
+  ClickTarget(window, 15, 0);
+  window->close();
+  QApplication::processEvents();
+  const std::vector<TRealPoint> expected = {RealPoint(-1, 12.5), RealPoint(-1, 12.5), RealPoint(-1, 13),
+                                            RealPoint(-1, 13)};
+  std::vector<TRealPoint> sights;
+  const std::unique_ptr<TProviderDetailsSql> saved = stored();
+  const TRawShots &shots = saved->Data(0)->Shots();
+  for (int i = 0; i < shots.Count(); ++i)
+    sights.push_back(shots.Items(i)->Sights());
+  EXPECT_EQ(sights, expected);
 }
 
 TEST_F(TargetWindow, CrossShotAtTheCentreMovesToOneOne) {
