@@ -1,12 +1,16 @@
 #pragma once
 
-// Reads a named pipe to its end on a thread of its own, as a program on the other end would.
+// Reads a named pipe on a thread of its own, as a program on the other end would. The pipe is
+// opened at once, so that a writer never waits for the reader, and read until the writer has gone
+// and Take was called: a writer that never came (or replaced the pipe by a plain file) leaves the
+// reader with nothing instead of waiting for ever.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -18,15 +22,7 @@ namespace TestSupport {
 class TPipeReader {
 public:
   explicit TPipeReader(const QString &path)
-      : FPath(QFile::encodeName(path)), FThread([this] {
-          const int fd = ::open(FPath.constData(), O_RDONLY);
-          char buffer[65536];
-          for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            FBytes.append(buffer, qsizetype(n));
-          if (fd >= 0)
-            ::close(fd);
-          FDone = true;
-        }) {}
+      : FFd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK)), FThread([this] { Read(); }) {}
   ~TPipeReader() {
     if (FThread.joinable())
       Take();
@@ -34,26 +30,39 @@ public:
   TPipeReader(const TPipeReader &) = delete;
   TPipeReader &operator=(const TPipeReader &) = delete;
 
-  // What arrived. A writer that never came is stood in for by an empty one, so that the reader
-  // never waits for ever.
+  // What arrived, once the writer has finished.
   QByteArray Take() {
-    for (int i = 0; i < 500 && !FDone; ++i) {
-      const int fd = ::open(FPath.constData(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) {
-        ::close(fd);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    FStop = true;
     FThread.join();
     return FBytes;
   }
 
 private:
-  QByteArray FPath;
+  int FFd;
   QByteArray FBytes;
-  std::atomic<bool> FDone{false};
+  std::atomic<bool> FStop{false};
   std::thread FThread;
+
+  void Read() {
+    char buffer[65536];
+    while (FFd >= 0) {
+      const ssize_t n = ::read(FFd, buffer, sizeof buffer);
+      if (n > 0) {
+        FBytes.append(buffer, qsizetype(n));
+        continue;
+      }
+      // Nothing now: no writer (0), or a writer with nothing written yet (EAGAIN).
+      if (n == 0 && FStop)
+        break;
+      if (n == 0 || errno == EAGAIN || errno == EINTR) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      break;
+    }
+    if (FFd >= 0)
+      ::close(FFd);
+  }
 };
 
 } // namespace TestSupport
