@@ -5,6 +5,7 @@
 
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
+#include "persistence/uSqlCondition.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "shell/uRecordList.h"
@@ -16,6 +17,8 @@ namespace {
 int RunList(TCliContext &context) {
   const QString where = context.TakeValue(QStringLiteral("where")).value_or(QStringLiteral("1 = 1"));
   context.Positionals(0, 0);
+  // The condition is the user's SQL: it may read the records, never change the database.
+  const TRecordConditionScope readOnly(context.Database().Connection(), where);
 
   // Each card is scored while its shots are read and only its row is kept: a list of many thousand
   // records never holds their shots together.

@@ -7,6 +7,7 @@
 #include "foundation/uSettings.h"
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
+#include "persistence/uSqlCondition.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
@@ -14,6 +15,8 @@
 #include "target/uRecordPicture.h"
 
 #include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -61,6 +64,11 @@ int RunScatter(TCliContext &context) {
       throw EVantoroError(QStringLiteral("No range named \"%1\" in %2").arg(*rangeName, context.DatabasePath()));
   }
 
+  // A condition given with --where is the user's SQL: it may read the records, never change the
+  // database.
+  std::optional<TRecordConditionScope> readOnly;
+  if (where)
+    readOnly.emplace(database.Connection(), condition);
   std::unique_ptr<TProviderDetailsSql> records = database.DetailsInterface().GetRecordset(condition);
   TScatterPlot plot(*range, RecordPictureSize(range, RecordPictureWidth));
   TScatterOptions options;

@@ -8,6 +8,7 @@
 #include "foundation/uErrors.h"
 #include "model/uDataTypes.h"
 #include "persistence/uProviderBase.h"
+#include "persistence/uSqlCondition.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uStatisticsTables.h"
 #include "statistics/uPrecisionSummary.h"
@@ -59,6 +60,8 @@ int RunSummary(TCliContext &context) {
   const std::optional<QString> rangeName = context.TakeValue(QStringLiteral("range"));
   const std::optional<QString> outputName = context.TakeValue(QStringLiteral("output"));
   const TStatisticsKind kind = ParseKind(context.Positionals(1, 1).constFirst());
+  // The condition is the user's SQL: it may read the records, never change the database.
+  const TRecordConditionScope readOnly(context.Database().Connection(), where);
   if (precision) {
     if (kind != skShooter)
       throw ECliUsage(QStringLiteral("--precision is for the shooter summary"));

@@ -1,9 +1,9 @@
 #include "foundation/uIniFile.h"
 
 #include "foundation/uErrors.h"
+#include "foundation/uFileWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <limits>
@@ -266,10 +266,8 @@ bool TIniFile::ValueExists(const QString &section, const QString &ident) const {
 }
 
 void TIniFile::UpdateFile() {
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EVantoroError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FFileName, file.errorString()));
-  const QByteArray text = ToText();
-  if (file.write(text) != text.size() || !file.commit())
-    throw EVantoroError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FFileName, file.errorString()));
+  // Written beside and renamed, so that a full disk never leaves the settings half written.
+  TFileWrite file(FFileName);
+  file.Write(ToText());
+  file.Commit();
 }

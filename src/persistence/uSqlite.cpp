@@ -122,6 +122,8 @@ void TSqliteConnection::Open() {
   }
   if (FOnTrace)
     sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TSqliteConnection::TraceCallback, this);
+  if (FReadOnlyScope)
+    FReadOnlyScope->Install();
 }
 
 void TSqliteConnection::Close() {
@@ -133,6 +135,13 @@ void TSqliteConnection::Close() {
 }
 
 void TSqliteConnection::RaiseError(int resultCode, const QString &context) const {
+  // A statement refused by the read-only scope fails with SQLITE_AUTH, or, when the refusal stopped
+  // the setting up of a table-valued function, with a plain error: the scope knows what was tried.
+  if (FReadOnlyScope && !FReadOnlyScope->Refusal().isEmpty()) {
+    const QString message = FReadOnlyScope->RefusalMessage();
+    FReadOnlyScope->FRefusal.clear(); // the next statement's failure is its own
+    throw EDatabaseError(message, SQLITE_AUTH);
+  }
   QString engine = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(resultCode));
   if (engine.isEmpty() || engine == QLatin1String("not an error"))
     engine = QString::fromUtf8(sqlite3_errstr(resultCode));
@@ -340,12 +349,13 @@ std::string_view TSqliteStatement::ColumnBytes(int column) const {
 
 // ---- TSqliteTransaction -------------------------------------------------------------------------
 
-TSqliteTransaction::TSqliteTransaction(TSqliteConnection &connection) : FConnection(connection) {
+TSqliteTransaction::TSqliteTransaction(TSqliteConnection &connection, TKind kind) : FConnection(connection) {
   if (FConnection.InTransaction()) {
     FSavepoint = QStringLiteral("vantoro_nested_%1").arg(++FConnection.FSavepointCount);
     FConnection.Exec(QStringLiteral("SAVEPOINT ") + FSavepoint);
   } else {
-    FConnection.Exec(QStringLiteral("BEGIN TRANSACTION"));
+    FConnection.Exec(kind == tkImmediate ? QStringLiteral("BEGIN IMMEDIATE TRANSACTION")
+                                         : QStringLiteral("BEGIN TRANSACTION"));
   }
   FActive = true;
 }
@@ -382,4 +392,135 @@ void TSqliteTransaction::Rollback() {
   } else {
     FConnection.Exec(QStringLiteral("ROLLBACK TRANSACTION"));
   }
+}
+
+// ---- TSqliteReadOnlyScope -----------------------------------------------------------------------
+
+namespace {
+
+// Functions that reach outside the database (an extension's code) or hand out the engine's
+// internals; every other function of the engine only computes.
+bool IsUnsafeFunction(const QString &name) {
+  static const QSet<QString> unsafe{QStringLiteral("load_extension"), QStringLiteral("fts3_tokenizer"),
+                                    QStringLiteral("fts5")};
+  return unsafe.contains(name.toLower());
+}
+
+// The table-valued functions of the engine (virtual tables that need no CREATE), known before any
+// is asked for: those the engine lists, and those it may have without listing them.
+QSet<QString> VirtualTableModules(sqlite3 *db) {
+  QSet<QString> modules{
+      QStringLiteral("json_each"),     QStringLiteral("json_tree"),       QStringLiteral("dbstat"),
+      QStringLiteral("sqlite_dbpage"), QStringLiteral("sqlite_stmt"),     QStringLiteral("sqlite_dbdata"),
+      QStringLiteral("sqlite_dbptr"),  QStringLiteral("generate_series"), QStringLiteral("carray")};
+  sqlite3_stmt *list = nullptr;
+  if (db && sqlite3_prepare_v2(db, "PRAGMA module_list", -1, &list, nullptr) == SQLITE_OK)
+    while (sqlite3_step(list) == SQLITE_ROW)
+      modules.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 0))).toCaseFolded());
+  sqlite3_finalize(list);
+  return modules;
+}
+
+bool IsSchemaTable(const QString &table) {
+  return table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0 ||
+         table.compare(QLatin1String("sqlite_temp_master"), Qt::CaseInsensitive) == 0 ||
+         table.compare(QLatin1String("sqlite_schema"), Qt::CaseInsensitive) == 0 ||
+         table.compare(QLatin1String("sqlite_temp_schema"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TSqliteReadOnlyScope::TSqliteReadOnlyScope(TSqliteConnection &connection, const QStringList &readableTables,
+                                           QString purpose)
+    : FConnection(connection), FOuter(connection.FReadOnlyScope), FPurpose(std::move(purpose)) {
+  connection.CheckThread();
+  for (const QString &table : readableTables)
+    FTables.insert(table.toCaseFolded());
+  // Asked without an outer scope's authorizer, which refuses pragmas.
+  if (FConnection.Handle())
+    sqlite3_set_authorizer(FConnection.Handle(), nullptr, nullptr);
+  FModules = VirtualTableModules(FConnection.Handle());
+  FConnection.FReadOnlyScope = this;
+  Install();
+}
+
+TSqliteReadOnlyScope::~TSqliteReadOnlyScope() {
+  FConnection.FReadOnlyScope = FOuter;
+  if (FOuter)
+    FOuter->Install();
+  else if (FConnection.Handle())
+    sqlite3_set_authorizer(FConnection.Handle(), nullptr, nullptr);
+}
+
+void TSqliteReadOnlyScope::Install() {
+  if (FConnection.Handle())
+    sqlite3_set_authorizer(FConnection.Handle(), &TSqliteReadOnlyScope::Authorize, this);
+}
+
+QString TSqliteReadOnlyScope::RefusalMessage() const {
+  return QStringLiteral("%1 may only read the records of \"%2\", but it tried %3.")
+      .arg(FPurpose, FConnection.FileName(), FRefusal.isEmpty() ? QStringLiteral("more than that") : FRefusal);
+}
+
+int TSqliteReadOnlyScope::Authorize(void *context, int action, const char *first, const char *second,
+                                    const char *database, const char *) {
+  auto *scope = static_cast<TSqliteReadOnlyScope *>(context);
+  const QString one = first ? QString::fromUtf8(first) : QString();
+  const QString two = second ? QString::fromUtf8(second) : QString();
+  QString refusal;
+  switch (action) {
+  case SQLITE_SELECT:
+  case SQLITE_RECURSIVE:
+    return SQLITE_OK;
+  case SQLITE_READ:
+    // The schema table is read, too, while a table-valued function is set up; reading it tells
+    // no more than the file's own structure.
+    if (scope->FTables.contains(one.toCaseFolded()) || IsSchemaTable(one))
+      return SQLITE_OK;
+    // A read outside any database is of a common table expression or of a table-valued function:
+    // the first only reads what the statement reads anyway.
+    if (!database && !one.startsWith(QLatin1String("pragma_"), Qt::CaseInsensitive) &&
+        !scope->FModules.contains(one.toCaseFolded()))
+      return SQLITE_OK;
+    // A pragma can be read like a table ("pragma_optimize"), and some pragmas write.
+    refusal = one.startsWith(QLatin1String("pragma_"), Qt::CaseInsensitive)
+                  ? QStringLiteral("to run the pragma %1").arg(one.mid(7))
+                  : QStringLiteral("to read the table %1").arg(one);
+    break;
+  case SQLITE_FUNCTION:
+    if (!IsUnsafeFunction(two))
+      return SQLITE_OK;
+    refusal = QStringLiteral("to call the function %1").arg(two);
+    break;
+  case SQLITE_PRAGMA:
+    refusal = QStringLiteral("to run the pragma %1").arg(one);
+    break;
+  case SQLITE_UPDATE:
+    // The engine asks this while it sets up a table-valued function such as pragma_optimize: the
+    // setting up writes nothing, and refusing it would hide which table was asked for. The engine
+    // never lets a statement write its schema table anyway.
+    if (IsSchemaTable(one))
+      return SQLITE_OK;
+    refusal = QStringLiteral("to change the table %1").arg(one);
+    break;
+  case SQLITE_INSERT:
+  case SQLITE_DELETE:
+    refusal = IsSchemaTable(one) ? QStringLiteral("to change the structure of the database")
+                                 : QStringLiteral("to change the table %1").arg(one);
+    break;
+  case SQLITE_ATTACH:
+  case SQLITE_DETACH:
+    refusal = QStringLiteral("to attach or detach a database");
+    break;
+  case SQLITE_TRANSACTION:
+  case SQLITE_SAVEPOINT:
+    refusal = QStringLiteral("to begin or end a transaction");
+    break;
+  default:
+    refusal = QStringLiteral("to change the structure of the database");
+    break;
+  }
+  if (scope->FRefusal.isEmpty())
+    scope->FRefusal = refusal;
+  return SQLITE_DENY;
 }

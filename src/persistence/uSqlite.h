@@ -7,7 +7,9 @@
 #include "foundation/uErrors.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -45,6 +47,7 @@ QString SqlQuote(const QString &text);
 QString SqlLikeEscape(const QString &text);
 
 class TSqliteStatement;
+class TSqliteReadOnlyScope;
 
 class TSqliteConnection {
 public:
@@ -91,8 +94,10 @@ public:
 private:
   friend class TDatabaseHandOver;
   friend class TSqliteTransaction;
+  friend class TSqliteReadOnlyScope;
   std::atomic<QThread *> FOwnerThread{nullptr};
-  int FSavepointCount = 0; // for unique names of nested guards
+  TSqliteReadOnlyScope *FReadOnlyScope = nullptr; // the innermost one in force
+  int FSavepointCount = 0;                        // for unique names of nested guards
   QString FFileName;
   TSqliteOpenMode FMode;
   sqlite3 *FDb = nullptr;
@@ -167,7 +172,11 @@ private:
 // (only since the savepoint, for a nested guard).
 class TSqliteTransaction {
 public:
-  explicit TSqliteTransaction(TSqliteConnection &connection);
+  // A deferred transaction takes the write lock at its first write; an immediate one at once
+  // (waiting for another program's write to end), so that what it reads before its first write is
+  // not changed by anyone else before its commit. A nested guard is a savepoint either way.
+  enum TKind : int { tkDeferred, tkImmediate };
+  explicit TSqliteTransaction(TSqliteConnection &connection, TKind kind = tkDeferred);
   ~TSqliteTransaction();
   TSqliteTransaction(const TSqliteTransaction &) = delete;
   TSqliteTransaction &operator=(const TSqliteTransaction &) = delete;
@@ -197,4 +206,42 @@ public:
 private:
   TSqliteConnection &FConnection;
   QThread *FPrevious;
+};
+
+// While it lives, the connection can only read: SELECT statements over the given tables (in any
+// attached database) and the schema table, with the engine's ordinary functions. Anything else is
+// refused by the engine when it is prepared or run: writes, changes of the structure, pragmas (also
+// as table-valued functions such as pragma_optimize), ATTACH and DETACH, transactions, other
+// tables (the engine's statistics, virtual tables) and functions with side effects such as
+// load_extension. For running
+// SQL text that came from a user, such as a record condition typed on the command line; such
+// text must never be able to change the database.
+//
+// The error of a refused statement says what was tried, with `purpose` ("The condition") as the
+// subject. Scopes nest; the innermost is in force.
+class TSqliteReadOnlyScope {
+public:
+  TSqliteReadOnlyScope(TSqliteConnection &connection, const QStringList &readableTables, QString purpose);
+  ~TSqliteReadOnlyScope();
+  TSqliteReadOnlyScope(const TSqliteReadOnlyScope &) = delete;
+  TSqliteReadOnlyScope &operator=(const TSqliteReadOnlyScope &) = delete;
+
+  // What the first refused action tried, in words ("to run the pragma optimize"); empty while
+  // nothing was refused.
+  const QString &Refusal() const { return FRefusal; }
+  // The message for a refused statement.
+  QString RefusalMessage() const;
+
+private:
+  friend class TSqliteConnection;
+  TSqliteConnection &FConnection;
+  TSqliteReadOnlyScope *FOuter;
+  QSet<QString> FTables;  // case-folded names
+  QSet<QString> FModules; // the virtual table modules of the engine, case-folded
+  QString FPurpose;
+  QString FRefusal;
+
+  static int Authorize(void *scope, int action, const char *first, const char *second, const char *database,
+                       const char *trigger);
+  void Install();
 };

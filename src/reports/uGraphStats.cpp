@@ -6,6 +6,8 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "reports/uPictureFile.h"
+#include "reports/uPrintTarget.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 #include "target/uTargetPaint.h"
@@ -27,9 +29,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QSvgGenerator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -372,36 +372,22 @@ void TGrapher::SavePicture() {
                                                             : nullptr;
   if (!raster && extension != QStringLiteral("svg"))
     return;
-  // The file is replaced only once the picture is complete.
-  QSaveFile file(name);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written && raster) {
-    QPixmap picture(FView->size());
-    picture.fill(palette().color(QPalette::Button));
-    {
-      QPainter painter(&picture);
-      FView->render(&painter);
+  // The file is replaced only once the picture is complete; a device or a pipe is written into.
+  try {
+    if (raster) {
+      QPixmap picture(FView->size());
+      picture.fill(palette().color(QPalette::Button));
+      {
+        QPainter painter(&picture);
+        FView->render(&painter);
+      }
+      WriteImageFile(name, picture.toImage(), raster, extension == QStringLiteral("jpg") ? 80 : -1);
+    } else {
+      WriteSvgFile(name, FView->size(), windowTitle(), [this](QPainter &painter) { FView->render(&painter); });
     }
-    written = picture.save(&file, raster, extension == QStringLiteral("jpg") ? 80 : -1);
-  } else if (written) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&file);
-    svg.setSize(FView->size());
-    svg.setViewBox(QRect(QPoint(0, 0), FView->size()));
-    svg.setTitle(windowTitle());
-    QPainter painter;
-    written = painter.begin(&svg);
-    if (written) {
-      FView->render(&painter);
-      written = painter.end();
-    }
+  } catch (const EVantoroError &e) {
+    TDialogs::Error(this, QStringLiteral("Save Graph"), QStringLiteral("The picture could not be saved."), e.Message());
   }
-  if (written)
-    written = file.commit();
-  else
-    file.cancelWriting();
-  if (!written)
-    TDialogs::Error(this, QStringLiteral("Save Graph"), QStringLiteral("The picture could not be saved."), name);
 }
 
 void TGrapher::PrintChart() {
@@ -409,9 +395,17 @@ void TGrapher::PrintChart() {
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  QPainter painter(&printer);
-  const QPixmap picture = ChartPicture();
-  const QRect page = painter.viewport();
-  const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRect(page.topLeft(), size), picture);
+  try {
+    TPrintTarget target(printer);
+    {
+      QPainter painter(&target.Device());
+      const QPixmap picture = ChartPicture();
+      const QRect page = painter.viewport();
+      const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+      painter.drawPixmap(QRect(page.topLeft(), size), picture);
+    }
+    target.Finish();
+  } catch (const EVantoroError &e) {
+    TDialogs::Error(this, QStringLiteral("Print"), QStringLiteral("The graph was not printed."), e.Message());
+  }
 }

@@ -280,7 +280,16 @@ void TOutputCSV::SaveToFile(const QString &fileName, const TCSVOptions &options,
   const QStringList lines = MakeLines(options);
   TFileWrite file(fileName);
   QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-  for (const QString &line : lines)
-    file.Write(encoder.encode(line + QStringLiteral("\r\n")));
+  // Written in blocks: the file is written unbuffered, and a line each would be a call each.
+  constexpr qsizetype cBlock = 64 * 1024;
+  QByteArray block;
+  for (const QString &line : lines) {
+    block += encoder.encode(line + QStringLiteral("\r\n"));
+    if (block.size() >= cBlock) {
+      file.Write(block);
+      block.clear();
+    }
+  }
+  file.Write(block);
   file.Commit();
 }

@@ -11,6 +11,7 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
 #include "reports/uPlotShotSelect.h"
+#include "reports/uPrintTarget.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 
@@ -521,28 +522,37 @@ void TPlot::Print() {
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  TTargetPainter &painter = FPlot->Painter();
-  const QSize screenSize = painter.Dimensions();
-  const TColor background = painter.BackgroundColour();
-  const QScreen *screen = this->screen();
-  const double screenX = screen ? screen->logicalDotsPerInchX() : 96.0;
-  const double screenY = screen ? screen->logicalDotsPerInchY() : 96.0;
-  const QSize printSize(int(screenSize.width() * printer.logicalDpiX() / screenX),
-                        int(screenSize.height() * printer.logicalDpiY() / screenY));
-  {
-    const TUpdateScope batch(painter);
-    painter.SetBackgroundColour(RGBToColor(255, 255, 255));
-    painter.SetDimensions(printSize);
+  try {
+    TPrintTarget target(printer);
+    QPagedPaintDevice &device = target.Device();
+    TTargetPainter &painter = FPlot->Painter();
+    const QSize screenSize = painter.Dimensions();
+    const TColor background = painter.BackgroundColour();
+    const QScreen *screen = this->screen();
+    const double screenX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const double screenY = screen ? screen->logicalDotsPerInchY() : 96.0;
+    const QSize printSize(int(screenSize.width() * device.logicalDpiX() / screenX),
+                          int(screenSize.height() * device.logicalDpiY() / screenY));
+    {
+      const TUpdateScope batch(painter);
+      painter.SetBackgroundColour(RGBToColor(255, 255, 255));
+      painter.SetDimensions(printSize);
+    }
+    QPainter page;
+    if (page.begin(&device)) {
+      const QRect area = device.pageLayout().paintRectPixels(target.Resolution());
+      const QSize fitted = printSize.scaled(area.size().boundedTo(printSize), Qt::KeepAspectRatio);
+      const QRect rect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+      FPlot->Render(page, QRectF(rect));
+      page.end();
+    }
+    {
+      const TUpdateScope batch(painter);
+      painter.SetBackgroundColour(background);
+      painter.SetDimensions(screenSize);
+    }
+    target.Finish();
+  } catch (const EVantoroError &e) {
+    TDialogs::Error(this, QStringLiteral("Print"), QStringLiteral("The plot was not printed."), e.Message());
   }
-  QPainter page;
-  if (page.begin(&printer)) {
-    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSize fitted = printSize.scaled(area.size().boundedTo(printSize), Qt::KeepAspectRatio);
-    const QRect target(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
-    FPlot->Render(page, QRectF(target));
-    page.end();
-  }
-  const TUpdateScope batch(painter);
-  painter.SetBackgroundColour(background);
-  painter.SetDimensions(screenSize);
 }

@@ -1,11 +1,11 @@
 #include "reports/uPlotScatter.h"
 
-#include "foundation/uErrors.h"
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
+#include "reports/uPictureFile.h"
 #include "reports/uPlotSelection.h"
 
 #include <QFileInfo>
@@ -14,8 +14,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -257,77 +255,40 @@ TPlotPictureFormat PlotPictureFormat(const QString &fileName) {
   return ppfNone;
 }
 
-namespace {
-
-[[noreturn]] void CannotWrite(const QString &fileName, const QString &reason) {
-  if (reason.isEmpty())
-    throw EVantoroError(QStringLiteral("The picture \"%1\" cannot be written.").arg(fileName));
-  throw EVantoroError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(fileName, reason));
-}
-
-void WriteVectorFile(const TScatterPlot &plot, QSaveFile &file, TPlotPictureFormat format) {
-  const QSize size = plot.Painter().Dimensions();
-  if (format == ppfSvg) {
-    QSvgGenerator generator;
-    generator.setOutputDevice(&file);
-    // The size in millimetres at the 96 dots per inch of CSS pixels, the view box in pixels.
-    generator.setResolution(96);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(QStringLiteral("Scatter Plot"));
-    QPainter painter;
-    if (!painter.begin(&generator))
-      CannotWrite(file.fileName(), QString());
-    plot.Render(painter);
-    painter.end();
-    return;
-  }
-  // A page of the picture's size at the screen's 96 dots per inch.
-  QPdfWriter writer(&file);
-  writer.setTitle(QStringLiteral("Scatter Plot"));
-  writer.setResolution(96);
-  writer.setPageSize(QPageSize(QSizeF(size) / 96.0 * 72.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
-  writer.setPageMargins(QMarginsF());
-  QPainter painter;
-  if (!painter.begin(&writer))
-    CannotWrite(file.fileName(), QString());
-  const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-  plot.Render(painter, QRectF(page));
-  painter.end();
-}
-
-} // namespace
-
 bool SavePlotPicture(const TScatterPlot &plot, const QString &fileName) {
   const TPlotPictureFormat format = PlotPictureFormat(fileName);
-  if (format == ppfNone)
-    return false;
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    CannotWrite(fileName, file.errorString());
-  bool written = true;
+  const QSize size = plot.Painter().Dimensions();
   switch (format) {
+  case ppfNone:
+    return false;
   case ppfBitmap:
-    written = plot.Picture().save(&file, "BMP");
+    WriteImageFile(fileName, plot.Picture(), "BMP");
     break;
   case ppfJpeg:
-    written = plot.Picture().convertToFormat(QImage::Format_RGB32).save(&file, "JPG", PlotJpegQuality);
+    WriteImageFile(fileName, plot.Picture().convertToFormat(QImage::Format_RGB32), "JPG", PlotJpegQuality);
     break;
   case ppfPng:
-    written = plot.Picture().save(&file, "PNG");
+    WriteImageFile(fileName, plot.Picture(), "PNG");
     break;
   case ppfSvg:
+    // The size in millimetres at the 96 dots per inch of CSS pixels, the view box in pixels.
+    WriteSvgFile(
+        fileName, size, QStringLiteral("Scatter Plot"), [&plot](QPainter &painter) { plot.Render(painter); }, 96);
+    break;
   case ppfPdf:
-    WriteVectorFile(plot, file, format);
-    break;
-  case ppfNone:
+    // A page of the picture's size at the screen's 96 dots per inch.
+    WritePdfFile(
+        fileName,
+        [size](QPdfWriter &writer) {
+          writer.setTitle(QStringLiteral("Scatter Plot"));
+          writer.setResolution(96);
+          writer.setPageSize(QPageSize(QSizeF(size) / 96.0 * 72.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
+          writer.setPageMargins(QMarginsF());
+        },
+        [&plot](QPainter &painter, QPdfWriter &writer) {
+          plot.Render(painter, QRectF(writer.pageLayout().paintRectPixels(writer.resolution())));
+        });
     break;
   }
-  if (!written) {
-    file.cancelWriting();
-    CannotWrite(fileName, QString());
-  }
-  if (!file.commit())
-    CannotWrite(fileName, file.errorString());
   return true;
 }

@@ -1,9 +1,9 @@
 #include "reports/uPlotSheetGen.h"
 
-#include "foundation/uErrors.h"
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesShots.h"
+#include "reports/uPictureFile.h"
 #include "target/uTargetPaint.h"
 
 #include <QFont>
@@ -12,7 +12,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -297,25 +296,17 @@ void PrintPlotSheetPages(QPainter &painter, QPagedPaintDevice &device, const QSi
 }
 
 void WritePlotSheetPdf(const QString &fileName, const TPlotSheet &sheet, int perPage, int pages) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EVantoroError(
-        QStringLiteral("The plot sheets \"%1\" cannot be written: %2").arg(fileName, file.errorString()));
-  {
-    QPdfWriter writer(&file);
-    writer.setTitle(QStringLiteral("Plot Sheets"));
-    writer.setCreator(QStringLiteral("Vantoro: Rifle Shooting Database"));
-    writer.setResolution(600);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer))
-      throw EVantoroError(QStringLiteral("The plot sheets \"%1\" cannot be written.").arg(fileName));
-    const QSize page = writer.pageLayout().fullRectPixels(writer.resolution()).size();
-    PrintPlotSheetPages(painter, writer, page, sheet, perPage, std::max(1, pages));
-    painter.end();
-  }
-  if (!file.commit())
-    throw EVantoroError(
-        QStringLiteral("The plot sheets \"%1\" cannot be written: %2").arg(fileName, file.errorString()));
+  WritePdfFile(
+      fileName,
+      [](QPdfWriter &writer) {
+        writer.setTitle(QStringLiteral("Plot Sheets"));
+        writer.setCreator(QStringLiteral("Vantoro: Rifle Shooting Database"));
+        writer.setResolution(600);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+      },
+      [&](QPainter &painter, QPdfWriter &writer) {
+        const QSize page = writer.pageLayout().fullRectPixels(writer.resolution()).size();
+        PrintPlotSheetPages(painter, writer, page, sheet, perPage, std::max(1, pages));
+      });
 }

@@ -11,15 +11,14 @@
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uTags.h"
+#include "reports/uPictureFile.h"
 #include "target/uTargetGraphs.h"
 #include "target/uTargetRules.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QSvgGenerator>
 
 // ---- Rows ---------------------------------------------------------------------------------------
 
@@ -452,20 +451,10 @@ void WritePicture(const QString &fileName, TReportFileFormat format, const QSize
   if (size.isEmpty())
     CannotWrite(fileName, QStringLiteral("the picture has no size"));
   if (format == rffSvg) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(QFileInfo(fileName).completeBaseName());
-    QPainter painter;
-    if (!painter.begin(&svg))
-      CannotWrite(fileName, QString());
-    painter.fillRect(QRect(QPoint(0, 0), size), ColorToQColor(background));
-    draw(painter);
-    painter.end();
-    WriteBytes(fileName, buffer.data());
+    WriteSvgFile(fileName, size, QFileInfo(fileName).completeBaseName(), [&](QPainter &painter) {
+      painter.fillRect(QRect(QPoint(0, 0), size), ColorToQColor(background));
+      draw(painter);
+    });
     return;
   }
   QImage image(size, QImage::Format_RGB32);
@@ -479,23 +468,17 @@ void WritePicture(const QString &fileName, TReportFileFormat format, const QSize
     painter.setRenderHint(QPainter::TextAntialiasing);
     draw(painter);
   }
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  bool written = false;
   switch (format) {
   case rffBitmap:
-    written = image.save(&buffer, "BMP");
+    WriteImageFile(fileName, image, "BMP");
     break;
   case rffJpeg:
-    written = image.save(&buffer, "JPG", 80);
+    WriteImageFile(fileName, image, "JPG", 80);
     break;
   default:
-    written = image.save(&buffer, "PNG");
+    WriteImageFile(fileName, image, "PNG");
     break;
   }
-  if (!written)
-    CannotWrite(fileName, QString());
-  WriteBytes(fileName, buffer.data());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlTables.h"
+#include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 
 #include <QDate>
@@ -248,12 +250,20 @@ TSampleDataSummary GenerateSampleData(TShootSqlDatabase &database, const TSample
   TRandom random(options.Seed);
   TSampleDataSummary summary;
   // Everything in one transaction: a run that fails at any point leaves the database as it was.
-  TSqliteTransaction transaction(database.Connection());
+  // It takes the write lock at once, so that another run started at the same moment waits for this
+  // one's commit and then sees its rows.
+  TSqliteTransaction transaction(database.Connection(), TSqliteTransaction::tkImmediate);
   // The same seed gives the same GUIDs, and the first ones drawn are the ranges': finding one of
   // them stored means this seed was used on this database before, and a second run would store
-  // every shooter, form and record twice under the same GUIDs.
+  // every shooter, form and record twice under the same GUIDs. The database is asked, not the
+  // ranges loaded before the transaction began: another run may have stored them since.
+  TSqliteStatement storedRange(database.Connection(), QStringLiteral("SELECT 1 FROM ") +
+                                                          database.GetTableName(SqlTables::Ranges) +
+                                                          QStringLiteral(" WHERE guid = ?"));
   const auto refuseRepeat = [&](const QUuid &guid) {
-    if (database.Ranges()->ByGuid(guid))
+    storedRange.Reset();
+    storedRange.BindText(1, GuidToText(guid));
+    if (database.Ranges()->ByGuid(guid) || storedRange.Step())
       throw EVantoroError(QStringLiteral("The database %1 already holds the data of seed %2; use another seed.")
                               .arg(database.FileName())
                               .arg(options.Seed));

@@ -121,11 +121,9 @@ QString RecordPictureFileName(const QString &folder, const TShootRecord &record)
 void SaveRecordPicture(const QImage &image, const QString &fileName) {
   // A regular file is written beside and renamed, so that a failed run never leaves half a picture.
   TFileWrite file(fileName);
-  if (!image.save(&file.Device(), "PNG")) {
-    if (file.Device().error() != QFileDevice::NoError)
-      throw EVantoroError(file.FailureText());
+  // A full disk or a closed pipe is reported by the commit, with the system's reason.
+  if (!image.save(&file.Device(), "PNG") && !file.Failed())
     throw EVantoroError(QStringLiteral("The picture \"%1\" cannot be encoded as PNG.").arg(fileName));
-  }
   file.Commit();
 }
 

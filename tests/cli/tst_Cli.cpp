@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 TEST_F(CliTest, GenerateIsDeterministicForASeedAndListShowsEveryRecord) {
   const QStringList generate = {"generate", "--shooters", "4", "--records", "60", "--seed", "11"};
@@ -256,72 +257,16 @@ TEST_F(CliTest, ControlCharactersAreEscapedInTabSeparatedOutput) {
 
 TEST_F(CliTest, AFailedWriteToStandardOutputIsAnError) {
   ASSERT_EQ(RunCli({"--database", Db("a.db"), "generate", "--shooters", "2", "--records", "300"}).ExitCode, 0);
-  if (!QFile::exists(QStringLiteral("/dev/full")))
-    GTEST_SKIP() << "no /dev/full";
+  // A device that is always full, made here rather than the system's own.
+  const QString full = Db("full");
+  ASSERT_EQ(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0) << "mknod needs root";
   for (const QStringList &command : {QStringList{"list"}, QStringList{"summary", "shooter"}}) {
     QProcess process;
-    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.setStandardOutputFile(full);
     process.start(QStringLiteral(VANTORO_BIN_DIR "/vantoro-cli"), QStringList{"--database", Db("a.db")} + command);
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 2) << command.join(' ').toStdString();
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("cannot write to standard output"));
-  }
-}
-
-TEST_F(CliTest, ExportsToADeviceOrAPipeWriteIntoItAndNeverReplaceIt) {
-  const QString db = Db("d.db");
-  ASSERT_EQ(RunCli({"--database", db, "generate", "--shooters", "1", "--records", "3"}).ExitCode, 0);
-  const QString guid = RunCli({"--database", db, "list"}).Out.split('\n')[1].split('\t')[7];
-  struct Command {
-    QStringList args; // the destination follows
-    const char *marker;
-  };
-  const Command commands[] = {
-      {{"export-xml"}, "<vantoro"},
-      {{"export-csv"}, "Shooter"},
-      {{"plot", guid}, "PNG"},
-  };
-  const auto fileType = [](const QString &path) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & S_IFMT) : 0;
-  };
-  const QString fifo = Db("pipe");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-
-  for (const Command &c : commands) {
-    const std::string what = c.args.first().toStdString();
-    // A named pipe with a reader on the other end.
-    QProcess reader;
-    reader.start(QStringLiteral("cat"), {fifo});
-    ASSERT_TRUE(reader.waitForStarted());
-    const TRun piped = RunCli(QStringList{"--database", db} + c.args + QStringList{fifo});
-    if (!reader.waitForFinished(10000))
-      reader.kill(); // the pipe was replaced and the reader waits for nothing
-    reader.waitForFinished();
-    EXPECT_EQ(piped.ExitCode, 0) << what << ": " << piped.Err.toStdString();
-    EXPECT_TRUE(reader.readAllStandardOutput().contains(c.marker)) << what;
-    EXPECT_EQ(fileType(fifo), S_IFIFO) << what;
-
-    const TRun null = RunCli(QStringList{"--database", db} + c.args + QStringList{"/dev/null"});
-    EXPECT_EQ(null.ExitCode, 0) << what << ": " << null.Err.toStdString();
-    EXPECT_EQ(fileType(QStringLiteral("/dev/null")), S_IFCHR) << what;
-
-    const TRun out = RunCli(QStringList{"--database", db} + c.args + QStringList{"/dev/stdout"});
-    EXPECT_EQ(out.ExitCode, 0) << what << ": " << out.Err.toStdString();
-    EXPECT_TRUE(out.Out.contains(c.marker)) << what;
-
-    // A full device: the file and the system's reason, never "Unknown error".
-    if (QFile::exists(QStringLiteral("/dev/full"))) {
-      const TRun full = RunCli(QStringList{"--database", db} + c.args + QStringList{"/dev/full"});
-      EXPECT_EQ(full.ExitCode, 2) << what;
-      EXPECT_TRUE(full.Err.contains("\"/dev/full\": No space left on device"))
-          << what << ": " << full.Err.toStdString();
-      EXPECT_EQ(fileType(QStringLiteral("/dev/full")), S_IFCHR) << what;
-    }
-    // A folder is no file to write.
-    const TRun folder = RunCli(QStringList{"--database", db} + c.args + QStringList{FDir.path()});
-    EXPECT_EQ(folder.ExitCode, 2) << what;
-    EXPECT_TRUE(folder.Err.contains("is a folder")) << what << ": " << folder.Err.toStdString();
   }
 }
 

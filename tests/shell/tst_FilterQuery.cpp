@@ -3,6 +3,7 @@
 #include "foundation/uClock.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
+#include "persistence/uSqlCondition.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uTags.h"
 
@@ -209,4 +210,16 @@ TEST_F(FilterQueryDatabase, AttributesAnyAndAll) {
   EXPECT_EQ(Matching(Attributes(amAny, {{"Club%", "North"}})), QStringList({"club", "both", "prefix", "other"}));
   // A condition without a name is ignored, so nothing is filtered.
   EXPECT_EQ(Matching(Attributes(amAll, {{"", "North"}})).size(), 7);
+}
+
+TEST_F(FilterQueryDatabase, TypedSqlStaysTextAndOnlyReads) {
+  const TDateTime date = EncodeDateTime(2020, 1, 1, 10);
+  const QString name = QStringLiteral("x') OR 1 = 1 OR (tag LIKE '");
+  const QString value = QStringLiteral("'); DROP TABLE tblRecords; --");
+  AddRecord("sql", date, {{name, value}});
+  AddRecord("other", date, {{"Club", "North"}});
+  // The condition runs as the command line's conditions do: anything but reading would be refused.
+  const TRecordConditionScope readOnly(FDatabase.Connection(), BuildFilterQuery(Attributes(amAny, {{name, value}})));
+  EXPECT_EQ(Matching(Attributes(amAny, {{name, value}})), QStringList({"sql"}));
+  EXPECT_EQ(Matching(Attributes(amAll, {{name, value.left(3)}})), QStringList({"sql"}));
 }
