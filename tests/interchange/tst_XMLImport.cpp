@@ -16,6 +16,9 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace InterchangeTest;
 using namespace XMLImportValues;
 
@@ -223,10 +226,15 @@ TEST(XMLImport, MalformedInputIsReportedWithThePositionAndOtherFilesThanDocument
       << read.Failures()[0].toStdString();
 
   // A folder, a device or a pipe would be read without end or block: refused, naming the file.
+  // The device (an endless source of zero bytes) and the pipe are made in the test's own folder.
   QTemporaryDir dir;
   QStringList paths{dir.path()};
-  if (QFile::exists(QStringLiteral("/dev/zero")))
-    paths << QStringLiteral("/dev/zero");
+  const QString zero = dir.filePath(QStringLiteral("zero"));
+  if (::mknod(QFile::encodeName(zero).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0)
+    paths << zero;
+  const QString pipe = dir.filePath(QStringLiteral("pipe"));
+  if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0)
+    paths << pipe;
   for (const QString &path : paths) {
     TXMLImport reader;
     try {
