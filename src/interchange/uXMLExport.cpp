@@ -361,7 +361,7 @@ void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int 
   writer.EndElement();
 }
 
-void TXMLExport::OutputBase(TXmlWriter &writer, const TShootRecord &record) {
+void TXMLExport::OutputBase(TXmlWriter &writer, const TShootRecord &record, int digits) {
   const TShootDetails &details = *record.Details();
   const TRecordKeys &keys = details.Keys();
   // A record whose shooter, form or range no longer exists carries a placeholder without a GUID;
@@ -381,9 +381,9 @@ void TXMLExport::OutputBase(TXmlWriter &writer, const TShootRecord &record) {
             keys.RangeName());
   writer.TextElement(QLatin1StringView("date"), ExportDateTime(details.Date()));
   writer.TextElement(QLatin1StringView("score"), record.Shots().TotalScore().ToString());
-  writer.TextElement(QLatin1StringView("elevation"), ExportGeneral(details.Elevation(), 10));
-  writer.TextElement(QLatin1StringView("windage"), ExportGeneral(details.Windage(), 10));
-  writer.TextElement(QLatin1StringView("foresight"), ExportGeneral(details.Foresight(), 10));
+  writer.TextElement(QLatin1StringView("elevation"), ExportGeneral(details.Elevation(), digits));
+  writer.TextElement(QLatin1StringView("windage"), ExportGeneral(details.Windage(), digits));
+  writer.TextElement(QLatin1StringView("foresight"), ExportGeneral(details.Foresight(), digits));
   writer.TextElement(QLatin1StringView("comment"), details.Comment());
 }
 
@@ -398,7 +398,7 @@ void TXMLExport::OutputTags(TXmlWriter &writer, const QStringList &attributes) {
   writer.EndElement();
 }
 
-void TXMLExport::OutputShots(TXmlWriter &writer, const TShootRecord &record) {
+void TXMLExport::OutputShots(TXmlWriter &writer, const TShootRecord &record, int digits) {
   const TShotProcessor &shots = record.Shots();
   writer.StartElement(QLatin1StringView("shots"));
   writer.Attribute(QLatin1StringView("scored"), std::int64_t(shots.ScoredShotCount()));
@@ -406,7 +406,7 @@ void TXMLExport::OutputShots(TXmlWriter &writer, const TShootRecord &record) {
   for (int i = 0; i < shots.Count(); ++i) {
     const TProcessedShot &shot = *shots.Items(i);
     const TSubtendedAngleString fall = ExportShotFall(shot);
-    const TRealPoint &sights = shot.AdjustedAngle().AdjustmentMinutes();
+    const TRealPoint &sights = shot.Sights();
     writer.StartElement(QLatin1StringView("shot"));
     writer.Attribute(QLatin1StringView("number"), shot.Number().Display());
     writer.Attribute(QLatin1StringView("sighter"), ExportBoolean(shot.Number().IsSighter()));
@@ -415,8 +415,8 @@ void TXMLExport::OutputShots(TXmlWriter &writer, const TShootRecord &record) {
     writer.Attribute(QLatin1StringView("fallYmm"), std::int64_t(shot.Position().Y));
     writer.Attribute(QLatin1StringView("fallX"), fall.X);
     writer.Attribute(QLatin1StringView("fallY"), fall.Y);
-    writer.Attribute(QLatin1StringView("sightX"), ExportGeneral(sights.X, 15));
-    writer.Attribute(QLatin1StringView("sightY"), ExportGeneral(sights.Y, 15));
+    writer.Attribute(QLatin1StringView("sightX"), ExportGeneral(sights.X, digits));
+    writer.Attribute(QLatin1StringView("sightY"), ExportGeneral(sights.Y, digits));
     writer.Attribute(QLatin1StringView("score"), shot.Score().ToString());
     writer.Attribute(QLatin1StringView("call"), shot.CallString());
     writer.EndElement();

@@ -124,6 +124,13 @@ public:
   const TShootSqlExportList &RangesWritten() const { return FRangesWritten; }
   const TShootSqlExportList &ShootersWritten() const { return FShootersWritten; }
 
+  // The parts of a record element that the recovery journal writes too: the shooter, form and range
+  // references with the details, the attributes (MakeTagLine lines) and the shots. `digits` is how
+  // many significant digits the sight settings are written with; the journal keeps all of them.
+  static void OutputBase(TXmlWriter &writer, const TShootRecord &record, int digits = 10);
+  static void OutputTags(TXmlWriter &writer, const QStringList &attributes);
+  static void OutputShots(TXmlWriter &writer, const TShootRecord &record, int digits = 15);
+
 private:
   void Run(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream, const QString &fileName,
            const TTaskMessage &comm);
@@ -135,9 +142,6 @@ private:
   // those that the records of the recordset (when records are written) refer to.
   void CollectItems(bool withRecords);
 
-  void OutputBase(TXmlWriter &writer, const TShootRecord &record);
-  void OutputTags(TXmlWriter &writer, const QStringList &attributes);
-  void OutputShots(TXmlWriter &writer, const TShootRecord &record);
   void OutputStatistics(TXmlWriter &writer, const TShootRecord &record, TMoAMode convention);
   void OutputForm(TXmlWriter &writer, const TShootForm &form, bool isCopy);
   void OutputRange(TXmlWriter &writer, const TRange &range, bool isCopy);

@@ -4,6 +4,7 @@
 #include "foundation/uErrors.h"
 #include "foundation/uFileWrite.h"
 #include "interchange/uExportFormat.h"
+#include "interchange/uXMLExport.h"
 #include "interchange/uXMLImport.h"
 #include "interchange/uXmlWriter.h"
 #include "model/uDataTypes.h"
@@ -166,15 +167,11 @@ bool ProcessRunning(const QString &folder, qint64 processId, bool removeWhenEnde
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-QString Real(double value) { return ExportGeneral(value, 17); }
-
 void WriteCard(TXmlWriter &writer, const TShootRecord &record, const TJournalAttributes &attributes,
                TJournalEdits edits, const QString &databaseName) {
   const TShootDetails &details = *record.Details();
   const TRawShots &shots = details.Shots();
   const TShotProcessor &processed = record.Shots();
-  const bool scored = processed.Count() == shots.Count();
-  const TRecordKeys &keys = details.Keys();
 
   writer.WriteDeclaration(true);
   writer.StartElement(QLatin1StringView("vantoro"));
@@ -202,59 +199,13 @@ void WriteCard(TXmlWriter &writer, const TShootRecord &record, const TJournalAtt
   writer.Attribute(QLatin1StringView("index"), std::int64_t(0));
   writer.Attribute(QLatin1StringView("modifiedDate"), ExportStamp(details.UpdateStamp()));
   writer.Attribute(QLatin1StringView("complete"), ExportBoolean(processed.Complete()));
-  const auto reference = [&writer](QLatin1StringView element, const QString &key, const TRifleRecordBase *entity,
-                                   const QString &name) {
-    writer.StartElement(element);
-    writer.Attribute(QLatin1StringView("uid"), key);
-    writer.Text(entity ? name : QString());
-    writer.EndElement();
-  };
-  reference(QLatin1StringView("shooter"), keys.ShooterName(), record.Shooter(),
-            record.Shooter() ? record.Shooter()->Name() : QString());
-  reference(QLatin1StringView("form"), keys.FormName(), record.Form(),
-            record.Form() ? record.Form()->Name() : QString());
-  reference(QLatin1StringView("range"), keys.RangeName(), record.Range(),
-            record.Range() ? record.Range()->Name() : QString());
-  writer.TextElement(QLatin1StringView("date"), ExportDateTime(details.Date()));
-  writer.TextElement(QLatin1StringView("score"), processed.TotalScore().ToString());
-  writer.TextElement(QLatin1StringView("elevation"), Real(details.Elevation()));
-  writer.TextElement(QLatin1StringView("windage"), Real(details.Windage()));
-  writer.TextElement(QLatin1StringView("foresight"), Real(details.Foresight()));
-  writer.TextElement(QLatin1StringView("comment"), details.Comment());
-
-  writer.StartElement(QLatin1StringView("attributes"));
-  for (const auto &[name, value] : attributes) {
-    writer.StartElement(QLatin1StringView("attribute"));
-    writer.Attribute(QLatin1StringView("name"), name);
-    writer.Text(value);
-    writer.EndElement();
-  }
-  writer.EndElement();
-
-  writer.StartElement(QLatin1StringView("shots"));
-  writer.Attribute(QLatin1StringView("scored"), std::int64_t(shots.ScoredShotCount()));
-  writer.Attribute(QLatin1StringView("sighters"), std::int64_t(shots.SighterCount()));
-  for (int i = 0; i < shots.Count(); ++i) {
-    const TRawShot &shot = *shots.Items(i);
-    writer.StartElement(QLatin1StringView("shot"));
-    writer.Attribute(QLatin1StringView("number"), shot.Number().Display());
-    writer.Attribute(QLatin1StringView("sighter"), ExportBoolean(shot.Number().IsSighter()));
-    writer.Attribute(QLatin1StringView("miss"), ExportBoolean(shot.IsMiss()));
-    writer.Attribute(QLatin1StringView("fallXmm"), std::int64_t(shot.Position().X));
-    writer.Attribute(QLatin1StringView("fallYmm"), std::int64_t(shot.Position().Y));
-    if (scored) {
-      const TSubtendedAngleString fall = ExportShotFall(*processed.Items(i));
-      writer.Attribute(QLatin1StringView("fallX"), fall.X);
-      writer.Attribute(QLatin1StringView("fallY"), fall.Y);
-    }
-    writer.Attribute(QLatin1StringView("sightX"), Real(shot.Sights().X));
-    writer.Attribute(QLatin1StringView("sightY"), Real(shot.Sights().Y));
-    if (scored)
-      writer.Attribute(QLatin1StringView("score"), processed.Items(i)->Score().ToString());
-    writer.Attribute(QLatin1StringView("call"), shot.CallString());
-    writer.EndElement();
-  }
-  writer.EndElement();
+  // The record's own parts as the interchange document writes them, the sights with every digit.
+  TXMLExport::OutputBase(writer, record, 17);
+  QStringList lines;
+  for (const auto &[name, value] : attributes)
+    lines.append(MakeTagLine(name, value));
+  TXMLExport::OutputTags(writer, lines);
+  TXMLExport::OutputShots(writer, record, 17);
   writer.EndElement(); // record
   writer.EndElement(); // records
   writer.EndElement(); // vantoro
