@@ -11,6 +11,7 @@
 #include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "recovery/uRecoveryJournal.h"
+#include "support/CardDatabase.h"
 #include "support/ProgramFoundation.h"
 
 #include <QDir>
@@ -24,38 +25,9 @@ class CliRecover : public CliTest {
 protected:
   static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
 
-  // A card begun with 1 minute left and 12.5 up, with two attributes, on a form of two sighters and
-  // ten shots; nothing shot yet.
   QUuid MakeDatabase(const QString &file) {
     TShootSqlDatabase database(file);
-    database.Initialise();
-    TShooter *shooter = database.Shooters()->AddNew()->Data();
-    shooter->SetName("Ann Example");
-    TShootForm *form = database.Forms()->AddNew()->Data();
-    form->SetName("Prone 2+10");
-    form->SetSighters(2);
-    form->SetShots(10);
-    TRange *range = database.Ranges()->AddNew()->Data();
-    range->SetName("Test 300");
-    range->SetMeasurement("Yards");
-    range->SetDistance(DistanceToFloat("300", "Yards"));
-    range->SetWidth(1000);
-    range->SetHeight(1000);
-    TRangeRing *ring = range->Rings().Add();
-    ring->SetRadius(50);
-    ring->Score() = TRingScore("5", 5, 0);
-    database.Commit();
-    std::unique_ptr<TProviderDetailsSql> recordset = database.DetailsInterface().NewRecordset();
-    TShootDetails &details = *recordset->AddNew()->Data();
-    details.Keys().SetShooterName(shooter->PrimaryKey());
-    details.Keys().SetFormName(form->PrimaryKey());
-    details.Keys().SetRangeName(range->PrimaryKey());
-    details.SetDate(EncodeDateTime(2024, 5, 18, 10, 30));
-    details.SetWindage(-1);
-    details.SetElevation(12.5);
-    database.DetailsInterface().CommitRecordset(*recordset);
-    database.TagsInterface().ReplaceRecordTags(details.PrimaryKey(), {MakeTagLine("A", "1"), MakeTagLine("B", "2")});
-    return details.Guid();
+    return TestSupport::AddCardToShoot(database);
   }
 
   QStringList Lines(const QString &text) { return text.split('\n', Qt::SkipEmptyParts); }

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QPixmap>
 #include <QUuid>
 #include <QWidget>
 #include <QElapsedTimer>
@@ -49,6 +51,17 @@ inline QStringList ChildTexts(const QTreeWidgetItem *node) {
 
 // The constants and settings live in the test's sandbox; every test gets a window on its own
 // database, with the dialogs answered by a script.
+// Saves a picture of the widget when VANTORO_SCREENSHOTS names a folder (for looking at it).
+inline void SaveScreenshot(QWidget &widget, const QString &name) {
+  // Layouts settle in posted events (the status bar's labels among them).
+  QApplication::processEvents();
+  const QPixmap picture = widget.grab();
+  EXPECT_FALSE(picture.isNull());
+  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
+  if (!folder.isEmpty())
+    picture.save(QDir(folder).filePath(name));
+}
+
 class TCylindraTestBase : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
@@ -74,6 +87,13 @@ protected:
   }
 
   void Select(QTreeWidgetItem *node) { Window->Tree()->setCurrentItem(node); }
+  // Selects whole rows of the record list.
+  void SelectRows(const QList<int> &rows) {
+    QItemSelectionModel *selection = Window->Grid()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+      selection->select(GridModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
 
   // Selects a category node and waits for its statistics table (or message).
   void SelectStatistics(QTreeWidgetItem *node) {

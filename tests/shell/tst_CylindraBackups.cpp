@@ -72,23 +72,7 @@ protected:
     QApplication::clipboard()->clear();
     TCylindraTestBase::TearDown();
   }
-  void SelectRows(const QList<int> &rows) {
-    QItemSelectionModel *selection = Window->Grid()->selectionModel();
-    selection->clearSelection();
-    for (int row : rows)
-      selection->select(GridModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  }
 };
-
-// Saves a picture of the widget when VANTORO_SCREENSHOTS names a folder (for looking at it).
-void SaveScreenshot(QWidget &widget, const QString &name) {
-  QApplication::processEvents();
-  const QPixmap picture = widget.grab();
-  EXPECT_FALSE(picture.isNull());
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (!folder.isEmpty())
-    picture.save(QDir(folder).filePath(name));
-}
 
 TEST_F(CylindraBackupsTest, CommandsThatChangeManyRecordsBackUpFirstAndStopWhenTheyCannot) {
   struct TCase {

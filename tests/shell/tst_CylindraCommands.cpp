@@ -54,24 +54,7 @@ protected:
     }
     return keys;
   }
-  void SelectRows(const QList<int> &rows) {
-    QItemSelectionModel *selection = Window->Grid()->selectionModel();
-    selection->clearSelection();
-    for (int row : rows)
-      selection->select(GridModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  }
 };
-
-// Saves a picture of the window when VANTORO_SCREENSHOTS names a folder (for looking at it).
-void SaveScreenshot(QWidget &widget, const QString &name) {
-  // Layouts settle in posted events (the status bar's labels among them).
-  QApplication::processEvents();
-  const QPixmap picture = widget.grab();
-  EXPECT_FALSE(picture.isNull());
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (!folder.isEmpty())
-    picture.save(QDir(folder).filePath(name));
-}
 
 // Two shooters with two records each.
 struct TTwoShooters {

@@ -13,6 +13,7 @@
 #include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "recovery/uRecoveryJournal.h"
+#include "support/CardDatabase.h"
 #include "support/ProgramFoundation.h"
 
 #include <QCoreApplication>
@@ -52,35 +53,7 @@ protected:
     Dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(Dir->isValid());
     Database = std::make_unique<TShootSqlDatabase>(Dir->filePath("Vantoro.db"));
-    Database->Initialise();
-    TShooter *shooter = Database->Shooters()->AddNew()->Data();
-    shooter->SetName("Ann Example");
-    TShootForm *form = Database->Forms()->AddNew()->Data();
-    form->SetName("Prone 2+10");
-    form->SetSighters(2);
-    form->SetShots(10);
-    TRange *range = Database->Ranges()->AddNew()->Data();
-    range->SetName("Test 300");
-    range->SetMeasurement("Yards");
-    range->SetDistance(DistanceToFloat("300", "Yards"));
-    range->SetWidth(1000);
-    range->SetHeight(1000);
-    TRangeRing *ring = range->Rings().Add();
-    ring->SetRadius(50);
-    ring->Score() = TRingScore("5", 5, 0);
-    Database->Commit();
-
-    std::unique_ptr<TProviderDetailsSql> recordset = Database->DetailsInterface().NewRecordset();
-    TShootDetails &details = *recordset->AddNew()->Data();
-    details.Keys().SetShooterName(shooter->PrimaryKey());
-    details.Keys().SetFormName(form->PrimaryKey());
-    details.Keys().SetRangeName(range->PrimaryKey());
-    details.SetDate(EncodeDateTime(2024, 5, 18, 10, 30));
-    details.SetWindage(-1);
-    details.SetElevation(12.5);
-    Database->DetailsInterface().CommitRecordset(*recordset);
-    Guid = details.Guid();
-    Database->TagsInterface().ReplaceRecordTags(GuidToText(Guid), {MakeTagLine("A", "1"), MakeTagLine("B", "2")});
+    Guid = TestSupport::AddCardToShoot(*Database);
   }
 
   // The record as its window holds it: two sighters and four shots placed, one of them removed
