@@ -51,6 +51,19 @@ inline QStringList ChildTexts(const QTreeWidgetItem *node) {
 
 // The constants and settings live in the test's sandbox; every test gets a window on its own
 // database, with the dialogs answered by a script.
+// Two shooters with two records each.
+struct TTwoShooters {
+  using TSummaryDatabase = SummaryTest::TSummaryDatabase;
+
+  TSummaryDatabase Db;
+  TShooter *Alice = Db.AddShooter("Alice");
+  TShooter *Bob = Db.AddShooter("Bob");
+  TRange *Short = Db.AddRange("Short");
+  TShootForm *Ten = Db.AddForm("Ten");
+  QStringList AliceRecords{Db.AddRecord(Alice, Short, Ten, 9), Db.AddRecord(Alice, Short, Ten, 8)};
+  QStringList BobRecords{Db.AddRecord(Bob, Short, Ten, 7), Db.AddRecord(Bob, Short, Ten, 6)};
+};
+
 // Saves a picture of the widget when VANTORO_SCREENSHOTS names a folder (for looking at it).
 inline void SaveScreenshot(QWidget &widget, const QString &name) {
   // Layouts settle in posted events (the status bar's labels among them).

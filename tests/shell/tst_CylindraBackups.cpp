@@ -31,15 +31,8 @@ namespace {
 using namespace CylindraTest;
 using SummaryTest::TSummaryDatabase;
 
-// Two shooters with two records each.
-struct TTwoShooters {
-  TSummaryDatabase Db;
-  TShooter *Alice = Db.AddShooter("Alice");
-  TShooter *Bob = Db.AddShooter("Bob");
-  TRange *Short = Db.AddRange("Short");
-  TShootForm *Ten = Db.AddForm("Ten");
-  QStringList AliceRecords{Db.AddRecord(Alice, Short, Ten, 9), Db.AddRecord(Alice, Short, Ten, 8)};
-  QStringList BobRecords{Db.AddRecord(Bob, Short, Ten, 7), Db.AddRecord(Bob, Short, Ten, 6)};
+// The two shooters, with what the backup tests look at.
+struct TTwoShootersBackedUp : TTwoShooters {
 
   QString Folder() { return TDatabaseBackups::FolderOf(Db.Db().FileName()); }
   // Makes the backups folder impossible: a file takes its name.
@@ -78,36 +71,36 @@ TEST_F(CylindraBackupsTest, CommandsThatChangeManyRecordsBackUpFirstAndStopWhenT
   struct TCase {
     const char *Name;
     QString Reason;
-    std::function<void(TTwoShooters &, TCylindra &)> Run;
+    std::function<void(TTwoShootersBackedUp &, TCylindra &)> Run;
   };
   const std::vector<TCase> cases = {
       {"merge shooters", BackupReasons::Merge,
-       [this](TTwoShooters &data, TCylindra &window) {
+       [this](TTwoShootersBackedUp &data, TCylindra &window) {
          Select(window.xGetNode(data.Alice->Guid(), window.NodeShooter()));
          Script.Texts = {"Bob"};
          Script.Results = {drYes};
          window.TreeEdit();
        }},
       {"delete a shooter", BackupReasons::Delete,
-       [this](TTwoShooters &data, TCylindra &window) {
+       [this](TTwoShootersBackedUp &data, TCylindra &window) {
          Select(window.xGetNode(data.Alice->Guid(), window.NodeShooter()));
          Script.Results = {drYes};
          window.TreeDelete();
        }},
       {"delete a range", BackupReasons::Delete,
-       [this](TTwoShooters &data, TCylindra &window) {
+       [this](TTwoShootersBackedUp &data, TCylindra &window) {
          Select(window.xGetNode(data.Short->Guid(), window.NodeRange()));
          Script.Results = {drYes};
          window.TreeDelete();
        }},
       {"delete a form", BackupReasons::Delete,
-       [this](TTwoShooters &data, TCylindra &window) {
+       [this](TTwoShootersBackedUp &data, TCylindra &window) {
          Select(window.xGetNode(data.Ten->Guid(), window.NodeForm()));
          Script.Results = {drYes};
          window.TreeDelete();
        }},
       {"delete two records", BackupReasons::Delete,
-       [this](TTwoShooters &, TCylindra &window) {
+       [this](TTwoShootersBackedUp &, TCylindra &window) {
          Select(window.NodeAll());
          window.Grid()->setFocus();
          SelectRows({0, 1});
@@ -115,13 +108,13 @@ TEST_F(CylindraBackupsTest, CommandsThatChangeManyRecordsBackUpFirstAndStopWhenT
          window.GridDelete();
        }},
       {"clone a shooter with its records", BackupReasons::Clone,
-       [this](TTwoShooters &data, TCylindra &window) {
+       [this](TTwoShootersBackedUp &data, TCylindra &window) {
          Select(window.xGetNode(data.Bob->Guid(), window.NodeShooter()));
          Script.Results = {drYes};
          window.CloneSelected(false);
        }},
       {"paste two records", BackupReasons::Paste,
-       [this](TTwoShooters &data, TCylindra &window) {
+       [this](TTwoShootersBackedUp &data, TCylindra &window) {
          Select(window.xGetNode(data.Alice->Guid(), window.NodeShooter()));
          SelectRows({0, 1});
          window.ClipboardSetSelected(true, false);
@@ -132,7 +125,7 @@ TEST_F(CylindraBackupsTest, CommandsThatChangeManyRecordsBackUpFirstAndStopWhenT
   for (const TCase &c : cases) {
     for (const bool blocked : {false, true}) {
       SCOPED_TRACE(std::string(c.Name) + (blocked ? " (no backup possible)" : ""));
-      TTwoShooters data;
+      TTwoShootersBackedUp data;
       if (blocked)
         data.BlockBackups();
       const QStringList before = data.Contents();
@@ -164,7 +157,7 @@ TEST_F(CylindraBackupsTest, CommandsThatChangeManyRecordsBackUpFirstAndStopWhenT
 }
 
 TEST_F(CylindraBackupsTest, ChangesOfSingleRecordsOrOfNoRecordsMakeNoCopy) {
-  TTwoShooters data;
+  TTwoShootersBackedUp data;
   const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
   // One record deleted; a shooter cloned without records; one record copied and pasted.
   Select(window->NodeAll());
@@ -186,7 +179,7 @@ TEST_F(CylindraBackupsTest, ChangesOfSingleRecordsOrOfNoRecordsMakeNoCopy) {
 }
 
 TEST_F(CylindraBackupsTest, RestoringFromTheFileMenuClosesRecordsAndShowsTheRestoredData) {
-  TTwoShooters data;
+  TTwoShootersBackedUp data;
   const QDateTime made(QDate(2026, 5, 1), QTime(10, 0));
   TClock::SetFixed(made);
   const QString copy = TDatabaseBackups::Make(data.Db.Db(), BackupReasons::Manual);
@@ -253,7 +246,7 @@ TEST_F(CylindraBackupsTest, RestoringFromTheFileMenuClosesRecordsAndShowsTheRest
 }
 
 TEST_F(CylindraBackupsTest, TheRestoreDialogListsTheBackupsAndOffersOnlyReadableOnes) {
-  TTwoShooters data;
+  TTwoShootersBackedUp data;
   TClock::SetFixed(QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
   TDatabaseBackups::Make(data.Db.Db(), BackupReasons::Daily);
   TClock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(18, 5)));
@@ -306,14 +299,14 @@ TEST_F(CylindraBackupsTest, TheRestoreDialogListsTheBackupsAndOffersOnlyReadable
 }
 
 TEST_F(CylindraBackupsTest, TheDailyCopyAtStartUpWarnsWhenItCannotBeMade) {
-  TTwoShooters data;
+  TTwoShootersBackedUp data;
   BackUpDailyAtStartup(data.Db.Db());
   BackUpDailyAtStartup(data.Db.Db());
   EXPECT_TRUE(Script.Asked.empty());
   ASSERT_EQ(TDatabaseBackups::List(data.Db.Db().FileName()).size(), 1u);
   EXPECT_EQ(TDatabaseBackups::List(data.Db.Db().FileName())[0].Reason, BackupReasons::Daily);
 
-  TTwoShooters blocked;
+  TTwoShootersBackedUp blocked;
   blocked.BlockBackups();
   BackUpDailyAtStartup(blocked.Db.Db());
   ASSERT_EQ(Script.Asked.size(), 1u);

@@ -56,17 +56,6 @@ protected:
   }
 };
 
-// Two shooters with two records each.
-struct TTwoShooters {
-  TSummaryDatabase Db;
-  TShooter *Alice = Db.AddShooter("Alice");
-  TShooter *Bob = Db.AddShooter("Bob");
-  TRange *Short = Db.AddRange("Short");
-  TShootForm *Ten = Db.AddForm("Ten");
-  QStringList AliceRecords{Db.AddRecord(Alice, Short, Ten, 9), Db.AddRecord(Alice, Short, Ten, 8)};
-  QStringList BobRecords{Db.AddRecord(Bob, Short, Ten, 7), Db.AddRecord(Bob, Short, Ten, 6)};
-};
-
 TEST_F(CylindraCommandsTest, RenamingIntoANamesakeMergesOnYesAndKeepsBothOnNo) {
   for (const TDialogResult answer : {drYes, drNo, drCancel}) {
     SCOPED_TRACE(int(answer));
