@@ -10,13 +10,11 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uTags.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 namespace {
 
 // Far beyond the export of a lifetime of cards (about 2 KB each).
-constexpr qint64 MaximumDocumentSize = qint64(1) << 30;
 
 // A reference written as a GUID in another letter case or without braces names the item the reader
 // gave that GUID (uids are read in either form): the record is made to say it the same way.
@@ -50,14 +48,6 @@ bool TShootXMLImporter::Analyse() {
   FAnalysed = true;
   FReadOK = false;
   QString failure;
-  // The reader holds the whole document in memory: a file far beyond any export is refused unread.
-  if (const qint64 size = QFileInfo(Filename()).size(); size > MaximumDocumentSize) {
-    SetErrorStr(QStringLiteral("The file \"%1\" is too large for an interchange document (%2 MB; at most %3 MB)")
-                    .arg(Filename())
-                    .arg(size >> 20)
-                    .arg(MaximumDocumentSize >> 20));
-    return false;
-  }
   try {
     FReadOK = FReader.Execute(saFile, Filename(), [&failure](int number, const QVariant &value) {
       if (number == TXMLImport::MsgFailure)

@@ -610,6 +610,13 @@ bool TXMLImport::ExecuteInternal(TSerializeAction action, const QString &fileNam
     if (info.exists() && !info.isFile())
       throw EVantoroError(
           QStringLiteral("Cannot read the file %1: it is not a regular file (a folder, device or pipe)").arg(fileName));
+    // The whole document is held in memory: a file far beyond any export is refused unread.
+    if (info.size() > MaximumDocumentSize)
+      throw EVantoroError(
+          QStringLiteral("Cannot read the file %1: it is too large for an interchange document (%2 MB; at most %3 MB)")
+              .arg(fileName)
+              .arg(info.size() >> 20)
+              .arg(MaximumDocumentSize >> 20));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
       throw EVantoroError(QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));

@@ -45,6 +45,9 @@ public:
   static constexpr int MsgCount = 3;   // the number of progress steps (GetProcessingCount)
   static constexpr int MsgTick = 4;    // one step: 1
 
+  // The largest file read: the document is held in memory whole, and no export comes near this.
+  static constexpr qint64 MaximumDocumentSize = qint64(1) << 30;
+
   static inline const QString NoInputMessage = QStringLiteral("No input provided");
   static inline const QString NoRootMessage = QStringLiteral("Import failure: the provided input is not valid version");
   static inline const QString BadVersionMessage =

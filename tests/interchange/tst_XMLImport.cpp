@@ -244,6 +244,22 @@ TEST(XMLImport, MalformedInputIsReportedWithThePositionAndOtherFilesThanDocument
       EXPECT_TRUE(e.Message().contains(path + ": it is not a regular file")) << e.Message().toStdString();
     }
   }
+
+  // A file beyond any export (sparse: it takes no room) is refused before a byte is read.
+  const QString huge = dir.filePath(QStringLiteral("huge.xml"));
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<vantoro version=\"2\">");
+    ASSERT_TRUE(file.resize(TXMLImport::MaximumDocumentSize + 1));
+  }
+  TXMLImport reader;
+  try {
+    reader.Execute(saFile, huge, {});
+    ADD_FAILURE() << "the huge file was read";
+  } catch (const EVantoroError &e) {
+    EXPECT_TRUE(e.Message().contains(huge + ": it is too large")) << e.Message().toStdString();
+  }
 }
 
 TEST(XMLImport, TextIsAllTheTextOfAnElementWithoutForbiddenControlCharacters) {
