@@ -77,6 +77,13 @@ void TSqliteConnection::Open() {
     flags = SQLITE_OPEN_READWRITE;
   else if (FMode == somReadOnly)
     flags = SQLITE_OPEN_READONLY;
+  // A database is a file: a device, a pipe or a folder given in its place (also behind a link) would
+  // be read or written as one.
+  if (const QFileInfo info(FFileName); info.exists() && !info.isFile())
+    throw EDatabaseError(
+        QStringLiteral("Cannot open the database \"%1\": it is %2, not a file")
+            .arg(FFileName, info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a device or a pipe")),
+        SQLITE_CANTOPEN);
   sqlite3 *db = nullptr;
   const QByteArray name = FFileName.toUtf8();
   const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);

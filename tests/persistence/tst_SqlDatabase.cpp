@@ -13,6 +13,8 @@
 #include <atomic>
 #include <climits>
 #include <thread>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace PersistenceTest;
@@ -134,13 +136,31 @@ TEST(SqlDatabaseErrors, BrokenFilesGiveAnErrorNamingTheFile) {
     file.write(QByteArray("These are my shooting notes, not a database.\n").repeated(200));
   }
   const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/Vantoro.db"));
+  // Not files at all: a pipe (which would be read for ever), a folder and a link to the pipe.
+  const QString pipe = dir.filePath(QStringLiteral("pipe.db"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString folder = dir.filePath(QStringLiteral("folder.db"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.db")));
+  const QString link = dir.filePath(QStringLiteral("link.db"));
+  ASSERT_TRUE(QFile::link(pipe, link));
 
-  for (const QString &path : {notADatabase, missingFolder}) {
+  QStringList paths{notADatabase, missingFolder, pipe, folder, link};
+  // A device that swallows what is written and reads as empty would take the database's writes
+  // without a word (made in the test's folder where the system allows it).
+  const QString sink = dir.filePath(QStringLiteral("sink.db"));
+  if (::mknod(QFile::encodeName(sink).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+    paths << sink;
+
+  for (const QString &path : paths) {
     try {
       TShootSqlDatabase database(path);
       ADD_FAILURE() << "opened " << path.toStdString();
     } catch (const EDatabaseError &error) {
       EXPECT_TRUE(error.Message().contains(path)) << error.Message().toStdString();
+      // What is no file is called so, not a disk error.
+      if (path != notADatabase && path != missingFolder) {
+        EXPECT_TRUE(error.Message().endsWith(QStringLiteral(", not a file"))) << error.Message().toStdString();
+      }
     }
   }
   EXPECT_FALSE(QFileInfo::exists(missingFolder));
