@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <sqlite3.h>
-
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 
@@ -75,40 +73,6 @@ QString ImportFileProblem(const QString &fileName) {
   if (info.size() == 0)
     return QStringLiteral("The file \"%1\" is empty").arg(fileName);
   return QString();
-}
-
-QString DatabaseProblemInWords(int resultCode) {
-  QString words;
-  switch (resultCode & 0xFF) {
-  case SQLITE_BUSY:
-  case SQLITE_LOCKED:
-    words = QStringLiteral("another program is using it");
-    break;
-  case SQLITE_READONLY:
-    words = QStringLiteral("it cannot be written");
-    break;
-  case SQLITE_IOERR:
-    words = QStringLiteral("the disk reported an error");
-    break;
-  case SQLITE_CORRUPT:
-    words = QStringLiteral("it is damaged");
-    break;
-  case SQLITE_FULL:
-    words = QStringLiteral("the disk is full");
-    break;
-  case SQLITE_PERM:
-  case SQLITE_AUTH:
-  case SQLITE_CANTOPEN:
-    words = QStringLiteral("it cannot be opened");
-    break;
-  case SQLITE_NOTADB:
-    words = QStringLiteral("it is not a database file");
-    break;
-  default:
-    break;
-  }
-  const QString engine = QString::fromUtf8(sqlite3_errstr(resultCode));
-  return words.isEmpty() ? engine : QStringLiteral("%1 (%2)").arg(words, engine);
 }
 
 void CopySourceDatabase(const QString &source, const QString &target) {

@@ -12,10 +12,6 @@
 // opened, so a pipe nobody writes to or an endless device never holds the caller up.
 QString ImportFileProblem(const QString &fileName);
 
-// A database engine's result code in a shooter's words ("the disk is full"), with the engine's own
-// short text in parentheses.
-QString DatabaseProblemInWords(int resultCode);
-
 // Copies the database file `source` into `target` (replaced) with the engine's online backup, so
 // that committed changes still held in the source's write-ahead log come along; the source is only
 // read. The source is checked first: a damaged file, or one that is no database, raises

@@ -154,13 +154,6 @@ void RemoveWorkingFile(const QString &name) {
   QFile::remove(name + QStringLiteral("-journal"));
 }
 
-// The engine's result in the words of the system where there are such words.
-QString EngineReason(const EDatabaseError &error) {
-  if (error.ResultCode() == SQLITE_FULL)
-    return SystemReason(ENOSPC);
-  return QString::fromUtf8(sqlite3_errstr(error.ExtendedResultCode()));
-}
-
 // Gives the finished copy its name; a name that is taken is never replaced (the rename refuses it),
 // the next number is tried instead.
 QString PublishCopy(const QString &databaseFile, const QString &folder, const QString &working, const QDateTime &when,
@@ -200,7 +193,7 @@ QString MakeCopy(TShootSqlDatabase &database, const QString &reason) {
     return PublishCopy(databaseFile, folder, working, when, reason);
   } catch (const EDatabaseError &error) {
     RemoveWorkingFile(working);
-    throw EVantoroError(CannotBackUp(databaseFile, folder, EngineReason(error)));
+    throw EVantoroError(CannotBackUp(databaseFile, folder, DatabaseProblemInWords(error.ExtendedResultCode())));
   } catch (...) {
     RemoveWorkingFile(working);
     throw;
@@ -251,7 +244,8 @@ void CheckRestorable(const TShootSqlDatabase &database, const QString &backupFil
   } catch (const EDatabaseError &error) {
     if (error.ResultCode() == SQLITE_CORRUPT)
       refuse(QStringLiteral("the file is damaged"));
-    refuse(QStringLiteral("it cannot be read as a database (%1)").arg(EngineReason(error)));
+    refuse(
+        QStringLiteral("it cannot be read as a database (%1)").arg(DatabaseProblemInWords(error.ExtendedResultCode())));
   }
 }
 

@@ -46,6 +46,10 @@ QString SqlQuote(const QString &text);
 // pattern used with ESCAPE '\'.
 QString SqlLikeEscape(const QString &text);
 
+// An engine's result code in a shooter's words ("the disk is full", "another program is using it"),
+// with the engine's own short text in parentheses.
+QString DatabaseProblemInWords(int resultCode);
+
 class TSqliteStatement;
 class TSqliteReadOnlyScope;
 
