@@ -1,0 +1,28 @@
+# Run by the build (cmake -P): fails when a source of LIBRARY includes a project header that belongs
+# neither to LIBRARY nor to a library it links. Reads the lists written by VantoroLayers.cmake.
+
+cmake_minimum_required(VERSION 3.25)
+include(${LIST_FILE})
+set(problems)
+foreach(source IN LISTS SOURCES)
+  file(STRINGS ${SOURCE_ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/[A-Za-z0-9_]+\\.h\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    if(NOT EXISTS ${SOURCE_ROOT}/${header} OR header IN_LIST ALLOWED)
+      continue()
+    endif()
+    set(owner "no library")
+    foreach(entry IN LISTS OWNERS)
+      if(entry MATCHES "^${header}=(.*)$")
+        set(owner ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    list(APPEND problems "  src/${source} includes ${header}, which belongs to ${owner}")
+  endforeach()
+endforeach()
+if(problems)
+  list(JOIN problems "\n" text)
+  message(FATAL_ERROR "${LIBRARY} may include only its own headers and those of the libraries it links (the layers beneath it):\n${text}\n"
+                      "Move the code to the layer that may use it, or pass what it needs in from above.")
+endif()
+file(TOUCH ${STAMP})
