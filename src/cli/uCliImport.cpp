@@ -61,7 +61,7 @@ TImportItemConflictResult PolicyResult(const QString &policy) {
 void PrintAnalysis(QTextStream &out, TImportKind kind, TProviderBase &imported, const TImportItemStates &states) {
   for (int i = 0; i < imported.Count() && i < int(states.size()); ++i) {
     const TImportItemState &state = states[std::size_t(i)];
-    out << ImportKindName(kind).toLower() << '\t' << ImportItemName(*imported.ItemAt(i)->Data()) << '\t'
+    out << ImportKindName(kind).toLower() << '\t' << EntityName(imported.ItemAt(i)->Data()) << '\t'
         << StatusName(state.Status) << '\t' << ResultName(state.ConflictResult) << '\t'
         << (state.ConflictingGuid.isNull() ? QString() : GuidToText(state.ConflictingGuid)) << '\n';
   }

@@ -33,16 +33,6 @@ public:
   }
 };
 
-QString EntityName(const TRifleRecordBase *data) {
-  if (const auto *shooter = dynamic_cast<const TShooter *>(data))
-    return shooter->Name();
-  if (const auto *range = dynamic_cast<const TRange *>(data))
-    return range->Name();
-  if (const auto *form = dynamic_cast<const TShootForm *>(data))
-    return form->Name();
-  return QString();
-}
-
 // Copies every item of a legacy collection (payload with its GUID) as a new item of `copy`.
 void CopyAsNew(TProviderBase &legacy, TProviderBase &copy) {
   for (int i = 0; i < legacy.Count(); ++i) {

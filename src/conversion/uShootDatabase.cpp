@@ -11,18 +11,6 @@ const QString &KeyOf(const TRecordKeys &keys, int column) {
   return column == kcShooter ? keys.ShooterName() : column == kcRange ? keys.RangeName() : keys.FormName();
 }
 
-// The name of the entity at `index`, whatever its kind.
-QString NameAt(TProviderBase &provider, int index) {
-  const TRifleRecordBase *data = provider.ItemAt(index)->Data();
-  if (const auto *shooter = dynamic_cast<const TShooter *>(data))
-    return shooter->Name();
-  if (const auto *range = dynamic_cast<const TRange *>(data))
-    return range->Name();
-  if (const auto *form = dynamic_cast<const TShootForm *>(data))
-    return form->Name();
-  return QString();
-}
-
 // A named folder must hold an old database: a mistyped name is an error, not an empty database.
 void CheckRoot(const TLegacySource &source) {
   if (source.Root.isEmpty())
@@ -64,8 +52,9 @@ TShootDatabase::TShootDatabase(TLegacySource source) {
   FRecords = std::make_unique<TProviderRecord>(*FDetails, *FForms, *FRanges, *FShooters);
 
   const auto hook = [this](TProviderBase &provider, int column) {
-    FDeleteWatches += provider.OnDeletedItem().Connect(
-        [this, column](TProviderBase &sender, int index) { OnDeleteEntity(column, NameAt(sender, index)); });
+    FDeleteWatches += provider.OnDeletedItem().Connect([this, column](TProviderBase &sender, int index) {
+      OnDeleteEntity(column, EntityName(sender.ItemAt(index)->Data()));
+    });
   };
   hook(*FForms, kcForm);
   hook(*FRanges, kcRange);

@@ -8,16 +8,6 @@
 
 namespace {
 
-QString EntityName(const TRifleRecordBase *entity) {
-  if (const auto *shooter = dynamic_cast<const TShooter *>(entity))
-    return shooter->Name();
-  if (const auto *range = dynamic_cast<const TRange *>(entity))
-    return range->Name();
-  if (const auto *form = dynamic_cast<const TShootForm *>(entity))
-    return form->Name();
-  return QString();
-}
-
 double RecordRatio(const TShootRecord *record) {
   return record ? record->Shots().NormalisedMeanScore().MajorVal() : 0.0;
 }

@@ -335,9 +335,9 @@ void TfrmImport::AddRows(TImportKind kind, TProviderBase &imported, TProviderBas
     TImportItemState &state = states[std::size_t(i)];
     if (state.Status == iisNoConflict)
       continue;
-    const QString importedName = ImportItemName(*imported.ItemAt(i)->Data());
+    const QString importedName = EntityName(imported.ItemAt(i)->Data());
     const TProviderItem *other = existing.ByGuid(state.ConflictingGuid);
-    const QString existingName = other ? ImportItemName(*other->Data()) : QString();
+    const QString existingName = other ? EntityName(other->Data()) : QString();
     const int row = FGrid->rowCount();
     FGrid->insertRow(row);
     auto *conflict = new QTableWidgetItem(ImportKindName(kind) + QStringLiteral(": ") + importedName);

@@ -76,13 +76,3 @@ QString GetConflictStatusString(TImportItemStatus status, const QString &kind, c
   }
   return QString();
 }
-
-QString ImportItemName(const TRifleRecordBase &item) {
-  if (const auto *shooter = dynamic_cast<const TShooter *>(&item))
-    return shooter->Name();
-  if (const auto *form = dynamic_cast<const TShootForm *>(&item))
-    return form->Name();
-  if (const auto *range = dynamic_cast<const TRange *>(&item))
-    return range->Name();
-  return QString();
-}

@@ -29,6 +29,3 @@ std::unique_ptr<TShootSqlImporterBase> CreateImporter(TShootSqlDatabase &databas
 // imported name, or "imported/existing" when the existing name differs (trimmed, any letter case).
 QString GetConflictStatusString(TImportItemStatus status, const QString &kind, const QString &existingName,
                                 const QString &importedName);
-
-// The name of a shooter, form or range; empty for other entities.
-QString ImportItemName(const TRifleRecordBase &item);

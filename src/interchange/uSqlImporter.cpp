@@ -226,11 +226,10 @@ bool TShootSqlImporterBase::ImportRecordset(TImportKind kind, const TImportItemS
   const QString step = StepName(kind);
   QString errors;
   const auto invalid = [&](int index) {
-    errors +=
-        QStringLiteral("\r\nInvalid conflict resolution for \"%1\": the resolution chosen for the %2 \"%3\" of "
-                       "\"%4\" does not fit it")
-            .arg(index)
-            .arg(ImportKindName(kind).toLower(), ImportItemName(*importProvider.ItemAt(index)->Data()), Filename());
+    errors += QStringLiteral("\r\nInvalid conflict resolution for \"%1\": the resolution chosen for the %2 \"%3\" of "
+                             "\"%4\" does not fit it")
+                  .arg(index)
+                  .arg(ImportKindName(kind).toLower(), EntityName(importProvider.ItemAt(index)->Data()), Filename());
   };
   for (int i = 0; i < importProvider.Count(); ++i) {
     Tick(step, i);
@@ -565,7 +564,7 @@ TUnresolvedRecords TShootSqlImporterBase::FindUnresolvedRecords() {
           item = lookups[k].Database->ByGuid(key);
       }
       if (item) {
-        parts.append(word + QLatin1Char(' ') + ImportItemName(*item->Data()));
+        parts.append(word + QLatin1Char(' ') + EntityName(item->Data()));
       } else {
         resolved = false;
         parts.append(key.trimmed().isEmpty() ? word + QStringLiteral(" not given")

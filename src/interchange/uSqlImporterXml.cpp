@@ -92,7 +92,7 @@ bool TShootXMLImporter::SanityCheck() {
         continue;
       }
       SetErrorStr(QStringLiteral("The file \"%1\" lists the %2 \"%3\" (%4) more than once and cannot be imported")
-                      .arg(Filename(), ImportKindName(kind).toLower(), ImportItemName(item), key));
+                      .arg(Filename(), ImportKindName(kind).toLower(), EntityName(&item), key));
       return false;
     }
   }

@@ -202,18 +202,21 @@ void TRangeRings::Assign(const TRangeRings &source) {
     Add()->Assign(*ring);
 }
 
-bool TRangeRings::ContentsEqual(const TRangeRings &other) const {
-  if (Count() != other.Count())
-    return false;
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (!FItems[i]->ContentsEqual(*other.FItems[i]))
-      return false;
-  return true;
-}
+bool TRangeRings::ContentsEqual(const TRangeRings &other) const { return ItemsContentsEqual(FItems, other.FItems); }
 
 // ---- TRange -----------------------------------------------------------------------------------
 
 TRange::TRange() : FRings(this) {}
+
+QString EntityName(const TRifleRecordBase *item) {
+  if (const auto *shooter = dynamic_cast<const TShooter *>(item))
+    return shooter->Name();
+  if (const auto *range = dynamic_cast<const TRange *>(item))
+    return range->Name();
+  if (const auto *form = dynamic_cast<const TShootForm *>(item))
+    return form->Name();
+  return QString();
+}
 
 std::unique_ptr<TRifleRecordBase> TRange::Create() const { return std::make_unique<TRange>(); }
 

@@ -287,6 +287,9 @@ private:
   bool FIsHidden = false;
 };
 
+// The name of a shooter, range or form; empty for any other item and for none.
+QString EntityName(const TRifleRecordBase *item);
+
 // Whole millimetres that one minute spans at the range's distance (halves to even).
 int GetMinuteGridWidth(const TRange &range, TMoAMode convention);
 // Minutes subtended by the offset (x, y) millimetres at the range's distance; never negative.

@@ -240,14 +240,7 @@ void TRawShots::Assign(const TRawShots &other) {
   EndUpdate();
 }
 
-bool TRawShots::ContentsEqual(const TRawShots &other) const {
-  if (Count() != other.Count())
-    return false;
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (!FItems[i]->ContentsEqual(*other.FItems[i]))
-      return false;
-  return true;
-}
+bool TRawShots::ContentsEqual(const TRawShots &other) const { return ItemsContentsEqual(FItems, other.FItems); }
 
 TRealPoints TRawShots::ToRealPoints(bool includeSighters, bool includeScored) const {
   TRealPoints points;

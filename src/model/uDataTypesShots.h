@@ -13,6 +13,18 @@
 #include <memory>
 #include <vector>
 
+// Whether two lists of owned items have the same length and equal contents, item by item.
+template <class TItem>
+bool ItemsContentsEqual(const std::vector<std::unique_ptr<TItem>> &left,
+                        const std::vector<std::unique_ptr<TItem>> &right) {
+  if (left.size() != right.size())
+    return false;
+  for (std::size_t i = 0; i < left.size(); ++i)
+    if (!left[i]->ContentsEqual(*right[i]))
+      return false;
+  return true;
+}
+
 class TRawShot;
 class TRawShots;
 

@@ -3,6 +3,7 @@
 #include "model/uDataTypes.h"
 #include "painter/uTargetPaint.h"
 #include "painter/uTargetRules.h"
+#include "shell/uDialogs.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,14 +91,7 @@ QString TCallBox::Call() const { return GetCallStr(FCallPlacement, FRange.Height
 std::optional<QString> TCallBox::Ask(QWidget *parent, const TRange &range, const QPoint &bottomRight) {
   TCallBox box(range, parent);
   box.move(bottomRight - QPoint(box.width(), box.height()));
-  int result = 0;
-  if (TestHook()) {
-    box.show();
-    connect(&box, &QDialog::finished, &box, [&result](int code) { result = code; });
-    TestHook()(box);
-  } else {
-    result = box.exec();
-  }
+  const int result = TDialogs::Exec(box, TestHook() ? std::function<void()>([&box] { TestHook()(box); }) : nullptr);
   QToolTip::hideText();
   if (result != QDialog::Accepted || !box.FCallPlacement)
     return std::nullopt;

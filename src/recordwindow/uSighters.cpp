@@ -1,6 +1,7 @@
 #include "recordwindow/uSighters.h"
 
 #include "painter/uTargetRules.h"
+#include "shell/uDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,14 +45,7 @@ TSighterBox::TSighterBox(int sighters, QWidget *parent) : QDialog(parent) {
 
 std::optional<int> TSighterBox::Ask(QWidget *parent, int sighters) {
   TSighterBox box(sighters, parent);
-  int result = 0;
-  if (TestHook()) {
-    box.show();
-    connect(&box, &QDialog::finished, &box, [&result](int code) { result = code; });
-    TestHook()(box);
-  } else {
-    result = box.exec();
-  }
+  const int result = TDialogs::Exec(box, TestHook() ? std::function<void()>([&box] { TestHook()(box); }) : nullptr);
   if (result != QDialog::Accepted)
     return std::nullopt;
   return box.FChoices->currentIndex();

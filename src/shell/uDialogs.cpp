@@ -1,5 +1,6 @@
 #include "shell/uDialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -133,4 +134,14 @@ QString TDialogs::Folder(QWidget *parent, const QString &title, const QString &f
   if (gScript)
     return ScriptedText({QStringLiteral("folder"), title, folder, QString(), diQuestion, dbOKCancel});
   return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+int TDialogs::Exec(QDialog &dialog, const std::function<void()> &drive) {
+  if (!drive)
+    return dialog.exec();
+  int result = 0;
+  dialog.show();
+  QObject::connect(&dialog, &QDialog::finished, &dialog, [&result](int code) { result = code; });
+  drive();
+  return result;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 enum TDialogIcon : int { diInformation, diWarning, diError, diQuestion };
@@ -48,6 +49,10 @@ public:
   static QString SaveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filters,
                           const QString &defaultSuffix, QString *selectedFilter = nullptr);
   static QString Folder(QWidget *parent, const QString &title, const QString &folder);
+
+  // Runs one of the program's own dialogs modally and returns its result code. With `drive` (a
+  // test's hook) the dialog is shown without a modal loop and `drive` answers it instead.
+  static int Exec(QDialog &dialog, const std::function<void()> &drive);
 
   // Test hooks. While a script is installed, no dialog is shown: each request takes the next
   // scripted answer (a dialog result, an input text or a path) and is recorded.
