@@ -3,6 +3,7 @@
 // Helpers of the database window tests: the window on a small database of its own, waiting for
 // its timers and its background statistics, and reading what the grid shows.
 
+#include "support/Screenshots.h"
 #include "foundation/uSettings.h"
 #include "shell/uAppManager.h"
 #include "databasewindow/uCylindra.h"
@@ -64,16 +65,7 @@ struct TTwoShooters {
   QStringList BobRecords{Db.AddRecord(Bob, Short, Ten, 7), Db.AddRecord(Bob, Short, Ten, 6)};
 };
 
-// Saves a picture of the widget when VANTORO_SCREENSHOTS names a folder (for looking at it).
-inline void SaveScreenshot(QWidget &widget, const QString &name) {
-  // Layouts settle in posted events (the status bar's labels among them).
-  QApplication::processEvents();
-  const QPixmap picture = widget.grab();
-  EXPECT_FALSE(picture.isNull());
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (!folder.isEmpty())
-    picture.save(QDir(folder).filePath(name));
-}
+using TestSupport::SaveScreenshot;
 
 class TCylindraTestBase : public ::testing::Test {
 protected:

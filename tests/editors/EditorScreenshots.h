@@ -3,6 +3,7 @@
 // Showing the dialogs under test, and pictures of them saved when VANTORO_SCREENSHOTS names a folder (for looking at
 // them).
 
+#include "support/Screenshots.h"
 #include <QDir>
 #include <QPixmap>
 #include <QTest>
@@ -19,13 +20,6 @@ inline void ShowActive(QWidget &widget) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(&widget));
 }
 
-// Saves a picture of the widget as it is drawn, for looking at; only when asked for.
-inline void SaveScreenshot(QWidget &widget, const QString &name) {
-  const QPixmap picture = widget.grab();
-  EXPECT_FALSE(picture.isNull());
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (!folder.isEmpty())
-    picture.save(QDir(folder).filePath(name));
-}
+using TestSupport::SaveScreenshot;
 
 } // namespace EditorDialogsTest

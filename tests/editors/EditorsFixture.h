@@ -3,6 +3,7 @@
 // Helpers of the editor tests: the program constants and settings in the test's sandbox, dialogs
 // answered by a script, and pictures of the dialogs saved when VANTORO_SCREENSHOTS names a folder.
 
+#include "support/Screenshots.h"
 #include "foundation/uSettings.h"
 #include "shell/uDialogs.h"
 #include "support/ProgramFoundation.h"
@@ -41,13 +42,6 @@ protected:
   TDialogs::Script Script;
 };
 
-// Saves a picture of the widget as it is drawn, for looking at; only when asked for.
-inline void SaveScreenshot(QWidget &widget, const QString &name) {
-  const QPixmap picture = widget.grab();
-  EXPECT_FALSE(picture.isNull());
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (!folder.isEmpty())
-    picture.save(QDir(folder).filePath(name));
-}
+using TestSupport::SaveScreenshot;
 
 } // namespace EditorsTest

@@ -5,6 +5,7 @@
 
 #include "foundation/uClock.h"
 #include "foundation/uGlobal.h"
+#include "interchange/uXMLExport.h"
 #include "model/uDataTypes.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
@@ -32,6 +33,21 @@
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace InterchangeTest {
+
+// Gives the exporter every shooter, form and range of the database, as the export dialog does when
+// all of them are chosen.
+inline void ListEverything(TShootSqlDatabase &db, TXMLExport &exporter) {
+  TShootSqlExportList shooters, forms, ranges;
+  for (int i = 0; i < db.Shooters()->Count(); ++i)
+    shooters.push_back(db.Shooters()->Data(i)->Guid());
+  for (int i = 0; i < db.Forms()->Count(); ++i)
+    forms.push_back(db.Forms()->Data(i)->Guid());
+  for (int i = 0; i < db.Ranges()->Count(); ++i)
+    ranges.push_back(db.Ranges()->Data(i)->Guid());
+  exporter.SetShootersList(shooters);
+  exporter.SetFormsList(forms);
+  exporter.SetRangesList(ranges);
+}
 
 inline double Yards(double yards) { return YardsToMetres(yards) * 1000.0; }
 

@@ -57,17 +57,8 @@ QStringList Dump(TSqliteConnection &connection) {
 // The export dialog's document of every shooter, form and range of the database.
 QString ExportAll(TShootSqlDatabase &db, const QString &path) {
   db.Initialise();
-  TShootSqlExportList shooters, forms, ranges;
-  for (int i = 0; i < db.Shooters()->Count(); ++i)
-    shooters.push_back(db.Shooters()->Data(i)->Guid());
-  for (int i = 0; i < db.Forms()->Count(); ++i)
-    forms.push_back(db.Forms()->Data(i)->Guid());
-  for (int i = 0; i < db.Ranges()->Count(); ++i)
-    ranges.push_back(db.Ranges()->Data(i)->Guid());
   TXMLExport exporter(db);
-  exporter.SetShootersList(shooters);
-  exporter.SetFormsList(forms);
-  exporter.SetRangesList(ranges);
+  ListEverything(db, exporter);
   exporter.SetExportOptions(TSerializeOptions{soNoRecordStats, soForms, soRanges, soShooters, soFormatOutput});
   exporter.Execute(saFile, QStringConverter::Utf8, nullptr, path);
   return path;

@@ -188,21 +188,12 @@ TEST(XMLRoundTrip, SampleDataReadsBackUnchanged) {
   GenerateSampleData(data.Db(), options);
   TShootSqlDatabase &db = data.Db();
   db.Reinitialise();
-  TShootSqlExportList shooters, forms, ranges;
-  for (int i = 0; i < db.Shooters()->Count(); ++i)
-    shooters.push_back(db.Shooters()->Data(i)->Guid());
-  for (int i = 0; i < db.Forms()->Count(); ++i)
-    forms.push_back(db.Forms()->Data(i)->Guid());
-  for (int i = 0; i < db.Ranges()->Count(); ++i)
-    ranges.push_back(db.Ranges()->Data(i)->Guid());
   std::unique_ptr<TProviderDetailsSql> records = data.AllRecords();
   ASSERT_EQ(records->Count(), 60);
 
   TXMLExport exporter(db);
   exporter.SetRecordset(records.get());
-  exporter.SetShootersList(shooters);
-  exporter.SetFormsList(forms);
-  exporter.SetRangesList(ranges);
+  ListEverything(db, exporter);
   exporter.SetExportOptions(TSerializeOptions{soForms, soRanges, soShooters, soFormatOutput});
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);

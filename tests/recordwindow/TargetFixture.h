@@ -10,6 +10,7 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "shell/uAppManager.h"
 #include "shell/uDialogs.h"
@@ -169,6 +170,14 @@ protected:
     for (int i = 0; i < shots.Count(); ++i)
       labels.append(shots.Items(i)->ShotNumber().Display());
     return labels;
+  }
+
+  // Another program holding the database, so that the next commit fails at once.
+  std::unique_ptr<TSqliteConnection> LockDatabase() {
+    auto other = std::make_unique<TSqliteConnection>(Dir.filePath(QStringLiteral("Vantoro.db")));
+    other->Exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    return other;
   }
 
   // The date of the records AddRecord adds.

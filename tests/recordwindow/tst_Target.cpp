@@ -290,16 +290,14 @@ TEST_F(TargetWindow, FailedCommitKeepsTheWindowOpen) {
   TTarget *window = Open(guid);
   ClickTarget(window, 0, 0);
   {
-    TSqliteConnection other(Dir.filePath(QStringLiteral("Vantoro.db")));
-    other.Exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    other.Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    const auto other = LockDatabase();
     Script.Results = {drCancel};
     window->close();
     QApplication::processEvents();
     ASSERT_EQ(TAppManager::GetInstance().TargetCount(), 1);
     ASSERT_EQ(Script.Asked.size(), 1u);
     EXPECT_TRUE(Script.Asked[0].Instruction.contains(QStringLiteral("Vantoro.db")));
-    other.Exec(QStringLiteral("ROLLBACK"));
+    other->Exec(QStringLiteral("ROLLBACK"));
   }
   Script.Results = {};
   window->close();

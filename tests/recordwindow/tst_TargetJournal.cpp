@@ -60,9 +60,7 @@ TEST_F(TargetJournal, JournalFollowsTheUnsavedCard) {
 
   // Not saved, window kept open: the copy stays; closed without saving: gone.
   {
-    TSqliteConnection other(Dir.filePath(QStringLiteral("Vantoro.db")));
-    other.Exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    other.Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    const auto other = LockDatabase();
     Script.Results = {drCancel};
     window->close();
     QApplication::processEvents();
@@ -73,7 +71,7 @@ TEST_F(TargetJournal, JournalFollowsTheUnsavedCard) {
     QApplication::processEvents();
     ASSERT_EQ(TAppManager::GetInstance().TargetCount(), 0);
     EXPECT_FALSE(QFile::exists(journal));
-    other.Exec(QStringLiteral("ROLLBACK"));
+    other->Exec(QStringLiteral("ROLLBACK"));
   }
   EXPECT_EQ(Labels(Open(guid)), QStringList({"1"}));
 }
