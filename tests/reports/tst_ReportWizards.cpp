@@ -72,7 +72,7 @@ protected:
 
 TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
   TSaveFrm wizard(Window);
-  wizard.SetTarget(Window);
+  wizard.SetReport(Window->Report());
   wizard.show();
   EXPECT_EQ(wizard.windowTitle(), "Vantoro - Save Wizard");
   EXPECT_EQ(wizard.PageCaption(), "Welcome to the Save Wizard");
@@ -200,7 +200,7 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
 
 TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
   TSaveFrm wizard(Window);
-  wizard.SetTarget(Window);
+  wizard.SetReport(Window->Report());
   wizard.show();
   Next(wizard);
   Next(wizard); // every item, the plot with both graphs
@@ -233,7 +233,7 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
   // Closing before the last page asks; No keeps the wizard, Yes closes it.
   wizard.hide();
   TSaveFrm second(Window);
-  second.SetTarget(Window);
+  second.SetReport(Window->Report());
   second.show();
   Script.Results.push_back(drNo);
   QTest::mouseClick(second.CancelButton(), Qt::LeftButton);
@@ -247,7 +247,7 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
 
 TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
   TPrintFrm wizard(Window);
-  wizard.SetTarget(Window);
+  wizard.SetReport(Window->Report());
   wizard.show();
   EXPECT_EQ(wizard.windowTitle(), "Vantoro - Print Wizard");
   Next(wizard);
