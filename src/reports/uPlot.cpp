@@ -385,8 +385,10 @@ void TPlot::Execute(const QUuid &shooterGuid) {
 }
 
 void TPlot::Execute(const TProviderDetailsSql &records) {
-  FRecordset = FDatabase.DetailsInterface().GetRecordset(
-      records.QueryWhereClause().isEmpty() ? QStringLiteral("1 = 1") : records.QueryWhereClause());
+  // A collection of its own over the same condition, read with the first plot.
+  FShotSelection->SetRecordset(nullptr);
+  FRecordset.reset();
+  FOnScreenWhere = records.QueryWhereClause().isEmpty() ? QStringLiteral("1 = 1") : records.QueryWhereClause();
   {
     const QSignalBlocker block(FShooters);
     if (FShooters->itemText(0) != RecordsOnScreenEntry || !FShooters->itemData(0).isNull())
@@ -407,6 +409,8 @@ void TPlot::Replot() {
   const bool chosen = FShooters->currentIndex() >= 0;
   const QVariant key = chosen ? FShooters->currentData() : QVariant();
   TProviderDetailsSql *onScreen = FRecordset.get();
+  const QString onScreenWhere = FOnScreenWhere;
+  std::unique_ptr<TProviderDetailsSql> screen;
   TSqlDetailsInterface &details = FDatabase.DetailsInterface();
   TSqliteConnection &connection = FDatabase.Connection();
   TScatterPlot &plot = *FPlot;
@@ -422,6 +426,10 @@ void TPlot::Replot() {
         const TDatabaseHandOver handOver(connection);
         TProviderDetailsSql *records = nullptr;
         if (chosen && key.isNull()) {
+          if (!onScreen) {
+            screen = details.GetRecordset(onScreenWhere);
+            onScreen = screen.get();
+          }
           records = onScreen;
         } else if (chosen) {
           local = details.GetRecordset(QStringLiteral("shooterGuid = ") + SqlQuote(key.toString()));
@@ -437,6 +445,8 @@ void TPlot::Replot() {
       });
   FLoading = false;
   FLocalRecordset = std::move(local);
+  if (screen)
+    FRecordset = std::move(screen);
   TProviderDetailsSql *records = !chosen ? nullptr : key.isNull() ? onScreen : FLocalRecordset.get();
   FShotSelection->SetRecordset(records);
   FPlot->SetSelection(&FShotSelection->Selection());

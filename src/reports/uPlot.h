@@ -103,6 +103,8 @@ private:
   TShootSqlDatabase &FDatabase;
   TProgramSettings &FProgramSettings;
   TLocalSettings &FSettings;
+  // The records of the database screen: their condition, and the collection read with the first plot.
+  QString FOnScreenWhere;
   std::unique_ptr<TProviderDetailsSql> FRecordset;
   std::unique_ptr<TProviderDetailsSql> FLocalRecordset;
   std::vector<std::unique_ptr<TRange>> FLocalRanges;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -218,6 +219,8 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
   Screenshot(wizard, QStringLiteral("save-wizard-files-every-item.png"));
   Next(wizard);
   QTRY_COMPARE(wizard.PageIndex(), 7);
+  // The bar reached its end with the last file.
+  EXPECT_EQ(wizard.Progress()->value(), wizard.Progress()->maximum());
   EXPECT_TRUE(QFile::exists(folder + "/shots.csv"));
   EXPECT_TRUE(QFile::exists(folder + "/shots - header.csv"));
   QFile info(folder + "/Record Information.htm");
@@ -304,10 +307,13 @@ TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
   QTRY_COMPARE(wizard.PageIndex(), 5);
   QTest::qWait(50);
   EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(LastMessage(), "Print Wizard|The printing was cancelled.");
+  EXPECT_EQ(Script.Asked.back().Content, "Nothing was printed.");
   EXPECT_TRUE(wizard.NextButton()->isEnabled());
 
   Next(wizard);
   QTRY_COMPARE(wizard.PageCaption(), QString("Print Wizard Complete"));
+  EXPECT_EQ(wizard.Progress()->value(), wizard.Progress()->maximum());
   Screenshot(wizard, QStringLiteral("print-wizard-complete.png"));
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
