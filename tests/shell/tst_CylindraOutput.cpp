@@ -8,6 +8,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "target/uRecordPicture.h"
+#include "support/ModalDialogs.h"
 #include "support/ProgressSupport.h"
 #include "support/TestSupport.h"
 
@@ -61,7 +62,7 @@ TEST_F(CylindraOutputTest, ACancelledOutputWritesNothingAndSaysSo) {
   ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
   earlier.write("earlier");
   earlier.close();
-  for (const QString name : {QStringLiteral("alice.xml"), QStringLiteral("alice.csv")}) {
+  for (const QString &name : {QStringLiteral("alice.xml"), QStringLiteral("alice.csv")}) {
     SCOPED_TRACE(name.toStdString());
     Script.Asked.clear();
     Script.Texts = {out.filePath(name)};
