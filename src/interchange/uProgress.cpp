@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmProgress::TfrmProgress(QWidget *owner)
@@ -90,6 +91,13 @@ TProgressOutcome TfrmProgress::Run(QWidget *owner, TTaskRunner &runner, const QS
     outcome.Error = QStringLiteral("Another task is still running.");
     return outcome;
   }
+  // The window blocks the owner from the start, but is seen only when the job takes a while: a
+  // short job does not flash it at every command.
+  window->setWindowOpacity(0.0);
+  QTimer reveal;
+  reveal.setSingleShot(true);
+  connect(&reveal, &QTimer::timeout, window, [window] { window->setWindowOpacity(1.0); });
+  reveal.start(RevealDelay);
   QApplication::setOverrideCursor(Qt::BusyCursor);
   window->exec();
   QApplication::restoreOverrideCursor();

@@ -30,6 +30,8 @@ public:
   // returns false when it stopped early. Returns once the job has ended, the busy cursor gone.
   static TProgressOutcome Run(QWidget *owner, TTaskRunner &runner, const QString &title,
                               std::function<bool(TTaskContext &)> job);
+  // How long Run's window stays transparent, in milliseconds.
+  static constexpr int RevealDelay = 400;
 
   void SetTitle(const QString &text);
   // Shows or hides "&Cancel"; the window grows or shrinks with it.
