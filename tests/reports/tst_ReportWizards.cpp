@@ -324,6 +324,21 @@ TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
   EXPECT_EQ(wizard.result(), QDialog::Accepted);
 }
 
+TEST_F(ReportWizards, TheReportTakesEachGraphLineAsTheWindowDrawsIt) {
+  QAction *corrected = Window->Action(QStringLiteral("mniPlotCorrectedShot"));
+  ASSERT_NE(corrected, nullptr);
+  if (corrected->isChecked())
+    corrected->trigger();
+  const TRecordReport report = Window->Report();
+  EXPECT_TRUE(report.Graphs.FallOfShot);
+  EXPECT_FALSE(report.Graphs.Corrected);
+  // The fall of shot green, the sight-corrected line blue: neither taken for the other.
+  EXPECT_EQ(report.Graphs.FallColour, TColor(32768));
+  EXPECT_EQ(report.Graphs.CorrectedColour, TColor(16711680));
+  EXPECT_EQ(report.Record, Window->GetRecord());
+  EXPECT_EQ(report.Shots.size(), 5u);
+}
+
 TEST_F(ReportWizards, RecordWindowMenuOpensTheWizards) {
   QAction *save = Window->Action(QStringLiteral("mniSaveWizard"));
   QAction *print = Window->Action(QStringLiteral("mniPrintWizard"));
