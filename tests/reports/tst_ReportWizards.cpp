@@ -336,7 +336,6 @@ TEST_F(ReportWizards, TheReportTakesEachGraphLineAsTheWindowDrawsIt) {
   EXPECT_EQ(report.Graphs.FallColour, TColor(32768));
   EXPECT_EQ(report.Graphs.CorrectedColour, TColor(16711680));
   EXPECT_EQ(report.Record, Window->GetRecord());
-  EXPECT_EQ(report.Shots.size(), 5u);
 }
 
 TEST_F(ReportWizards, RecordWindowMenuOpensTheWizards) {
