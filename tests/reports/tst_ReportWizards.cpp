@@ -299,6 +299,7 @@ TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
     // "< Back" is off while the pages are made.
     if (wizard.PageIndex() == 6 && !wizard.BackButton()->isEnabled()) {
       cancel.stop();
+      Screenshot(wizard, QStringLiteral("print-wizard-generating.png"));
       wizard.CancelPrinting();
     }
   });
