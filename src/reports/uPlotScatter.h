@@ -7,7 +7,7 @@
 
 #include "foundation/uGlobal.h"
 #include "foundation/uTaskRunner.h"
-#include "target/uTargetPaint.h"
+#include "painter/uTargetPaint.h"
 
 #include <QImage>
 #include <QRect>
