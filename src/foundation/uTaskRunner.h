@@ -35,6 +35,11 @@ inline void SendTaskMessage(const TTaskMessage &comm, int number, const QVariant
     comm(number, value);
 }
 
+// The step callback of a long loop that can also run without a runner: told before each step
+// (`done` of `total`) and once more at the end; the loop stops early when it returns false.
+// Inside a job it reports progress and asks whether to stop (see StepReporter).
+using TTaskStep = std::function<bool(int done, int total)>;
+
 // What a running job sees. Every call is safe from the worker thread.
 class TTaskContext {
 public:
@@ -47,6 +52,13 @@ public:
   // The context's messages as a plain callback, for task bodies written against TTaskMessage.
   TTaskMessage MessageSender() {
     return [this](int number, const QVariant &value) { Message(number, value); };
+  }
+  // The context's progress and stop request as a step callback, for loops written against TTaskStep.
+  TTaskStep StepReporter() {
+    return [this](int done, int total) {
+      Progress(done, total);
+      return !StopRequested();
+    };
   }
 };
 

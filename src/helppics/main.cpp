@@ -184,11 +184,11 @@ int main(int argc, char **argv) {
 
   {
     TSaveFrm save;
-    save.SetTarget(target);
+    save.SetReport(target->Report());
     save.btnNextClick(); // "Save Items"
     Shoot(save, QStringLiteral("report_savewizard.png"));
     TPrintFrm print;
-    print.SetTarget(target);
+    print.SetReport(target->Report());
     while (print.PageCaption() != QStringLiteral("Printer Setup") && print.PageIndex() < 4)
       print.btnNextClick();
     Shoot(print, QStringLiteral("report_printwizard.png"));

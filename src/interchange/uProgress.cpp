@@ -1,8 +1,10 @@
 #include "interchange/uProgress.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmProgress::TfrmProgress(QWidget *owner)
@@ -54,4 +56,55 @@ void TfrmProgress::reject() {
   // Escape does not close the window under a running task; it asks to stop where that is offered.
   if (FCancel->isVisible() && FCancel->isEnabled())
     FCancel->click();
+}
+
+void TfrmProgress::SetProgress(int done, int total) {
+  SetMaximum(total);
+  FProgress->setValue(qBound(0, done, FProgress->maximum()));
+}
+
+TProgressOutcome TfrmProgress::Run(QWidget *owner, TTaskRunner &runner, const QString &title,
+                                   std::function<bool(TTaskContext &)> job) {
+  auto *window = owner->findChild<TfrmProgress *>(QStringLiteral("frmProgress"), Qt::FindDirectChildrenOnly);
+  if (!window)
+    window = new TfrmProgress(owner);
+  window->Reset();
+  window->SetProgress(0, 1);
+  window->SetTitle(title);
+  window->SetCancelButton(true);
+  window->setWindowModality(Qt::ApplicationModal);
+
+  TProgressOutcome outcome;
+  // The connections last as long as this run.
+  QObject scope;
+  connect(&runner, &TTaskRunner::Progress, &scope, [window](int done, int total) { window->SetProgress(done, total); });
+  connect(window, &TfrmProgress::CancelRequested, &scope, [&runner] { runner.RequestStop(); });
+  connect(&runner, &TTaskRunner::Finished, &scope, [window, &outcome](bool success, const QString &error) {
+    if (!success)
+      outcome.Error = error;
+    else
+      outcome.Stopped = !outcome.Complete;
+    window->done(QDialog::Accepted);
+  });
+  if (!runner.StartWithResult<bool>(
+          std::move(job), [&outcome](bool complete) { outcome.Complete = complete; }, title)) {
+    outcome.Error = QStringLiteral("Another task is still running.");
+    return outcome;
+  }
+  // The window blocks the owner from the start, but is seen only when the job takes a while: a
+  // short job does not flash it at every command.
+  window->setWindowOpacity(0.0);
+  QTimer reveal;
+  reveal.setSingleShot(true);
+  connect(&reveal, &QTimer::timeout, window, [window] { window->setWindowOpacity(1.0); });
+  reveal.start(RevealDelay);
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  window->exec();
+  QApplication::restoreOverrideCursor();
+  // exec() may end early (the window closed by the system): the job is waited for all the same.
+  if (runner.IsRunning()) {
+    runner.RequestStop();
+    runner.WaitForFinished();
+  }
+  return outcome;
 }

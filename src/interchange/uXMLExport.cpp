@@ -115,10 +115,10 @@ QString TXMLExport::MakeExportString(const TShootSqlExportList &list) {
 }
 
 void TXMLExport::Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
-                         const QString &fileName) {
+                         const QString &fileName, const TTaskMessage &comm) {
   if (action == saMessage)
     throw EVantoroError(QStringLiteral("Not implemented"));
-  Run(action, encoding, stream, fileName, TTaskMessage());
+  Run(action, encoding, stream, fileName, comm);
 }
 
 void TXMLExport::ExecuteThreaded(const QVariantMap &parameters, const TTaskMessage &comm) {

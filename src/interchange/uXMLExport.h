@@ -98,8 +98,9 @@ public:
   // Builds the document and delivers it on the calling thread: saFile into `fileName`, saStream
   // into `stream` (open for writing). saMessage raises "Not implemented". Errors of the database,
   // the file or the stream raise EVantoroError; a file is replaced only by a complete document.
-  void Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
-               const QString &fileName);
+  // Progress and status go to `comm` (the numbers above) when one is given.
+  void Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream, const QString &fileName,
+               const TTaskMessage &comm = {});
 
   // The body of a background task over named parameters: reads "Encoding" (a QStringConverter::Encoding, its ordinal
   // or its name), "Action" (the TSerializeAction ordinal), "Filename" (saFile) and "Stream" (a

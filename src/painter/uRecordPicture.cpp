@@ -128,7 +128,7 @@ void SaveRecordPicture(const QImage &image, const QString &fileName) {
 }
 
 TRecordPicturesResult WriteRecordPictures(TProviderDetailsSql &records, const QString &folder, TMoAMode convention,
-                                          int width) {
+                                          int width, const TTaskStep &step) {
   if (!QDir(folder).exists())
     throw EVantoroError(QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
   TRecordPicturesResult result;
@@ -136,6 +136,10 @@ TRecordPicturesResult WriteRecordPictures(TProviderDetailsSql &records, const QS
   // Names are compared without regard to case, as the file systems of some users do.
   QSet<QString> used;
   for (int i = 0; i < records.Count(); ++i) {
+    if (step && !step(i, records.Count())) {
+      result.Stopped = true;
+      return result;
+    }
     const TShootRecord &record = *records.FullRecord(i)->Data();
     const QString stem = PictureStem(record);
     QString fileName = dir.filePath(FitFileName(stem, QStringLiteral(".png")));
@@ -152,5 +156,7 @@ TRecordPicturesResult WriteRecordPictures(TProviderDetailsSql &records, const QS
     }
     records.ReleaseFullRecord(i);
   }
+  if (step)
+    step(records.Count(), records.Count());
   return result;
 }

@@ -5,6 +5,7 @@
 // one PNG file per record named after the shooter, the range and the date.
 
 #include "foundation/uGlobal.h"
+#include "foundation/uTaskRunner.h"
 #include "painter/uTargetPaint.h"
 
 #include <QImage>
@@ -48,11 +49,15 @@ struct TRecordPicturesResult {
   // One short line per picture that could not be written: the record's GUID, the start of the
   // shooter's name and the reason.
   QStringList Failed;
+  // True when the step callback stopped the run before every record had its picture.
+  bool Stopped = false;
 };
 
 // One picture per record of the collection, in order, into an existing folder. Two records of the
 // same shooter, range and minute would give the same name: the later ones get " (2)", " (3)"... so
 // that no picture of this run replaces another. A picture that cannot be made or written is
 // reported in Failed and the others are still written; only a missing folder raises EVantoroError.
+// `step` is told before each record; when it says stop, the pictures not yet begun are not made
+// (Stopped is set then).
 TRecordPicturesResult WriteRecordPictures(TProviderDetailsSql &records, const QString &folder, TMoAMode convention,
-                                          int width = RecordPictureWidth);
+                                          int width = RecordPictureWidth, const TTaskStep &step = {});

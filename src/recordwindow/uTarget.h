@@ -56,6 +56,7 @@ class TShotListModel;
 class TTargetPaintBox;
 class TTargetPainter;
 struct TOptionsData;
+struct TRecordReport;
 
 enum TTargetDefaultZoom : int { tdzAimingMark, tdzBullseye, tdz100, tdz200, tdz75 };
 
@@ -90,6 +91,9 @@ public:
   TShootRecord *GetRecord() const;
   TRange *GetRange() const;
   TTargetPainter *FormPainter() const { return FPainter.get(); }
+  // The record as the save and print wizards report it: the grids, the painter and the graphs as
+  // shown (uTargetReport.cpp).
+  TRecordReport Report() const;
   bool Loaded() const { return FLoaded; }
   bool Edited() const { return FEdited; }
   bool EditedTags() const { return FEditedTags; }

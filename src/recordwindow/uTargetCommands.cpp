@@ -12,6 +12,7 @@
 #include "reports/uGraphStats.h"
 #include "reports/uPlot.h"
 #include "reports/uPlotSheetPrinter.h"
+#include "reports/uRecordReport.h"
 #include "reports/uPrintWizard.h"
 #include "reports/uRecordAdvStat.h"
 #include "reports/uSaveWizard.h"
@@ -97,11 +98,11 @@ void TTarget::BuildMenus() {
   connect(AddAction(FFileMenu, QStringLiteral("mniSaveWizard"), QStringLiteral("S&ave Wizard..."),
                     QStringLiteral("|Save this record's plot, graphs, details, shots and statistics to files"),
                     QKeySequence(Qt::CTRL | Qt::Key_A)),
-          &QAction::triggered, this, [this] { TSaveFrm::Execute(this); });
+          &QAction::triggered, this, [this] { TSaveFrm::Execute(Report(), this); });
   connect(AddAction(FFileMenu, QStringLiteral("mniPrintWizard"), QStringLiteral("&Print Wizard..."),
                     QStringLiteral("|Print this record's plot, graphs, details, shots and statistics"),
                     QKeySequence(Qt::CTRL | Qt::Key_P)),
-          &QAction::triggered, this, [this] { TPrintFrm::Execute(this); });
+          &QAction::triggered, this, [this] { TPrintFrm::Execute(Report(), this); });
   connect(AddAction(FFileMenu, QStringLiteral("mniPrintPlotSheets"), QStringLiteral("P&rint Plot Sheets..."),
                     QStringLiteral("|Print blank plot sheets for this record's range and form")),
           &QAction::triggered, this, &TTarget::PrintPlotSheets);

@@ -251,7 +251,7 @@ int TOutputCSV::GetHighestSighterCount() {
 
 // ---- File --------------------------------------------------------------------------------------------------
 
-QStringList TOutputCSV::MakeLines(const TCSVOptions &options) {
+QStringList TOutputCSV::MakeLines(const TCSVOptions &options, const TTaskStep &step) {
   const bool statistics = options.Statistics;
   const int sighterCount = options.Sighters ? GetHighestSighterCount() : 0;
   const int shotCount = options.ShotLimit >= 0 ? options.ShotLimit : GetHighestShotCount();
@@ -266,6 +266,8 @@ QStringList TOutputCSV::MakeLines(const TCSVOptions &options) {
   lines.append(heading + AppendTagHeadings());
 
   for (int i = 0; i < FRecordset.Count(); ++i) {
+    if (step && !step(i, FRecordset.Count()))
+      return {};
     const TShootRecord &record = *FRecordset.FullRecord(i)->Data();
     QString line = BaseCells(record) + QLatin1Char(',') + ShotCells(record, sighterCount, shotCount) + QLatin1Char(',');
     if (statistics)
@@ -273,11 +275,17 @@ QStringList TOutputCSV::MakeLines(const TCSVOptions &options) {
     lines.append(line + TagCells(i));
     FRecordset.ReleaseFullRecord(i); // a large output need not keep every scored record
   }
+  if (step)
+    step(FRecordset.Count(), FRecordset.Count());
   return lines;
 }
 
-void TOutputCSV::SaveToFile(const QString &fileName, const TCSVOptions &options, QStringConverter::Encoding encoding) {
-  const QStringList lines = MakeLines(options);
+bool TOutputCSV::SaveToFile(const QString &fileName, const TCSVOptions &options, QStringConverter::Encoding encoding,
+                            const TTaskStep &step) {
+  const QStringList lines = MakeLines(options, step);
+  // Even an empty recordset has its heading line: no lines means a stop.
+  if (lines.isEmpty())
+    return false;
   TFileWrite file(fileName);
   QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
   // Written in blocks: the file is written unbuffered, and a line each would be a call each.
@@ -292,4 +300,5 @@ void TOutputCSV::SaveToFile(const QString &fileName, const TCSVOptions &options,
   }
   file.Write(block);
   file.Commit();
+  return true;
 }

@@ -8,6 +8,8 @@
 //
 // The options come from the CSV options dialog (a window of the GUI); this class only writes.
 
+#include "foundation/uTaskRunner.h"
+
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
@@ -36,10 +38,12 @@ public:
   // Writes the file (replacing it only once complete): the encoding's byte-order mark, the lines
   // joined by CR LF, and a CR LF after the last. Raises EVantoroError naming the file when it cannot
   // be written.
-  void SaveToFile(const QString &fileName, const TCSVOptions &options,
-                  QStringConverter::Encoding encoding = QStringConverter::Utf8);
-  // The lines SaveToFile writes.
-  QStringList MakeLines(const TCSVOptions &options);
+  // `step` is told before each record; when it says stop, nothing is written and the result is
+  // false.
+  bool SaveToFile(const QString &fileName, const TCSVOptions &options,
+                  QStringConverter::Encoding encoding = QStringConverter::Utf8, const TTaskStep &step = {});
+  // The lines SaveToFile writes; empty when `step` said stop.
+  QStringList MakeLines(const TCSVOptions &options, const TTaskStep &step = {});
 
   // The pieces of a line, each a run of quoted cells joined by commas.
   QString AppendBaseHeadings() const;

@@ -2,13 +2,16 @@
 
 #include "foundation/NaturalSort.h"
 #include "foundation/uErrors.h"
+#include "foundation/uIniFile.h"
 #include "foundation/uSettings.h"
+#include "foundation/uTaskRunner.h"
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypes.h"
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "interchange/uProgress.h"
 #include "persistence/uSqlite.h"
 #include "reports/uPlotShotSelect.h"
 #include "reports/uPrintTarget.h"
@@ -35,37 +38,39 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
-// The paint box: shows the plot's picture at its own size.
+// The paint box: shows the plot's picture at its own size, or a still of it while the plot is
+// being redrawn on the task runner.
 class TPlotPaintBox : public QWidget {
 public:
   TPlotPaintBox(TScatterPlot &plot, QWidget *parent) : QWidget(parent), FPlot(plot) {
     setObjectName(QStringLiteral("pbPlot"));
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
+  void Freeze() { FStill = FPlot.Picture(); }
+  void Thaw() {
+    FStill = QImage();
+    update();
+  }
 
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    FPlot.Render(painter, QRectF(rect()));
+    if (!FStill.isNull())
+      painter.drawImage(QRectF(rect()), FStill);
+    else
+      FPlot.Render(painter, QRectF(rect()));
   }
 
 private:
   TScatterPlot &FPlot;
+  QImage FStill;
 };
 
 namespace {
 
 const QString SectionGeneral = QStringLiteral("General");
-const QString KeyGrid = QStringLiteral("Grid");
-const QString KeyBorder = QStringLiteral("Border");
-const QString KeyCrosshair = QStringLiteral("Crosshair");
-const QString KeySighters = QStringLiteral("Sighters");
-const QString KeyCoverCircle = QStringLiteral("CoverCircle");
-const QString KeyWidth = QStringLiteral("Width");
-const QString KeyHeight = QStringLiteral("Height");
-constexpr int DesignedWidth = 900;
-constexpr int DesignedHeight = 700;
 // The range list's data: generic ranges by their index, database ranges by their GUID text.
 const QString GenericPrefix = QStringLiteral("generic:");
 
@@ -78,6 +83,27 @@ QAction *AddCheck(QMenu *menu, const QString &text, const QString &name, bool ch
 }
 
 } // namespace
+
+void TPlotState::Read(const TCustomIniFile &store, const QString &general, const QString &res) {
+  const int grid = store.ReadInteger(general, QStringLiteral("Grid"), Grid);
+  Grid = grid == pglNone || grid == pglHalfMinute ? TPlotGridLines(grid) : pglMinute;
+  Border = store.ReadBool(general, QStringLiteral("Border"), Border);
+  Crosshair = store.ReadBool(general, QStringLiteral("Crosshair"), Crosshair);
+  Sighters = store.ReadBool(general, QStringLiteral("Sighters"), Sighters);
+  CoverCircle = store.ReadBool(general, QStringLiteral("CoverCircle"), CoverCircle);
+  Width = std::max(400, store.ReadInteger(res, QStringLiteral("Width"), Width));
+  Height = std::max(300, store.ReadInteger(res, QStringLiteral("Height"), Height));
+}
+
+void TPlotState::Write(TCustomIniFile &store, const QString &general, const QString &res) const {
+  store.WriteInteger(general, QStringLiteral("Grid"), Grid);
+  store.WriteBool(general, QStringLiteral("Border"), Border);
+  store.WriteBool(general, QStringLiteral("Crosshair"), Crosshair);
+  store.WriteBool(general, QStringLiteral("Sighters"), Sighters);
+  store.WriteBool(general, QStringLiteral("CoverCircle"), CoverCircle);
+  store.WriteInteger(res, QStringLiteral("Width"), Width);
+  store.WriteInteger(res, QStringLiteral("Height"), Height);
+}
 
 const QString TPlot::RecordsOnScreenEntry = QStringLiteral("[Records on Database Screen]");
 
@@ -107,8 +133,9 @@ TPlot::TPlot(TShootSqlDatabase &database, TProgramSettings &settings, QWidget *p
   FillLists();
   ReadSettings();
   DisplayOptionsChange();
+  // Not while the task draws: the box shows its still then, and is repainted when the task ends.
   FDrawnWatch = FPlot->Painter().OnDrawn().Connect([this] {
-    if (FPaintBox)
+    if (FPaintBox && !FLoading)
       FPaintBox->update();
   });
 }
@@ -302,28 +329,28 @@ void TPlot::FillLists() {
 }
 
 void TPlot::ReadSettings() {
-  const int grid = FSettings.ReadInteger(SectionGeneral, KeyGrid, pglMinute);
-  FActNoGrid->setChecked(grid == pglNone);
-  FActHalfGrid->setChecked(grid == pglHalfMinute);
-  FActMinuteGrid->setChecked(grid != pglNone && grid != pglHalfMinute);
-  FActBorder->setChecked(FSettings.ReadBool(SectionGeneral, KeyBorder, false));
-  FActCrosshair->setChecked(FSettings.ReadBool(SectionGeneral, KeyCrosshair, true));
-  FActSighters->setChecked(FSettings.ReadBool(SectionGeneral, KeySighters, false));
-  FActCoverCircle->setChecked(FSettings.ReadBool(SectionGeneral, KeyCoverCircle, false));
-  const QString res = FProgramSettings.Constants().SettingsSections().Res();
-  resize(std::max(400, FSettings.ReadInteger(res, KeyWidth, DesignedWidth)),
-         std::max(300, FSettings.ReadInteger(res, KeyHeight, DesignedHeight)));
+  TPlotState state;
+  state.Read(FSettings, SectionGeneral, FProgramSettings.Constants().SettingsSections().Res());
+  FActNoGrid->setChecked(state.Grid == pglNone);
+  FActHalfGrid->setChecked(state.Grid == pglHalfMinute);
+  FActMinuteGrid->setChecked(state.Grid == pglMinute);
+  FActBorder->setChecked(state.Border);
+  FActCrosshair->setChecked(state.Crosshair);
+  FActSighters->setChecked(state.Sighters);
+  FActCoverCircle->setChecked(state.CoverCircle);
+  resize(state.Width, state.Height);
 }
 
 void TPlot::WriteSettings() {
-  FSettings.WriteInteger(SectionGeneral, KeyGrid, CurrentOptions().Grid);
-  FSettings.WriteBool(SectionGeneral, KeyBorder, FActBorder->isChecked());
-  FSettings.WriteBool(SectionGeneral, KeyCrosshair, FActCrosshair->isChecked());
-  FSettings.WriteBool(SectionGeneral, KeySighters, FActSighters->isChecked());
-  FSettings.WriteBool(SectionGeneral, KeyCoverCircle, FActCoverCircle->isChecked());
-  const QString res = FProgramSettings.Constants().SettingsSections().Res();
-  FSettings.WriteInteger(res, KeyWidth, width());
-  FSettings.WriteInteger(res, KeyHeight, height());
+  TPlotState state;
+  state.Grid = CurrentOptions().Grid;
+  state.Border = FActBorder->isChecked();
+  state.Crosshair = FActCrosshair->isChecked();
+  state.Sighters = FActSighters->isChecked();
+  state.CoverCircle = FActCoverCircle->isChecked();
+  state.Width = width();
+  state.Height = height();
+  state.Write(FSettings, SectionGeneral, FProgramSettings.Constants().SettingsSections().Res());
   try {
     FSettings.UpdateFile();
   } catch (const EVantoroError &e) {
@@ -358,8 +385,10 @@ void TPlot::Execute(const QUuid &shooterGuid) {
 }
 
 void TPlot::Execute(const TProviderDetailsSql &records) {
-  FRecordset = FDatabase.DetailsInterface().GetRecordset(
-      records.QueryWhereClause().isEmpty() ? QStringLiteral("1 = 1") : records.QueryWhereClause());
+  // A collection of its own over the same condition, read with the first plot.
+  FShotSelection->SetRecordset(nullptr);
+  FRecordset.reset();
+  FOnScreenWhere = records.QueryWhereClause().isEmpty() ? QStringLiteral("1 = 1") : records.QueryWhereClause();
   {
     const QSignalBlocker block(FShooters);
     if (FShooters->itemText(0) != RecordsOnScreenEntry || !FShooters->itemData(0).isNull())
@@ -369,41 +398,67 @@ void TPlot::Execute(const TProviderDetailsSql &records) {
   Replot();
 }
 
-TProviderDetailsSql *TPlot::CurrentRecordset() {
-  FLocalRecordset.reset();
-  if (FShooters->currentIndex() < 0)
-    return nullptr;
-  const QVariant key = FShooters->currentData();
-  if (key.isNull())
-    return FRecordset.get();
-  FLocalRecordset =
-      FDatabase.DetailsInterface().GetRecordset(QStringLiteral("shooterGuid = ") + SqlQuote(key.toString()));
-  return FLocalRecordset.get();
-}
-
 void TPlot::Replot() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  TProviderDetailsSql *records = CurrentRecordset();
-  FShotSelection->SetRecordset(records);
-  FPlot->SetSelection(&FShotSelection->Selection());
-  DisplayOptionsChange();
-  try {
-    if (records) {
-      FPlot->Plot(*records);
-    } else {
-      const std::vector<TShootRecord *> none;
-      FPlot->Plot(none);
-    }
-  } catch (const EVantoroError &e) {
-    QApplication::restoreOverrideCursor();
-    TDialogs::Error(this, windowTitle(), QStringLiteral("The records cannot be plotted."), e.Message());
+  if (FLoading) {
+    FReplotPending = true;
     return;
   }
+  FLocalRecordset.reset();
+  DisplayOptionsChange();
+  // What to read: nothing, the records of the database screen, or the chosen shooter's.
+  const bool chosen = FShooters->currentIndex() >= 0;
+  const QVariant key = chosen ? FShooters->currentData() : QVariant();
+  TProviderDetailsSql *onScreen = FRecordset.get();
+  const QString onScreenWhere = FOnScreenWhere;
+  std::unique_ptr<TProviderDetailsSql> screen;
+  TSqlDetailsInterface &details = FDatabase.DetailsInterface();
+  TSqliteConnection &connection = FDatabase.Connection();
+  TScatterPlot &plot = *FPlot;
+  // The task plots with a copy of the shot choice, grown for its records as the dialog's will be.
+  TPlotShotSelection selection = FShotSelection->Selection();
+  std::unique_ptr<TProviderDetailsSql> local;
+
+  FLoading = true;
+  FPaintBox->Freeze();
+  TTaskRunner runner;
+  const TProgressOutcome outcome =
+      TfrmProgress::Run(this, runner, QStringLiteral("Reading the records"), [&](TTaskContext &context) {
+        const TDatabaseHandOver handOver(connection);
+        TProviderDetailsSql *records = nullptr;
+        if (chosen && key.isNull()) {
+          if (!onScreen) {
+            screen = details.GetRecordset(onScreenWhere);
+            onScreen = screen.get();
+          }
+          records = onScreen;
+        } else if (chosen) {
+          local = details.GetRecordset(QStringLiteral("shooterGuid = ") + SqlQuote(key.toString()));
+          records = local.get();
+        }
+        if (!records) {
+          plot.Plot(std::vector<TShootRecord *>());
+          return true;
+        }
+        selection.UpdateMaxima(*records);
+        plot.SetSelection(&selection);
+        return plot.Plot(*records, context.StepReporter());
+      });
+  FLoading = false;
+  FLocalRecordset = std::move(local);
+  if (screen)
+    FRecordset = std::move(screen);
+  TProviderDetailsSql *records = !chosen ? nullptr : key.isNull() ? onScreen : FLocalRecordset.get();
+  FShotSelection->SetRecordset(records);
+  FPlot->SetSelection(&FShotSelection->Selection());
+  FPaintBox->Thaw();
+  if (!outcome.Error.isEmpty())
+    TDialogs::Error(this, windowTitle(), QStringLiteral("The records cannot be plotted."), outcome.Error);
   FRecordCount = FPlot->RecordCount();
-  QApplication::restoreOverrideCursor();
   UpdateStatus();
   FitPaintBox();
   ShowZoom();
+  if (std::exchange(FReplotPending, false))
+    Replot();
 }
 
 void TPlot::UpdateStatus() { FStatus->setText(FPlot->StatusText()); }
@@ -447,7 +502,7 @@ void TPlot::PlotCustom() {
 }
 
 void TPlot::FitPaintBox() {
-  if (!FPaintPanel || !FPaintBox)
+  if (!FPaintPanel || !FPaintBox || FLoading)
     return;
   const TRange &range = FPlot->PlotRange();
   const QSize panel = FPaintPanel->size();

@@ -2,7 +2,8 @@
 
 // The scatter plot window "Scatter Plot": the shots of all records of a shooter, or of the records
 // on the database screen, on one target chosen freely, corrected, folded for wind, restricted to
-// chosen shots and zoomed; copied, saved or printed. The plotting is TScatterPlot's (core).
+// chosen shots and zoomed; copied, saved or printed. The plotting is TScatterPlot's (core); the
+// records are read and plotted on the task runner, with progress and Cancel.
 
 #include "foundation/uEvent.h"
 #include "reports/uPlotScatter.h"
@@ -18,11 +19,31 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class TfrmPlotShotSelect;
+class TCustomIniFile;
 class TLocalSettings;
 class TProgramSettings;
 class TProviderDetailsSql;
 class TShootSqlDatabase;
 class TPlotPaintBox;
+
+// The window's display choices and size as its settings store keeps them, each declared once here
+// with its default (keys in uPlot.cpp): read when the window opens, written when it closes.
+struct TPlotState {
+  // Section "General".
+  TPlotGridLines Grid = pglMinute;
+  bool Border = false;
+  bool Crosshair = true;
+  bool Sighters = false;
+  bool CoverCircle = false;
+  // The per-resolution section.
+  int Width = 900;
+  int Height = 700;
+
+  // Missing keys keep the values the object holds; a grid other than none or half-minute lines is
+  // one-minute lines, and the size is at least 400 x 300.
+  void Read(const TCustomIniFile &store, const QString &general, const QString &res);
+  void Write(TCustomIniFile &store, const QString &general, const QString &res) const;
+};
 
 class TPlot : public QMainWindow {
   Q_OBJECT
@@ -78,17 +99,22 @@ private:
   void SaveAs();
   void Print();
   TScatterOptions CurrentOptions() const;
-  TProviderDetailsSql *CurrentRecordset();
 
   TShootSqlDatabase &FDatabase;
   TProgramSettings &FProgramSettings;
   TLocalSettings &FSettings;
+  // The records of the database screen: their condition, and the collection read with the first plot.
+  QString FOnScreenWhere;
   std::unique_ptr<TProviderDetailsSql> FRecordset;
   std::unique_ptr<TProviderDetailsSql> FLocalRecordset;
   std::vector<std::unique_ptr<TRange>> FLocalRanges;
   std::unique_ptr<TScatterPlot> FPlot;
   TfrmPlotShotSelect *FShotSelection;
   int FRecordCount = 0;
+  // While the records are read and plotted on the task runner the plot is the task's: the window
+  // shows the picture it had and leaves the plot alone. A replot asked for meanwhile follows it.
+  bool FLoading = false;
+  bool FReplotPending = false;
 
   QWidget *FPaintPanel = nullptr;
   TPlotPaintBox *FPaintBox = nullptr;

@@ -154,11 +154,17 @@ void TScatterPlot::EndPlot() {
   FPainter->EndUpdate();
 }
 
-void TScatterPlot::Plot(TProviderDetailsSql &records) {
+bool TScatterPlot::Plot(TProviderDetailsSql &records, const TTaskStep &step) {
   records.SetMoAConvention(FOptions.MoAConvention);
   BeginPlot();
   try {
     for (int i = 0; i < records.Count(); ++i) {
+      if (step && !step(i, records.Count())) {
+        FPainter->Shots().Clear();
+        FRecordCount = 0;
+        EndPlot();
+        return false;
+      }
       const std::shared_ptr<TProviderRecordItem> item = records.FullRecord(i);
       AddRecord(*item->Data());
       records.ReleaseFullRecord(i);
@@ -168,6 +174,9 @@ void TScatterPlot::Plot(TProviderDetailsSql &records) {
     throw;
   }
   EndPlot();
+  if (step)
+    step(records.Count(), records.Count());
+  return true;
 }
 
 void TScatterPlot::Plot(const std::vector<TShootRecord *> &records) {

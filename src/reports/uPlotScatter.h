@@ -6,6 +6,7 @@
 // printer and the command-line tool show the same pixels. QtGui only.
 
 #include "foundation/uGlobal.h"
+#include "foundation/uTaskRunner.h"
 #include "painter/uTargetPaint.h"
 
 #include <QImage>
@@ -91,8 +92,9 @@ public:
   bool IsShotShowable(const TRawShot &shot, int sequence) const;
 
   // Replaces the plotted shots with those of every record of the recordset, loading each record
-  // in turn and releasing it again so that memory stays flat. One redraw.
-  void Plot(TProviderDetailsSql &records);
+  // in turn and releasing it again so that memory stays flat. One redraw. `step` is told before
+  // each record; when it says stop, the plot is left empty and the result is false.
+  bool Plot(TProviderDetailsSql &records, const TTaskStep &step = {});
   // The same for records already loaded; each record's processor is put on the options'
   // convention.
   void Plot(const std::vector<TShootRecord *> &records);

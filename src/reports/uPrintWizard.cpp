@@ -4,9 +4,7 @@
 #include "foundation/uFileWrite.h"
 #include "foundation/uGlobal.h"
 #include "shell/uDialogs.h"
-#include "recordwindow/uTarget.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -139,18 +137,13 @@ TPrintFrm::TPrintFrm(QWidget *parent)
   // "Generating Reports"
   QWidget *generating = AddPage(QStringLiteral("Generating Reports"));
   auto *generatingLayout = new QVBoxLayout(generating);
-  generatingLayout->addWidget(new QLabel(QStringLiteral("Reports are being generated. Please wait..."), generating));
+  generatingLayout->addWidget(new QLabel(
+      QStringLiteral("Reports are being generated. Please wait, or click \"Cancel\" to print nothing."), generating));
   FProgress = new QProgressBar(generating);
   FProgress->setObjectName(QStringLiteral("pbPrint"));
   FProgress->setRange(0, 500);
   generatingLayout->addWidget(FProgress);
   generatingLayout->addStretch();
-  FTimer = new QTimer(this);
-  FTimer->setInterval(50);
-  connect(FTimer, &QTimer::timeout, this, [this] {
-    if (FProgress->value() < FProgressLimit)
-      FProgress->setValue(FProgress->value() + 1);
-  });
 
   // "Print Wizard Complete"
   QWidget *complete = AddPage(QStringLiteral("Print Wizard Complete"));
@@ -162,20 +155,15 @@ TPrintFrm::TPrintFrm(QWidget *parent)
   done->setWordWrap(true);
   completeLayout->addWidget(done);
   completeLayout->addStretch();
-
-  // "Cancel" while the pages are made stops the printing instead of closing.
-  connect(CancelButton(), &QPushButton::clicked, this, [this] {
-    if (FPrinting)
-      CancelPrinting();
-  });
   PrinterChosen();
 }
 
-TPrintFrm::~TPrintFrm() = default;
+// The printing uses the printer: it ends before the printer goes.
+TPrintFrm::~TPrintFrm() { AbandonWork(); }
 
-void TPrintFrm::Execute(TTarget *window) {
-  TPrintFrm wizard(window);
-  wizard.SetTarget(window);
+void TPrintFrm::Execute(const TRecordReport &report, QWidget *parent) {
+  TPrintFrm wizard(parent);
+  wizard.SetReport(report);
   wizard.exec();
 }
 
@@ -265,79 +253,70 @@ void TPrintFrm::NextFromPage(int index) {
 }
 
 void TPrintFrm::NotebookPageChanged() {
-  if (PageIndex() == ppGenerating && !FPrinting) {
-    FProgress->setValue(0);
-    FTimer->start();
+  if (PageIndex() == ppGenerating && !Working())
     QTimer::singleShot(0, this, &TPrintFrm::SaveData);
-  } else if (PageIndex() != ppGenerating) {
-    FTimer->stop();
-  }
 }
 
 void TPrintFrm::CancelPrinting() {
-  if (!FPrinting)
-    return;
-  FAborted = true;
-  if (!PdfChosen())
-    FPrinter->abort();
-  GoTo(PageIndex() - 1);
+  if (Working())
+    StopWork();
 }
 
 void TPrintFrm::SaveData() {
-  if (PageIndex() != ppGenerating || FPrinting)
+  if (PageIndex() != ppGenerating || Working())
     return;
-  FPrinting = true;
-  FAborted = false;
-  FBusy = true;
   BackButton()->setEnabled(false);
   NextButton()->setEnabled(false);
+  CancelButton()->setEnabled(true);
   const TPrintChoice choice = PrintChoice();
   const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-  auto beforeItem = [this](int done, int total) {
-    FProgress->setValue(500 * done / std::max(1, total));
-    FProgressLimit = 500 * std::min(done + 1, total) / std::max(1, total);
-    // The wizard stays responsive, and "Cancel" is heard, between the pages.
-    QApplication::processEvents();
-    return !FAborted;
-  };
-  QString failure;
-  bool finished = false;
-  try {
-    FPrinter->setDocName(FReport.ApplicationName);
-    if (PdfChosen()) {
-      TFileWrite file(FPdfFile);
-      bool complete = false;
-      {
-        QPdfWriter writer(&file.Device());
-        writer.setTitle(FReport.ApplicationName);
-        writer.setCreator(FReport.ApplicationName);
-        writer.setResolution(300);
-        QPageLayout layout = FPrinter->pageLayout();
-        layout.setUnits(QPageLayout::Millimeter);
-        layout.setMargins(PrintMargins);
-        writer.setPageLayout(layout);
-        complete = PrintRecordReport(writer, FReport, choice, screenDpi, beforeItem);
-      }
-      // A cancelled file is not kept half written.
-      if (complete)
-        file.Commit();
-      finished = complete;
-    } else {
-      finished = PrintRecordReport(*FPrinter, FReport, choice, screenDpi, beforeItem);
-    }
-  } catch (const EVantoroError &error) {
-    failure = error.Message();
-  }
-  FPrinting = false;
-  FBusy = false;
-  FTimer->stop();
-  SetButtons();
-  if (!failure.isEmpty()) {
-    TDialogs::Error(this, QStringLiteral("Print Wizard - Error"), QStringLiteral("The reports could not be printed."),
-                    failure);
-    GoTo(ppConfirm);
-    return;
-  }
-  if (finished && !FAborted)
-    GoTo(ppComplete);
+  FPrinter->setDocName(FReport.ApplicationName);
+  // The pages are painted on the worker thread (painting on a printer or a PDF writer needs no
+  // widget); the wizard leaves the printer alone until the work has ended.
+  const QString pdfFile = PdfChosen() ? FPdfFile : QString();
+  QPageLayout pdfLayout = FPrinter->pageLayout();
+  pdfLayout.setUnits(QPageLayout::Millimeter);
+  pdfLayout.setMargins(PrintMargins);
+  StartWork(
+      FProgress,
+      [report = &FReport, printer = FPrinter.get(), choice, screenDpi, pdfFile, pdfLayout](TTaskContext &context) {
+        const auto beforeItem = [&context, printer, pdf = !pdfFile.isEmpty()](int done, int total) {
+          context.Progress(done, total);
+          if (!context.StopRequested())
+            return true;
+          if (!pdf)
+            printer->abort();
+          return false;
+        };
+        if (pdfFile.isEmpty())
+          return PrintRecordReport(*printer, *report, choice, screenDpi, beforeItem);
+        TFileWrite file(pdfFile);
+        bool complete = false;
+        {
+          QPdfWriter writer(&file.Device());
+          writer.setTitle(report->ApplicationName);
+          writer.setCreator(report->ApplicationName);
+          writer.setResolution(300);
+          writer.setPageLayout(pdfLayout);
+          complete = PrintRecordReport(writer, *report, choice, screenDpi, beforeItem);
+        }
+        // A cancelled file is not kept half written: without the commit the target stays as it was.
+        if (complete)
+          file.Commit();
+        return complete;
+      },
+      [this](TWorkEnd end, const QString &error) {
+        SetButtons();
+        if (end == weDone) {
+          GoTo(ppComplete);
+          return;
+        }
+        if (end == weFailed)
+          TDialogs::Error(this, QStringLiteral("Print Wizard - Error"),
+                          QStringLiteral("The reports could not be printed."), error);
+        else
+          TDialogs::Message(this, QStringLiteral("Print Wizard"), QStringLiteral("The printing was cancelled."),
+                            QStringLiteral("Nothing was printed."), diInformation, dbOK);
+        GoTo(ppConfirm);
+      });
 }

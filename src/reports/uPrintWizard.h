@@ -1,6 +1,6 @@
 #pragma once
 
-// The print wizard: prints the record window's plot, graphs, details, shot list and statistics,
+// The print wizard: prints a record's plot, graphs, details, shot list and statistics,
 // each on a page of its own, on a printer or into a PDF file, with copies, collation and the
 // orientation and image-size rules the user picks.
 
@@ -12,7 +12,6 @@ class QComboBox;
 class QLineEdit;
 class QPrinter;
 class QProgressBar;
-class QTimer;
 
 class TPrintFrm : public TReportWizard {
   Q_OBJECT
@@ -20,8 +19,8 @@ public:
   explicit TPrintFrm(QWidget *parent = nullptr);
   ~TPrintFrm() override;
 
-  // Shows the wizard modally for the record window.
-  static void Execute(TTarget *window);
+  // Shows the wizard modally for the report.
+  static void Execute(const TRecordReport &report, QWidget *parent);
 
   QComboBox *Printers() const { return FPrinters; }
   QLineEdit *CopiesEdit() const { return FCopies; }
@@ -42,7 +41,8 @@ public:
   int Copies() const;
 
   void CalculateBoxes();
-  // Prints every page; stops at the next item after CancelPrinting.
+  // Prints every page on the task runner; stops at the next item after CancelPrinting, and then
+  // nothing is printed (the printer's job is aborted, a PDF file is not written).
   void SaveData();
   void CancelPrinting();
 
@@ -64,9 +64,5 @@ private:
   std::array<QLabel *, riCount> FItemLabels{};
   QLabel *FPrinterName = nullptr;
   QProgressBar *FProgress = nullptr;
-  QTimer *FTimer = nullptr;
   QString FPdfFile;
-  bool FPrinting = false;
-  bool FAborted = false;
-  int FProgressLimit = 0;
 };

@@ -2,16 +2,8 @@
 
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
-#include "recordwindow/uTarget.h"
-#include "recordwindow/uTargetDetailsGrid.h"
-#include "painter/uTargetPaint.h"
-#include "recordwindow/uTargetPaintBox.h"
-#include "recordwindow/uTargetShotList.h"
 
-#include <QAction>
 #include <QButtonGroup>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -19,7 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -58,7 +50,8 @@ QLabel *WrappedLabel(const QString &text, QWidget *parent) {
 
 } // namespace
 
-TReportWizard::TReportWizard(TWizardKind kind, QWidget *parent) : QDialog(parent), FKind(kind) {
+TReportWizard::TReportWizard(TWizardKind kind, QWidget *parent)
+    : QDialog(parent), FKind(kind), FRunner(std::make_unique<TTaskRunner>()) {
   setWindowTitle(kind == wkSave ? QStringLiteral("Vantoro - Save Wizard") : QStringLiteral("Vantoro - Print Wizard"));
   // No help context number leads to the wizards: F1 finds their pages by name.
   SetHelpKeyword(this, HelpPageTopic(kind == wkSave ? hpSaveWizard : hpPrintWizard));
@@ -99,6 +92,16 @@ TReportWizard::TReportWizard(TWizardKind kind, QWidget *parent) : QDialog(parent
   connect(FBack, &QPushButton::clicked, this, &TReportWizard::btnBackClick);
   connect(FNext, &QPushButton::clicked, this, &TReportWizard::btnNextClick);
   connect(FCancel, &QPushButton::clicked, this, &TReportWizard::close);
+  connect(FRunner.get(), &TTaskRunner::Progress, this, [this](int done, int total) {
+    if (FWorkProgress)
+      FWorkProgress->setValue(FWorkProgress->maximum() * done / std::max(1, total));
+  });
+  connect(FRunner.get(), &TTaskRunner::Finished, this, [this](bool success, const QString &error) {
+    auto ended = std::move(FWorkEnded);
+    FWorkEnded = nullptr;
+    if (ended)
+      ended(!success ? weFailed : FWorkComplete ? weDone : weStopped, error);
+  });
 
   BuildWelcome();
   BuildItems();
@@ -231,61 +234,23 @@ void TReportWizard::BuildStatistics() {
   layout->addStretch();
 }
 
-// ---- The report ---------------------------------------------------------------------------------
+// ---- The work ---------------------------------------------------------------------------------
 
-void TReportWizard::SetTarget(TTarget *window) {
-  FTarget = window;
-  if (window)
-    FReport = ReportFromWindow(*window);
+void TReportWizard::StartWork(QProgressBar *progress, std::function<bool(TTaskContext &)> job,
+                              std::function<void(TWorkEnd, const QString &)> ended) {
+  FWorkProgress = progress;
+  if (progress)
+    progress->setValue(0);
+  FWorkComplete = false;
+  FWorkEnded = std::move(ended);
+  FRunner->StartWithResult<bool>(
+      std::move(job), [this](bool complete) { FWorkComplete = complete; }, Verb() + QStringLiteral(" wizard"));
 }
 
-TRecordReport TReportWizard::ReportFromWindow(TTarget &window) {
-  TRecordReport report;
-  report.Record = window.GetRecord();
-  report.ApplicationName = ReportApplicationName();
-  const TDetailsModel &details = *window.DetailsModel();
-  for (int row = 0; row < details.rowCount(); ++row)
-    report.Details.emplace_back(details.Caption(row), details.Value(row));
-  const TShotListModel &shots = *window.ShotListModel();
-  for (int row = 0; row < shots.rowCount(); ++row) {
-    TReportShotRow line;
-    const TShotListRow &shown = shots.Row(row);
-    for (std::size_t column = 0; column < line.Cells.size() && column < shown.Cells.size(); ++column)
-      line.Cells[column] = shown.Cells[column];
-    line.Colour = shown.Colour;
-    line.Miss = shown.Miss;
-    report.Shots.push_back(line);
-  }
-  if (const TTargetPainter *painter = window.FormPainter()) {
-    TReportTargetView &target = report.Target;
-    target.Size = painter->Dimensions().expandedTo(QSize(1, 1));
-    target.Options = painter->PaintOptions();
-    target.Grid = painter->GridSetting();
-    target.Convention = painter->MoAConvention();
-    target.Zoom = painter->Zoom();
-    target.Background = painter->BackgroundColour();
-  }
-  TReportGraphView &graphs = report.Graphs;
-  const QSize target = report.Target.Size;
-  QChartView *elevation = window.ElevationGraph();
-  QChartView *wind = window.WindGraph();
-  graphs.ElevationSize = elevation && elevation->isVisible() ? elevation->size() : QSize(110, target.height());
-  graphs.WindSize = wind && wind->isVisible() ? wind->size() : QSize(target.width(), 110);
-  if (elevation)
-    for (QAbstractSeries *series : elevation->chart()->series())
-      if (auto *line = qobject_cast<QLineSeries *>(series)) {
-        const QColor colour = line->pen().color();
-        const TColor packed = RGBToColor(colour.red(), colour.green(), colour.blue());
-        graphs.LineWidth = std::max(1, line->pen().width());
-        if (line->objectName() == QStringLiteral("teeSeriesLeftAdjusted")) {
-          graphs.CorrectedColour = packed;
-          graphs.Corrected = line->isVisible();
-        } else {
-          graphs.FallColour = packed;
-          graphs.FallOfShot = line->isVisible();
-        }
-      }
-  return report;
+void TReportWizard::AbandonWork() {
+  FWorkEnded = nullptr;
+  FRunner->RequestStop();
+  FRunner->WaitForFinished();
 }
 
 // ---- Choices ------------------------------------------------------------------------------------
@@ -418,7 +383,9 @@ void TReportWizard::showEvent(QShowEvent *event) {
 // ---- Closing ------------------------------------------------------------------------------------
 
 void TReportWizard::closeEvent(QCloseEvent *event) {
-  if (FBusy) {
+  if (Working()) {
+    // "Cancel" (and Escape) while the work runs stops it at its next step; the wizard stays.
+    StopWork();
     event->ignore();
     return;
   }

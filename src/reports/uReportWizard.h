@@ -3,31 +3,34 @@
 // What the save wizard and the print wizard share: the welcome page, the choice of items, how the
 // record plot is joined with the graphs, the statistics to include, the page flow over those pages
 // with its checks, the buttons and the question on closing. Each wizard adds its own pages from the
-// fifth on and does its own work. The record window hands itself over (SetTarget); the wizard
-// takes the report (TRecordReport) from what the window shows.
+// fifth on and does its own work. The wizards see only the report (TRecordReport) they are given,
+// never the window it came from; the work of writing or printing it runs on the task runner.
 
+#include "foundation/uTaskRunner.h"
 #include "reports/uRecordReport.h"
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QVBoxLayout;
-class TTarget;
 
 class TReportWizard : public QDialog {
   Q_OBJECT
 public:
   ~TReportWizard() override;
 
-  // The record window to report on; set before the wizard is shown.
-  void SetTarget(TTarget *window);
+  // The record to report on; set before the wizard is shown.
+  void SetReport(TRecordReport report) { FReport = std::move(report); }
   const TRecordReport &Report() const { return FReport; }
   // The choices of the first pages as they stand.
   TReportChoice Choice() const;
@@ -44,8 +47,8 @@ public:
   void btnNextClick();
   void btnBackClick();
 
-  // The report as the window shows it: its grids, its painter and its graphs.
-  static TRecordReport ReportFromWindow(TTarget &window);
+  // True while the writing or printing runs.
+  bool Working() const { return FRunner->IsRunning(); }
 
 protected:
   enum TWizardKind { wkSave, wkPrint };
@@ -69,14 +72,23 @@ protected:
   // While true, closing does not ask.
   void SetClosing(bool closing) { FClosing = closing; }
 
+  // How the work of a page ended.
+  enum TWorkEnd { weDone, weStopped, weFailed };
+  // Runs `job` on the task runner: it reports its progress (shown on `progress`) and returns
+  // false when it stopped early on request. `ended` is told on the GUI thread once it is over,
+  // with the error's text when it failed. Closing the wizard does nothing meanwhile.
+  void StartWork(QProgressBar *progress, std::function<bool(TTaskContext &)> job,
+                 std::function<void(TWorkEnd end, const QString &error)> ended);
+  // Asks the running work to stop at its next step; it still ends through `ended`.
+  void StopWork() { FRunner->RequestStop(); }
+  // For the destructors of the wizards whose members the work uses: stops it and waits.
+  void AbandonWork();
+
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void reject() override;
 
-  TTarget *FTarget = nullptr;
   TRecordReport FReport;
-  // Set while the work of a page runs: closing then does nothing.
-  bool FBusy = false;
 
 private:
   void BuildWelcome();
@@ -100,4 +112,9 @@ private:
   QRadioButton *FMinutes = nullptr;
   QRadioButton *FMillimetres = nullptr;
   std::array<QCheckBox *, StatCount> FStatistics{};
+  // Declared after the report: it stops and waits for the work before the report goes.
+  std::unique_ptr<TTaskRunner> FRunner;
+  QProgressBar *FWorkProgress = nullptr;
+  bool FWorkComplete = false;
+  std::function<void(TWorkEnd, const QString &)> FWorkEnded;
 };

@@ -3,9 +3,7 @@
 #include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
 #include "shell/uDialogs.h"
-#include "recordwindow/uTarget.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -108,19 +106,14 @@ TSaveFrm::TSaveFrm(QWidget *parent) : TReportWizard(wkSave, parent) {
   // "Save Progress"
   QWidget *progress = AddPage(QStringLiteral("Save Progress"));
   auto *progressLayout = new QVBoxLayout(progress);
-  progressLayout->addWidget(new QLabel(QStringLiteral("The files are being saved. Please wait..."), progress));
+  progressLayout->addWidget(new QLabel(QStringLiteral("The files are being saved. Please wait, or click \"Cancel\" to "
+                                                      "stop before the next file."),
+                                       progress));
   FProgress = new QProgressBar(progress);
   FProgress->setObjectName(QStringLiteral("pbSave"));
   FProgress->setRange(0, 500);
   progressLayout->addWidget(FProgress);
   progressLayout->addStretch();
-  FTimer = new QTimer(this);
-  FTimer->setInterval(50);
-  // The bar creeps on while a file is written and never passes the end of that file's share.
-  connect(FTimer, &QTimer::timeout, this, [this] {
-    if (FProgress->value() < FProgressLimit)
-      FProgress->setValue(FProgress->value() + 1);
-  });
 
   // "Save Wizard Complete"
   QWidget *complete = AddPage(QStringLiteral("Save Wizard Complete"));
@@ -136,11 +129,11 @@ TSaveFrm::TSaveFrm(QWidget *parent) : TReportWizard(wkSave, parent) {
   completeLayout->addStretch();
 }
 
-TSaveFrm::~TSaveFrm() = default;
+TSaveFrm::~TSaveFrm() { AbandonWork(); }
 
-void TSaveFrm::Execute(TTarget *window) {
-  TSaveFrm wizard(window);
-  wizard.SetTarget(window);
+void TSaveFrm::Execute(const TRecordReport &report, QWidget *parent) {
+  TSaveFrm wizard(parent);
+  wizard.SetReport(report);
   wizard.exec();
 }
 
@@ -253,51 +246,55 @@ void TSaveFrm::NextFromPage(int index) {
 }
 
 void TSaveFrm::NotebookPageChanged() {
-  if (PageIndex() == spProgress) {
-    FProgress->setValue(0);
-    FTimer->start();
+  if (PageIndex() == spProgress)
     // The page shows first; the files are written once it is drawn.
     QTimer::singleShot(0, this, &TSaveFrm::SaveData);
-  } else {
-    FTimer->stop();
-  }
 }
 
 void TSaveFrm::SaveData() {
-  if (PageIndex() != spProgress || FBusy)
+  if (PageIndex() != spProgress || Working())
     return;
-  FBusy = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   BackButton()->setEnabled(false);
   NextButton()->setEnabled(false);
-  CancelButton()->setEnabled(false);
+  CancelButton()->setEnabled(true);
   const TReportChoice choice = Choice();
   const TReportRows rows = CalculateReportRows(choice);
-  std::vector<TReportItem> items;
+  std::vector<std::pair<TReportItem, QString>> files;
   for (TReportItem item : SaveOrder)
     if (rows.Shown[std::size_t(item)])
-      items.push_back(item);
-  QString failure;
-  try {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      FProgressLimit = int(500 * (i + 1) / items.size());
-      QApplication::processEvents();
-      SaveReportItem(FReport, choice, items[i], RowFile(items[i]));
-      FProgress->setValue(FProgressLimit);
-    }
-  } catch (const EVantoroError &error) {
-    failure = error.Message();
-  }
-  FTimer->stop();
-  QApplication::restoreOverrideCursor();
-  FBusy = false;
-  SetButtons();
-  if (!failure.isEmpty()) {
-    TDialogs::Error(this, QStringLiteral("Save Wizard - Error"), QStringLiteral("The files could not all be saved."),
-                    failure);
-    // Back to the file names, so that another name or folder can be tried.
-    GoTo(spFiles);
-    return;
-  }
-  GoTo(spComplete);
+      files.emplace_back(item, RowFile(item));
+  // Each file is replaced only once it is complete; the files saved before a stop are named.
+  auto saved = std::make_shared<QStringList>();
+  StartWork(
+      FProgress,
+      [report = &FReport, choice, files, saved](TTaskContext &context) {
+        const int total = int(files.size());
+        for (int i = 0; i < total; ++i) {
+          if (context.StopRequested())
+            return false;
+          context.Progress(i, total);
+          SaveReportItem(*report, choice, files[std::size_t(i)].first, files[std::size_t(i)].second);
+          saved->append(QFileInfo(files[std::size_t(i)].second).fileName());
+        }
+        context.Progress(total, total);
+        return true;
+      },
+      [this, saved](TWorkEnd end, const QString &error) {
+        SetButtons();
+        if (end == weDone) {
+          GoTo(spComplete);
+          return;
+        }
+        const QString already =
+            saved->isEmpty() ? QStringLiteral("No file was saved.")
+                             : QStringLiteral("Saved before it stopped: %1.").arg(saved->join(QStringLiteral(", ")));
+        if (end == weFailed)
+          TDialogs::Error(this, QStringLiteral("Save Wizard - Error"),
+                          QStringLiteral("The files could not all be saved."), error + QStringLiteral("\n") + already);
+        else
+          TDialogs::Message(this, QStringLiteral("Save Wizard"), QStringLiteral("The saving was cancelled."), already,
+                            diInformation, dbOK);
+        // Back to the file names, so that another name or folder can be tried.
+        GoTo(spFiles);
+      });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The save wizard: writes the record window's plot, graphs, details, shot list and statistics to
-// files in a folder the user chooses, each item in a format of its own.
+// The save wizard: writes a record's plot, graphs, details, shot list and statistics to files in a
+// folder the user chooses, each item in a format of its own.
 
 #include "reports/uReportWizard.h"
 
@@ -10,7 +10,6 @@
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
-class QTimer;
 
 class TSaveFrm : public TReportWizard {
   Q_OBJECT
@@ -18,8 +17,8 @@ public:
   explicit TSaveFrm(QWidget *parent = nullptr);
   ~TSaveFrm() override;
 
-  // Shows the wizard modally for the record window.
-  static void Execute(TTarget *window);
+  // Shows the wizard modally for the report.
+  static void Execute(const TRecordReport &report, QWidget *parent);
 
   QLineEdit *FolderEdit() const { return FFolder; }
   QLineEdit *FileEdit(TReportItem item) const { return FNames[std::size_t(item)]; }
@@ -32,7 +31,7 @@ public:
 
   // Fills the rows of "Saving Files" for the current choice.
   void CalculateBoxes();
-  // Writes every file.
+  // Writes every file on the task runner; "Cancel" stops before the next file.
   void SaveData();
 
   // Opens the folder in the file browser at "Finished" (by default the desktop's own); tests answer.
@@ -55,8 +54,5 @@ private:
   std::array<QLineEdit *, riCount> FNames{};
   std::array<QComboBox *, riCount> FTypes{};
   QProgressBar *FProgress = nullptr;
-  QTimer *FTimer = nullptr;
   QCheckBox *FExecute = nullptr;
-  // The progress bar's value when the item being written is done.
-  int FProgressLimit = 0;
 };

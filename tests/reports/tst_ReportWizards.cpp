@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
   TSaveFrm wizard(Window);
-  wizard.SetTarget(Window);
+  wizard.SetReport(Window->Report());
   wizard.show();
   EXPECT_EQ(wizard.windowTitle(), "Vantoro - Save Wizard");
   EXPECT_EQ(wizard.PageCaption(), "Welcome to the Save Wizard");
@@ -200,7 +201,7 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
 
 TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
   TSaveFrm wizard(Window);
-  wizard.SetTarget(Window);
+  wizard.SetReport(Window->Report());
   wizard.show();
   Next(wizard);
   Next(wizard); // every item, the plot with both graphs
@@ -218,6 +219,8 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
   Screenshot(wizard, QStringLiteral("save-wizard-files-every-item.png"));
   Next(wizard);
   QTRY_COMPARE(wizard.PageIndex(), 7);
+  // The bar reached its end with the last file.
+  EXPECT_EQ(wizard.Progress()->value(), wizard.Progress()->maximum());
   EXPECT_TRUE(QFile::exists(folder + "/shots.csv"));
   EXPECT_TRUE(QFile::exists(folder + "/shots - header.csv"));
   QFile info(folder + "/Record Information.htm");
@@ -233,7 +236,7 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
   // Closing before the last page asks; No keeps the wizard, Yes closes it.
   wizard.hide();
   TSaveFrm second(Window);
-  second.SetTarget(Window);
+  second.SetReport(Window->Report());
   second.show();
   Script.Results.push_back(drNo);
   QTest::mouseClick(second.CancelButton(), Qt::LeftButton);
@@ -247,7 +250,7 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
 
 TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
   TPrintFrm wizard(Window);
-  wizard.SetTarget(Window);
+  wizard.SetReport(Window->Report());
   wizard.show();
   EXPECT_EQ(wizard.windowTitle(), "Vantoro - Print Wizard");
   Next(wizard);
@@ -296,6 +299,7 @@ TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
     // "< Back" is off while the pages are made.
     if (wizard.PageIndex() == 6 && !wizard.BackButton()->isEnabled()) {
       cancel.stop();
+      Screenshot(wizard, QStringLiteral("print-wizard-generating.png"));
       wizard.CancelPrinting();
     }
   });
@@ -304,10 +308,13 @@ TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
   QTRY_COMPARE(wizard.PageIndex(), 5);
   QTest::qWait(50);
   EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(LastMessage(), "Print Wizard|The printing was cancelled.");
+  EXPECT_EQ(Script.Asked.back().Content, "Nothing was printed.");
   EXPECT_TRUE(wizard.NextButton()->isEnabled());
 
   Next(wizard);
   QTRY_COMPARE(wizard.PageCaption(), QString("Print Wizard Complete"));
+  EXPECT_EQ(wizard.Progress()->value(), wizard.Progress()->maximum());
   Screenshot(wizard, QStringLiteral("print-wizard-complete.png"));
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -316,6 +323,20 @@ TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
   EXPECT_EQ(bytes.count("/Type /Page\n"), 10);
   Next(wizard);
   EXPECT_EQ(wizard.result(), QDialog::Accepted);
+}
+
+TEST_F(ReportWizards, TheReportTakesEachGraphLineAsTheWindowDrawsIt) {
+  QAction *corrected = Window->Action(QStringLiteral("mniPlotCorrectedShot"));
+  ASSERT_NE(corrected, nullptr);
+  if (corrected->isChecked())
+    corrected->trigger();
+  const TRecordReport report = Window->Report();
+  EXPECT_TRUE(report.Graphs.FallOfShot);
+  EXPECT_FALSE(report.Graphs.Corrected);
+  // The fall of shot green, the sight-corrected line blue: neither taken for the other.
+  EXPECT_EQ(report.Graphs.FallColour, TColor(32768));
+  EXPECT_EQ(report.Graphs.CorrectedColour, TColor(16711680));
+  EXPECT_EQ(report.Record, Window->GetRecord());
 }
 
 TEST_F(ReportWizards, RecordWindowMenuOpensTheWizards) {
