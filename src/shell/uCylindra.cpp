@@ -445,7 +445,7 @@ void TCylindra::ShowWelcome() {
   TDialogs::Message(this, QStringLiteral("Vantoro - Welcome"),
                     QStringLiteral("Welcome to Vantoro: Rifle Shooting Database!"), WelcomeText, diInformation, dbOK);
   FProgramSettings.SetShownWelcome(true);
-  Guarded([this] { FProgramSettings.Commit(); });
+  Guarded([this] { FProgramSettings.Save(); });
   FWelcomeBusy = false;
 }
 
