@@ -4,10 +4,10 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
 #include "shell/uApplication.h"
-#include "shell/uCylindra.h"
+#include "databasewindow/uCylindra.h"
 #include "shell/uDialogs.h"
-#include "target/uTarget.h"
-#include "target/uTargetPaint.h"
+#include "recordwindow/uTarget.h"
+#include "painter/uTargetPaint.h"
 
 #include <QPointer>
 #include <QScreen>

@@ -6,7 +6,7 @@
 
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
-#include "target/uTargetPaint.h"
+#include "painter/uTargetPaint.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
