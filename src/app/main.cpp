@@ -7,6 +7,7 @@
 #include "databasewindow/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "recordwindow/uTarget.h"
+#include "painter/uTargetPaint.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -57,6 +58,7 @@ int main(int argc, char **argv) {
     return screen ? screen->size() : QSize();
   };
   const TProgramFoundationScope foundation(std::move(environment));
+  SetDefaultShotColours(ProgramSettings().ShotColours());
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantoro"));
   const TApplicationScope scope;

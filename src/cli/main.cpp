@@ -6,6 +6,7 @@
 
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
+#include "painter/uTargetPaint.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -96,6 +97,7 @@ int main(int argc, char **argv) {
   try {
     // Like the program, the first run creates the user's folders and copies the templates.
     const TProgramFoundationScope foundation;
+    SetDefaultShotColours(ProgramSettings().ShotColours());
     TCliContext context(databasePath.value_or(QString()), args, out, err);
     const int result = it->Run(context);
     // A full disk or a closed pipe shows only here: output that did not arrive is a failure.

@@ -65,6 +65,7 @@ QString TCliContext::DatabasePath() const {
 TShootSqlDatabase &TCliContext::Database() {
   if (!FDatabase) {
     FDatabase = std::make_unique<TShootSqlDatabase>(DatabasePath());
+    FDatabase->SetMoAConvention(ProgramSettings().MoAConvention());
     // Working files that a killed import left beside the database go.
     ImportWorkFiles::RemoveLeftovers(FDatabase->FileName());
     FDatabase->StructureCheck();

@@ -42,7 +42,7 @@ int RunConvert(TCliContext &context) {
       settings.SetDatabaseConverted(true);
     if (doPopulate && result.Populated)
       settings.SetDatabasePopulated(true);
-    settings.Commit();
+    settings.Save();
   }
   if (!result.Failure.isEmpty())
     context.Err() << "vantoro-cli convert: " << result.Failure << "\n";

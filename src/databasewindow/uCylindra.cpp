@@ -124,7 +124,7 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
   CreateMenus();
 
   FFilterPanel = new TFilterPanel;
-  FFilterPanel->SetOnFilterChange([this] { FilterChangeEvent(); });
+  connect(FFilterPanel, &TFilterPanel::FilterChanged, this, &TCylindra::FilterChangeEvent);
   // Suggestions are a convenience: none while the statistics task may be using the connection, and
   // none when the lookup fails.
   FFilterPanel->SetTagLookup(
@@ -445,7 +445,7 @@ void TCylindra::ShowWelcome() {
   TDialogs::Message(this, QStringLiteral("Vantoro - Welcome"),
                     QStringLiteral("Welcome to Vantoro: Rifle Shooting Database!"), WelcomeText, diInformation, dbOK);
   FProgramSettings.SetShownWelcome(true);
-  Guarded([this] { FProgramSettings.Commit(); });
+  Guarded([this] { FProgramSettings.Save(); });
   FWelcomeBusy = false;
 }
 

@@ -252,13 +252,13 @@ TFilterPanel::TFilterPanel(QWidget *parent) : QWidget(parent) {
   // Every change that may change the condition.
   for (QCheckBox *box :
        {FDateFilter, FDateFilterTo, FDateFilterFrom, FTimeFilter, FTimeFilterTo, FTimeFilterFrom, FAttributeFilter})
-    connect(box, &QCheckBox::toggled, this, &TFilterPanel::FilterChange);
+    connect(box, &QCheckBox::toggled, this, &TFilterPanel::FilterChanged);
   for (QDateEdit *picker : {FDateTo, FDateFrom})
-    connect(picker, &QDateEdit::dateChanged, this, &TFilterPanel::FilterChange);
+    connect(picker, &QDateEdit::dateChanged, this, &TFilterPanel::FilterChanged);
   for (QTimeEdit *picker : {FTimeTo, FTimeFrom})
-    connect(picker, &QTimeEdit::timeChanged, this, &TFilterPanel::FilterChange);
-  connect(FMatchType, &QComboBox::currentIndexChanged, this, &TFilterPanel::FilterChange);
-  connect(FUpdate, &QPushButton::clicked, this, &TFilterPanel::FilterChange);
+    connect(picker, &QTimeEdit::timeChanged, this, &TFilterPanel::FilterChanged);
+  connect(FMatchType, &QComboBox::currentIndexChanged, this, &TFilterPanel::FilterChanged);
+  connect(FUpdate, &QPushButton::clicked, this, &TFilterPanel::FilterChanged);
   connect(FTags, &TTagGrid::EditEnded, this, [this](int row, int column, bool moveOn) {
     const int before = FTags->columnCount();
     TagEditEnded(row, column);
@@ -352,10 +352,5 @@ void TFilterPanel::TagEditEnded(int row, int column) {
       FTags->AppendCondition();
     }
   }
-  FilterChange();
-}
-
-void TFilterPanel::FilterChange() {
-  if (FOnFilterChange)
-    FOnFilterChange();
+  emit FilterChanged();
 }

@@ -66,8 +66,6 @@ class TFilterPanel : public QWidget {
 public:
   explicit TFilterPanel(QWidget *parent = nullptr);
 
-  // Told whenever a setting that may change the condition changed.
-  void SetOnFilterChange(std::function<void()> handler) { FOnFilterChange = std::move(handler); }
   // Where the condition grid finds its completions: the first attribute name, and the first value of
   // a name, that begin with the text typed.
   void SetTagLookup(std::function<QString(const QString &prefix)> findTag,
@@ -91,11 +89,13 @@ public:
   QCheckBox *AttributeFilter() const { return FAttributeFilter; }
   TTagGrid *Tags() const { return FTags; }
 
+signals:
+  // A setting that may change the condition changed.
+  void FilterChanged();
+
 private:
-  void FilterChange();
   QGroupBox *CreateGroup(const QString &objectName, QCheckBox *master);
 
-  std::function<void()> FOnFilterChange;
   std::function<QString(const QString &)> FFindTag;
   std::function<QString(const QString &, const QString &)> FFindValue;
 

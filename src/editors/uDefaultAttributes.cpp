@@ -184,7 +184,7 @@ void TfrmDefaultAttributes::accept() {
   settings.SetForceDefaultTags(rbNewAndEdited->isChecked());
   settings.SetDefaultTags(DefaultTagsFromRows(Rows()));
   try {
-    settings.Commit();
+    settings.Save();
   } catch (const EVantoroError &error) {
     // What could not be saved is not kept either, so that memory and file agree.
     settings.SetForceDefaultTags(oldForce);

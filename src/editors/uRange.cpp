@@ -125,8 +125,8 @@ TCreateRange::TCreateRange(QWidget *parent, TShootSqlDatabase *database)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   FScorePanel = new TRangeScorePanel(this);
-  FScorePanel->OnChanged = [this] { ScorePanelChanged(); };
-  FScorePanel->OnClosed = [this] { ScorePanelClosed(); };
+  connect(FScorePanel, &TRangeScorePanel::Changed, this, &TCreateRange::ScorePanelChanged);
+  connect(FScorePanel, &TRangeScorePanel::Closed, this, &TCreateRange::ScorePanelClosed);
   CreateBuiltInWarning();
 
   LoadGroups(UngroupedText);

@@ -110,8 +110,7 @@ void TRangeScorePanel::Close() {
   if (isHidden())
     return;
   hide();
-  if (OnClosed)
-    OnClosed();
+  emit Closed();
 }
 
 TRingScore TRangeScorePanel::Score() const {
@@ -119,8 +118,8 @@ TRingScore TRangeScorePanel::Score() const {
 }
 
 void TRangeScorePanel::FieldChanged() {
-  if (!FFilling && isVisible() && OnChanged)
-    OnChanged();
+  if (!FFilling && isVisible())
+    emit Changed();
 }
 
 void TRangeScorePanel::FocusChanged(QWidget *now) {

@@ -9,8 +9,6 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 
-#include <functional>
-
 class QLineEdit;
 class QToolButton;
 
@@ -37,15 +35,16 @@ public:
   // (in the parent's coordinates), moved as needed to stay inside the parent. The focus goes to
   // "Major Val:".
   void Open(const TRingScore &score, QPoint position);
-  // Hides the panel and tells OnClosed; nothing when it is hidden.
+  // Hides the panel and emits Closed; nothing when it is hidden.
   void Close();
   // The score the fields describe.
   TRingScore Score() const;
 
+signals:
   // Every change of a field made by the user.
-  std::function<void()> OnChanged;
+  void Changed();
   // The panel was closed; Score() holds the result.
-  std::function<void()> OnClosed;
+  void Closed();
 
 private:
   void FieldChanged();

@@ -256,7 +256,7 @@ TProgramSettings::TProgramSettings(const TProgramConstants &constants, int defau
 
 TProgramSettings::~TProgramSettings() {
   try {
-    TProgramSettings::UpdateFile();
+    TProgramSettings::Save();
   } catch (const EVantoroError &e) {
     qWarning().noquote() << "The settings could not be saved:" << e.Message();
   } catch (const std::exception &e) {
@@ -266,16 +266,15 @@ TProgramSettings::~TProgramSettings() {
 
 void TProgramSettings::Read() {
   const QString &global = FConstants.SettingsSections().Global;
-  FDatabaseConverted = FIniFile->ReadBool(global, QStringLiteral("SqlDb"), false);
-  FShownWelcome = FIniFile->ReadBool(global, QStringLiteral("ShownWelcome"), false);
-  FExitWithLastTarget = FIniFile->ReadBool(global, QStringLiteral("ExitWithLastTarget"), true);
-  FForceDefaultTags = FIniFile->ReadBool(global, QStringLiteral("ForceDefaultTags"), false);
+  FDatabaseConverted = GlobalSettings::DatabaseConverted.Read(*FIniFile, global);
+  FShownWelcome = GlobalSettings::ShownWelcome.Read(*FIniFile, global);
+  FExitWithLastTarget = GlobalSettings::ExitWithLastTarget.Read(*FIniFile, global);
+  FForceDefaultTags = GlobalSettings::ForceDefaultTags.Read(*FIniFile, global);
   // Only the two known conventions exist; anything else is taken as the default, true minutes.
-  FMoAConvention =
-      FIniFile->ReadInteger(global, QStringLiteral("MoAConvention"), mmTrueMinutes) == mmConventionalMinutes
-          ? mmConventionalMinutes
-          : mmTrueMinutes;
-  FDatabasePopulated = FIniFile->ReadBool(global, QStringLiteral("SqlDbPopulated"), false);
+  FMoAConvention = GlobalSettings::MoAConvention.Read(*FIniFile, global) == mmConventionalMinutes
+                       ? mmConventionalMinutes
+                       : mmTrueMinutes;
+  FDatabasePopulated = GlobalSettings::DatabasePopulated.Read(*FIniFile, global);
   ReadColours();
   ReadDefaultTags();
 }
@@ -347,7 +346,7 @@ void TProgramSettings::WriteDefaultTags() {
   tags.UpdateFile();
 }
 
-void TProgramSettings::Write() {
+void TProgramSettings::Save() {
   const QString &colours = FConstants.SettingsSections().Colours;
   // Keys left over from a hand-edited section would be read back as colours of later shots.
   for (const QString &key : FIniFile->ReadSection(colours))
@@ -358,12 +357,13 @@ void TProgramSettings::Write() {
   WriteDefaultTags();
 
   const QString &global = FConstants.SettingsSections().Global;
-  FIniFile->WriteBool(global, QStringLiteral("SqlDb"), FDatabaseConverted);
-  FIniFile->WriteBool(global, QStringLiteral("SqlDbPopulated"), FDatabasePopulated);
-  FIniFile->WriteBool(global, QStringLiteral("ShownWelcome"), FShownWelcome);
-  FIniFile->WriteBool(global, QStringLiteral("ExitWithLastTarget"), FExitWithLastTarget);
-  FIniFile->WriteBool(global, QStringLiteral("ForceDefaultTags"), FForceDefaultTags);
-  FIniFile->WriteInteger(global, QStringLiteral("MoAConvention"), int(FMoAConvention));
+  // In this order: a file without these keys gets them in it.
+  GlobalSettings::DatabaseConverted.Write(*FIniFile, global, FDatabaseConverted);
+  GlobalSettings::DatabasePopulated.Write(*FIniFile, global, FDatabasePopulated);
+  GlobalSettings::ShownWelcome.Write(*FIniFile, global, FShownWelcome);
+  GlobalSettings::ExitWithLastTarget.Write(*FIniFile, global, FExitWithLastTarget);
+  GlobalSettings::ForceDefaultTags.Write(*FIniFile, global, FForceDefaultTags);
+  GlobalSettings::MoAConvention.Write(*FIniFile, global, int(FMoAConvention));
 
   FIniFile->UpdateFile();
 }
@@ -384,7 +384,7 @@ TLocalSettings &TProgramSettings::LocalSettings(const QString &name) {
   return *FLocalSettings.back();
 }
 
-void TProgramSettings::OnLocalCalledUpdate(TLocalSettings &) { Commit(); }
+void TProgramSettings::OnLocalCalledUpdate(TLocalSettings &) { Save(); }
 
 // ---- Process-wide instances ------------------------------------------------------------------------
 

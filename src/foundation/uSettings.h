@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // The first 22 per-shot colours, in order.
@@ -152,6 +153,52 @@ private:
 
 // ---- Settings -----------------------------------------------------------------------------------------
 
+// One setting, declared once with its key, its type and its value when the store has none. A window
+// or a module declares its settings as constants of this type and reads and writes them in one place:
+//
+//   inline const TSetting<bool> ShowGrid{"Grid", true};
+//   show = ShowGrid.Read(store, section);  ...  ShowGrid.Write(store, section, show);
+//
+// The text kept in the file is what the store's own conversions make of the value (ReadBool and
+// WriteBool for bool, ReadInteger and WriteInteger for int, the text itself for QString), so a
+// setting declared this way reads and writes the same bytes as a call of those conversions.
+template <typename T> struct TSetting {
+  static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, QString>,
+                "a setting is a bool, an int or a text");
+
+  const char *Key; // Latin-1, as it stands in the file
+  T Default;
+
+  QString Ident() const { return QString::fromLatin1(Key); }
+  T Read(const TCustomIniFile &store, const QString &section) const {
+    if constexpr (std::is_same_v<T, bool>)
+      return store.ReadBool(section, Ident(), Default);
+    else if constexpr (std::is_same_v<T, int>)
+      return store.ReadInteger(section, Ident(), Default);
+    else
+      return store.ReadString(section, Ident(), Default);
+  }
+  void Write(TCustomIniFile &store, const QString &section, const T &value) const {
+    if constexpr (std::is_same_v<T, bool>)
+      store.WriteBool(section, Ident(), value);
+    else if constexpr (std::is_same_v<T, int>)
+      store.WriteInteger(section, Ident(), value);
+    else
+      store.WriteString(section, Ident(), value);
+  }
+};
+
+// The program's own settings in the Global section of the settings file.
+namespace GlobalSettings {
+inline const TSetting<bool> DatabaseConverted{"SqlDb", false};
+inline const TSetting<bool> DatabasePopulated{"SqlDbPopulated", false};
+inline const TSetting<bool> ShownWelcome{"ShownWelcome", false};
+inline const TSetting<bool> ExitWithLastTarget{"ExitWithLastTarget", true};
+inline const TSetting<bool> ForceDefaultTags{"ForceDefaultTags", false};
+// A TMoAMode; anything but the two known conventions reads as true minutes.
+inline const TSetting<int> MoAConvention{"MoAConvention", mmTrueMinutes};
+} // namespace GlobalSettings
+
 class TProgramSettings;
 
 // A window's own settings, kept in the shared settings file: every section name a caller passes is
@@ -174,7 +221,7 @@ public:
   void DeleteKey(const QString &section, const QString &ident) override;
   bool SectionExists(const QString &section) const override;
   bool ValueExists(const QString &section, const QString &ident) const override;
-  // Runs the update handler, which commits the whole settings file (global keys and colours
+  // Runs the update handler, which saves the whole settings file (global keys and colours
   // included); without a handler the shared file is written as it stands.
   void UpdateFile() override;
 
@@ -198,13 +245,11 @@ public:
 
   // Loads every setting from the settings file (already in memory) and the default attributes file.
   virtual void Read();
-  // Stores every setting, writes the default attributes file and then the settings file. Raises
-  // EVantoroError when a file cannot be written.
-  virtual void Write();
-  void Commit() { Write(); }
-  void UpdateFile() { Write(); }
+  // Puts every setting (the per-window stores' included) into the files and saves them: the default
+  // attributes file, then the settings file. Raises EVantoroError when a file cannot be written.
+  virtual void Save();
 
-  // The setters change the value in memory only; Commit keeps it.
+  // The setters change the value in memory only; Save keeps it.
   bool DatabaseConverted() const { return FDatabaseConverted; }
   void SetDatabaseConverted(bool value) { FDatabaseConverted = value; }
   bool DatabasePopulated() const { return FDatabasePopulated; }
@@ -225,12 +270,13 @@ public:
   // Colour of the i-th shot; an index past the end wraps round.
   TColor ShotColour(int i) const;
   int ShotColourCount() const { return int(FShotColours.size()); }
+  const std::vector<TColor> &ShotColours() const { return FShotColours; }
 
   int DefaultHintPause() const { return FDefaultHintPause; }
 
   // The store of the given name, created on the first request and owned by the settings.
   TLocalSettings &LocalSettings(const QString &name);
-  // A local store asked for the file to be written: commit everything.
+  // A local store asked for the file to be written: save everything.
   void OnLocalCalledUpdate(TLocalSettings &sender);
 
   const TProgramConstants &Constants() const { return FConstants; }

@@ -33,6 +33,7 @@
 #include "recordwindow/uMOAExplorer.h"
 #include "recordwindow/uOptions.h"
 #include "recordwindow/uTarget.h"
+#include "painter/uTargetPaint.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,6 +137,7 @@ int main(int argc, char **argv) {
   environment.CommonAppDataDir = sandbox.filePath(QStringLiteral("common"));
   environment.ScreenSizeHint = QSize(1280, 1024);
   const TProgramFoundationScope foundation(std::move(environment));
+  SetDefaultShotColours(ProgramSettings().ShotColours());
   QApplication app(argc, argv);
   gFolder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(gFolder);
@@ -146,6 +148,7 @@ int main(int argc, char **argv) {
     Save(drawing.Image, drawing.Name);
 
   TShootSqlDatabase database(sandbox.filePath(QStringLiteral("Vantoro.db")));
+  database.SetMoAConvention(ProgramSettings().MoAConvention());
   database.Initialise();
   TSampleDataOptions options;
   options.Shooters = 3;

@@ -1,6 +1,5 @@
 #include "interchange/uExportFormat.h"
 
-#include "foundation/uSettings.h"
 #include "model/uDataTypesScoring.h"
 
 #include <algorithm>
@@ -62,5 +61,3 @@ QString ExportStamp(std::int64_t seconds) { return ExportDateTime(UnixSecondsToD
 TSubtendedAngleString ExportShotFall(const TProcessedShot &shot) {
   return shot.Angle().ToSAString(samMinutes, sapCartesian, sarHundredths, sauDisplacement);
 }
-
-TMoAMode ExportMoAConvention() { return ProgramSettingsExist() ? ProgramSettings().MoAConvention() : mmTrueMinutes; }

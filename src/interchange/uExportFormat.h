@@ -42,7 +42,3 @@ TSubtendedAngleString ExportShotFall(const TProcessedShot &shot);
 inline constexpr std::array<TStat, StatCount> ExportStatOrder{tsSDR, tsSDH, tsSDV, tsMHD, tsMVD, tsEXS, tsEHD, tsEVD,
                                                               tsDIA, tsMGR, tsMSD, tsCCA, tsNMS, tsSUM, tsPROD};
 inline constexpr int ExportStatPrecision(TStat stat) { return stat == tsPROD ? 15 : 8; }
-
-// The minute in which the statistics of the exports give CCA: the program setting when the settings
-// exist, true minutes otherwise.
-TMoAMode ExportMoAConvention();

@@ -293,8 +293,9 @@ void TXMLExport::CollectItems(bool withRecords) {
 void TXMLExport::WriteRecords(TXmlWriter &writer, const TTaskMessage &comm, int &count, bool readShots) {
   const bool isCopy = FOptions.testFlag(soIsCopy);
   const bool statistics = !FOptions.testFlag(soNoRecordStats);
-  const TMoAMode convention = ExportMoAConvention();
   TProviderDetailsSql &records = *FRecordset;
+  // CCA in the minute the records are scored with (the database's convention).
+  const TMoAMode convention = records.MoAConvention();
   // Every record's attributes in one query rather than one query per record.
   const QHash<QString, QStringList> attributes = FDatabase.TagsInterface().GetAllRecordTags();
   const QStringList noAttributes;

@@ -51,13 +51,20 @@ QColor ColorToQColor(TColor colour, int alpha) {
   return QColor(ColorRed(colour), ColorGreen(colour), ColorBlue(colour), alpha);
 }
 
+namespace {
+std::vector<TColor> &InstalledShotColours() {
+  static std::vector<TColor> colours;
+  return colours;
+}
+} // namespace
+
+void SetDefaultShotColours(std::vector<TColor> colours) { InstalledShotColours() = std::move(colours); }
+
 std::vector<TColor> DefaultShotColours() {
-  std::vector<TColor> colours;
-  if (ProgramSettingsExist()) {
-    const TProgramSettings &settings = ProgramSettings();
-    for (int i = 0; i < settings.ShotColourCount(); ++i)
-      colours.push_back(settings.ShotColour(i));
-  } else if (ProgramConstantsExist()) {
+  std::vector<TColor> colours = InstalledShotColours();
+  if (!colours.empty())
+    return colours;
+  if (ProgramConstantsExist()) {
     const TProgramConstants &constants = ProgramConstants();
     for (int i = 0; i < constants.BaseColourCount(); ++i)
       colours.push_back(constants.BaseColour(i));

@@ -263,6 +263,10 @@ private:
   TDrawnEvent FOnDrawn;
 };
 
-// The shot colours a painter starts with: the program settings' when they exist, else the base
-// colours of the constants (or their built-in table when not even the constants exist).
+// The shot colours a painter starts with: those the program installed, else the base colours of
+// the constants (or their built-in table when not even the constants exist).
 std::vector<TColor> DefaultShotColours();
+// Installs the shot colours every painter starts with: the program and the command-line tool pass
+// in the settings' colours once, before any painter is made (the painter never reads the settings
+// itself). Empty: the base colours again.
+void SetDefaultShotColours(std::vector<TColor> colours);

@@ -232,8 +232,7 @@ void TProviderBase::CollectionChangedPrimaryKey(int index, const QString &oldKey
   }
   if (IsIndexKey(newKey) && index >= 0 && index < Count())
     FIndex.insert(newKey, ItemAt(index));
-  if (FOnChangedPrimaryKey)
-    FOnChangedPrimaryKey(*this, index, newKey, oldKey);
+  FOnChangedPrimaryKey.Notify(*this, index, newKey, oldKey);
 }
 
 void TProviderBase::ItemDeleted(TProviderItem &item) { FOnDeletedItem.Notify(*this, item.Index()); }

@@ -96,8 +96,8 @@ class TProviderBase {
 public:
   // Change notices with any number of listeners; each keeps the token Connect hands it.
   using TItemEvent = TEvent<TProviderBase &, int>;
-  using TChangedKeyEvent =
-      std::function<void(TProviderBase &provider, int index, const QString &newKey, const QString &oldKey)>;
+  // (provider, index, new key, old key).
+  using TChangedKeyEvent = TEvent<TProviderBase &, int, const QString &, const QString &>;
   using TExchangeEvent = TEvent<int, int>;
   using TCompare = std::function<int(int a, int b)>;
 
@@ -160,8 +160,8 @@ public:
 
   // (provider, index) of an item marked deleted.
   TItemEvent &OnDeletedItem() { return FOnDeletedItem; }
-  const TChangedKeyEvent &OnChangedPrimaryKey() const { return FOnChangedPrimaryKey; }
-  void SetOnChangedPrimaryKey(TChangedKeyEvent handler) { FOnChangedPrimaryKey = std::move(handler); }
+  // (provider, index, new key, old key) of an item whose GUID changed.
+  TChangedKeyEvent &OnChangedPrimaryKey() { return FOnChangedPrimaryKey; }
   // The indexes of two items that swapped places.
   TExchangeEvent &OnExchangeItems() { return FOnExchangeItems; }
   // (provider, index) of an item taken out of the collection.

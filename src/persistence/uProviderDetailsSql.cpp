@@ -1,6 +1,5 @@
 #include "persistence/uProviderDetailsSql.h"
 
-#include "foundation/uSettings.h"
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uSqlDatabase.h"
@@ -16,8 +15,8 @@ TProviderDetailsSql::TProviderDetailsSql(TShootSqlDatabase *database)
   FInvalidForm.SetName(InvalidName);
   FInvalidForm.SetSighters(99);
   FInvalidRange.SetName(InvalidName);
-  if (ProgramSettingsExist())
-    FMoAConvention = ProgramSettings().MoAConvention();
+  if (database)
+    FMoAConvention = database->MoAConvention();
 }
 
 // The caches go first: their records refer to the details that the items own.

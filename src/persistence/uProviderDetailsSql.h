@@ -17,6 +17,7 @@ class TShootSqlDatabase;
 
 class TProviderDetailsSql : public TProviderDetails {
 public:
+  // Records are scored with the database's convention (true minutes without a database).
   explicit TProviderDetailsSql(TShootSqlDatabase *database);
   ~TProviderDetailsSql() override;
 

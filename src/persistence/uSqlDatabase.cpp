@@ -31,7 +31,9 @@ void TShootSqlDatabase::OpenOwned() {
 }
 
 std::unique_ptr<TShootSqlDatabase> TShootSqlDatabase::CreateShared() const {
-  return std::make_unique<TShootSqlDatabase>(*FConnection);
+  auto shared = std::make_unique<TShootSqlDatabase>(*FConnection);
+  shared->SetMoAConvention(FMoAConvention);
+  return shared;
 }
 
 void TShootSqlDatabase::Close() {

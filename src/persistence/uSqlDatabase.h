@@ -7,6 +7,7 @@
 // the loaded forms, shooters and ranges, and cascades deletions to the records.
 
 #include "foundation/uEvent.h"
+#include "foundation/uGlobal.h"
 #include "persistence/uSqlTables.h"
 #include "persistence/uSqlite.h"
 
@@ -68,6 +69,11 @@ public:
 
   QString GetTableName(const QString &table) const { return QualifiedTableName(FName, table); }
 
+  // The convention the records loaded through this database are scored with; whoever opens the
+  // database passes in the user's choice. A shared instance starts with this one's.
+  TMoAMode MoAConvention() const { return FMoAConvention; }
+  void SetMoAConvention(TMoAMode value) { FMoAConvention = value; }
+
   // The structure version; 0 without a version row; the largest integer when it cannot be read.
   int GetVersion() const;
   // Brings a database of an older structure up to version 3.
@@ -115,6 +121,7 @@ private:
   TSqliteConnection *FConnection = nullptr;
   QString FFileName;
   QString FName;
+  TMoAMode FMoAConvention = mmTrueMinutes;
 
   std::unique_ptr<TSqlFormInterface> FFormInterface;
   std::unique_ptr<TSqlShooterInterface> FShooterInterface;

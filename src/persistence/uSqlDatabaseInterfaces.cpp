@@ -187,53 +187,50 @@ void TSqlDataInterface::ProviderReleased(TProviderBase &provider) {
 
 void TSqlDataInterface::CommitRecordset(TProviderBase &collection) {
   FRecordset = &collection;
-  bool pending = false;
-  for (int i = 0; i < collection.Count() && !pending; ++i)
-    pending = collection.ItemAt(i)->GetStatus() != isNormal;
-  if (!pending)
+  // The positions of the items to write, from the highest index down, so that removing a deleted
+  // item afterwards shifts none still to be marked.
+  std::vector<int> pending;
+  for (int i = collection.Count() - 1; i >= 0; --i)
+    if (collection.ItemAt(i)->GetStatus() != isNormal)
+      pending.push_back(i);
+  if (pending.empty())
     return;
 
-  TSqliteTransaction transaction(FDatabase);
+  // All or nothing: a statement that fails rolls back every item of the commit, and the collection
+  // is marked stored only once the guard has committed, so that it still says what is unsaved. An
+  // insert gives its item the new row's id; a rolled-back insert gives the old id back.
+  std::vector<std::pair<int, std::int32_t>> idsBefore;
   try {
-    // From the highest index down, so that removing a deleted item shifts none still to be visited.
-    for (int i = collection.Count() - 1; i >= 0; --i) {
+    TSqliteTransaction transaction(FDatabase);
+    for (const int i : pending) {
       TProviderItem *item = collection.ItemAt(i);
-      const TItemStatus status = item->GetStatus();
-      if (status == isNormal)
-        continue;
-      // An item is written whole or not at all: a record whose shots were deleted and whose row then
-      // failed to update must not lose its shots.
-      TSqliteTransaction savepoint(FDatabase);
-      switch (status) {
+      switch (item->GetStatus()) {
       case isNew:
+        idsBefore.emplace_back(i, item->Data()->Id());
         AddNewRecord(collection, i);
-        savepoint.Commit();
-        item->SetStatus(isNormal);
         break;
       case isEdited:
         UpdateRecord(collection, i);
-        savepoint.Commit();
-        item->SetStatus(isNormal);
         break;
       case isDeleted:
         DeleteRecord(collection, i);
-        savepoint.Commit();
-        collection.Remove(i);
         break;
       case isNormal:
         break;
       }
     }
+    transaction.Commit();
   } catch (...) {
-    // What was written before the failure stays written (those items are already marked normal or
-    // removed); the error goes to the caller.
-    try {
-      transaction.Commit();
-    } catch (...) {
-    }
+    for (const auto &[index, id] : idsBefore)
+      collection.ItemAt(index)->Data()->SetId(id);
     throw;
   }
-  transaction.Commit();
+  for (const int i : pending) {
+    if (collection.ItemAt(i)->GetStatus() == isDeleted)
+      collection.Remove(i);
+    else
+      collection.ItemAt(i)->SetStatus(isNormal);
+  }
 }
 
 void TSqlDataInterface::ExecSQL(const QString &sql) {

@@ -39,11 +39,11 @@ public:
   std::unique_ptr<TProviderBase> GetRecordSetBase(const QString &where);
   // An empty collection of the right kind, owned by the caller, with this interface as its reader.
   std::unique_ptr<TProviderBase> NewRecordsetBase();
-  // Inserts the new items, updates the edited ones and deletes the deleted ones (removing them from
-  // the collection), from the highest index down, in one transaction. A statement that fails stops
-  // the walk: the item it belonged to is left unwritten and keeps its status, what was written
-  // before is committed, and the error propagates. Inside another transaction the commit is part
-  // of it, and stays or goes with it.
+  // Inserts the new items, updates the edited ones and deletes the deleted ones, from the highest
+  // index down, in one transaction; once it is committed the written items are marked normal and
+  // the deleted ones removed from the collection. All or nothing: when a statement fails, nothing
+  // of the commit stays in the database, every item keeps its status, and the error propagates.
+  // Inside another transaction the commit is part of it, and stays or goes with it.
   void CommitRecordset(TProviderBase &collection);
   // The collection last loaded, created or committed (null when it has gone).
   TProviderBase *Recordset() const { return FRecordset; }

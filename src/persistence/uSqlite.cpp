@@ -363,6 +363,7 @@ TSqliteTransaction::TSqliteTransaction(TSqliteConnection &connection, TKind kind
   } else {
     FConnection.Exec(kind == tkImmediate ? QStringLiteral("BEGIN IMMEDIATE TRANSACTION")
                                          : QStringLiteral("BEGIN TRANSACTION"));
+    FConnection.FOpenTransaction = this;
   }
   FActive = true;
 }
@@ -383,12 +384,16 @@ void TSqliteTransaction::Commit() {
   FConnection.Exec(IsNested() ? QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint
                               : QStringLiteral("COMMIT TRANSACTION"));
   FActive = false;
+  Release();
 }
 
 void TSqliteTransaction::Rollback() {
   if (!FActive)
     return;
   FActive = false;
+  // Whatever the rollback below does, this guard lets go of the transaction: one still open after
+  // a failure is abandoned and may be ended by RollbackAbandoned.
+  Release();
   // The engine may have rolled the whole transaction back itself (some errors do): then there is
   // nothing left to undo.
   if (!FConnection.InTransaction())
@@ -399,6 +404,21 @@ void TSqliteTransaction::Rollback() {
   } else {
     FConnection.Exec(QStringLiteral("ROLLBACK TRANSACTION"));
   }
+}
+
+void TSqliteTransaction::Release() {
+  if (FConnection.FOpenTransaction == this)
+    FConnection.FOpenTransaction = nullptr;
+}
+
+void TSqliteTransaction::RollbackAbandoned(TSqliteConnection &connection) {
+  if (!connection.InTransaction())
+    return;
+  if (connection.FOpenTransaction)
+    throw EDatabaseError(
+        QStringLiteral("The database \"%1\" is in the middle of writing a change").arg(connection.FileName()),
+        SQLITE_MISUSE);
+  connection.Exec(QStringLiteral("ROLLBACK TRANSACTION"));
 }
 
 // ---- TSqliteReadOnlyScope -----------------------------------------------------------------------

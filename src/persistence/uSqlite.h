@@ -52,6 +52,7 @@ QString DatabaseProblemInWords(int resultCode);
 
 class TSqliteStatement;
 class TSqliteReadOnlyScope;
+class TSqliteTransaction;
 
 class TSqliteConnection {
 public:
@@ -102,6 +103,7 @@ private:
   std::atomic<QThread *> FOwnerThread{nullptr};
   TSqliteReadOnlyScope *FReadOnlyScope = nullptr; // the innermost one in force
   int FSavepointCount = 0;                        // for unique names of nested guards
+  TSqliteTransaction *FOpenTransaction = nullptr; // the outermost guard while its transaction is open
   QString FFileName;
   TSqliteOpenMode FMode;
   sqlite3 *FDb = nullptr;
@@ -188,10 +190,19 @@ public:
   void Commit();
   void Rollback();
   bool Active() const { return FActive; }
+
+  // Ends a transaction that no guard holds any more: one left open when a guard's rollback failed
+  // (the disk went away, say), which would keep the connection from being rolled back or copied
+  // into. Does nothing outside a transaction; raises EDatabaseError while a guard's transaction is
+  // open, since that one is for its guard to end.
+  static void RollbackAbandoned(TSqliteConnection &connection);
   // True when the guard is a savepoint inside an outer transaction.
   bool IsNested() const { return !FSavepoint.isEmpty(); }
 
 private:
+  // Lets the connection know that this guard no longer holds its transaction.
+  void Release();
+
   TSqliteConnection &FConnection;
   QString FSavepoint; // empty for the outermost guard
   bool FActive = false;

@@ -78,8 +78,9 @@ void RestoreFrom(TSqliteConnection &connection, const QString &fileName) {
   connection.CheckThread();
   if (!connection.Handle())
     connection.Open();
-  if (connection.InTransaction())
-    sqlite3_exec(connection.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  // A copy cannot be written over a connection in a transaction. One its guard abandoned (the
+  // import's rollback failed) ends here; a guard's open transaction is refused.
+  TSqliteTransaction::RollbackAbandoned(connection);
   TBackupFile file(fileName, SQLITE_OPEN_READONLY);
   int rc = file.Result();
   if (rc == SQLITE_OK)

@@ -405,8 +405,10 @@ void TTarget::ShowOptions() {
   ApplySeriesStyle();
   ProgramSettings().SetExitWithLastTarget(chosen->ExitWithLastTarget);
   ProgramSettings().SetMoAConvention(chosen->MoAConvention);
+  // Records loaded from now on are scored with the new convention.
+  FDatabase.SetMoAConvention(chosen->MoAConvention);
   try {
-    ProgramSettings().Write();
+    ProgramSettings().Save();
   } catch (const EVantoroError &error) {
     TDialogs::Error(this, QStringLiteral("Options"), QStringLiteral("The settings could not be saved."),
                     error.Message());

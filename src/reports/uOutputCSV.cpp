@@ -163,7 +163,7 @@ QString TOutputCSV::AppendStatistics(int index) { return StatisticCells(*FRecord
 QString TOutputCSV::StatisticCells(const TShootRecord &record) const {
   TRifleStatistics statistics(record);
   statistics.SetOutputType(soAdjustedMinutes);
-  statistics.SetMoAConvention(ExportMoAConvention());
+  statistics.SetMoAConvention(FRecordset.MoAConvention());
   QStringList cells;
   for (const TStat stat : ExportStatOrder)
     cells.append(CSVQuote(ExportFixed3(statistics.GetStat(stat), ExportStatPrecision(stat))));

@@ -69,6 +69,7 @@ void TAppManager::Startup() {
   // Modal dialogs stay above the window that opened them through their parent; activation and help
   // requests are hooked by the constructor; the command line is not used.
   TShootSqlDatabase &database = TShootSqlDatabase::GetInstance();
+  database.SetMoAConvention(ProgramSettings().MoAConvention());
   BackUpDailyAtStartup(database);
   // Working files that a killed import left beside the database go.
   ImportWorkFiles::RemoveLeftovers(database.FileName());
@@ -93,11 +94,11 @@ void TAppManager::TryDatabaseConversion() {
   const TConversionOutcome outcome = FConversionDialog(needsConversion, needsPopulating);
   if (needsConversion && outcome.Converted) {
     settings.SetDatabaseConverted(true);
-    settings.Commit();
+    settings.Save();
   }
   if (needsPopulating && outcome.Populated) {
     settings.SetDatabasePopulated(true);
-    settings.Commit();
+    settings.Save();
   }
 }
 

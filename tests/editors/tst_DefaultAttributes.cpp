@@ -76,7 +76,7 @@ TEST_F(DefaultAttributesTest, OkDropsTheEmptyNameAndWritesTheSettings) {
 TEST_F(DefaultAttributesTest, RemovedNameIsGoneAfterTheNextStart) {
   ProgramSettings().SetDefaultTags({QStringLiteral("Ammunition=Match"), QStringLiteral("Rifle=Savage")});
   ProgramSettings().SetForceDefaultTags(true);
-  ProgramSettings().Commit();
+  ProgramSettings().Save();
 
   TfrmDefaultAttributes dialog(nullptr, &Data.Db());
   dialog.show();

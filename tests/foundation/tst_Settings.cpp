@@ -266,7 +266,7 @@ TEST_F(SettingsTest, ColoursAreWrittenAsHexAndReadBack) {
   std::vector<TColor> written;
   {
     TProgramSettings s(constants);
-    s.Commit();
+    s.Save();
     for (int i = 0; i < s.ShotColourCount(); ++i)
       written.push_back(s.ShotColour(i));
   }
@@ -287,6 +287,25 @@ TEST_F(SettingsTest, ColoursAreWrittenAsHexAndReadBack) {
     EXPECT_EQ(back.ShotColour(i), written[std::size_t(i)]) << i;
 }
 
+TEST_F(SettingsTest, ADeclaredSettingGivesItsDefaultAndKeepsTheStoresText) {
+  const TProgramConstants constants(Env());
+  TIniFile ini(constants.SupportFiles().Settings);
+  const TSetting<bool> flag{"Flag", true};
+  const TSetting<int> count{"Count", 7};
+  const TSetting<QString> name{"Name", QStringLiteral("none")};
+  EXPECT_TRUE(flag.Read(ini, "S"));
+  EXPECT_EQ(count.Read(ini, "S"), 7);
+  EXPECT_EQ(name.Read(ini, "S"), "none");
+
+  flag.Write(ini, "S", false);
+  count.Write(ini, "S", -3);
+  name.Write(ini, "S", "a b");
+  EXPECT_EQ(ini.ReadSectionValues("S"), QStringList({"Flag=0", "Count=-3", "Name=a b"}));
+  EXPECT_FALSE(flag.Read(ini, "S"));
+  EXPECT_EQ(count.Read(ini, "S"), -3);
+  EXPECT_EQ(name.Read(ini, "S"), "a b");
+}
+
 TEST_F(SettingsTest, RoundTripAndDefaultTags) {
   const TProgramConstants constants(Env());
   WriteBytes(constants.SupportFiles().DefaultTags,
@@ -301,7 +320,7 @@ TEST_F(SettingsTest, RoundTripAndDefaultTags) {
     s.SetForceDefaultTags(true);
     s.SetMoAConvention(mmConventionalMinutes);
     s.SetDefaultTags({"Wind=Calm", "Ammo=", "Lane 12=x", "Lane 2=y"});
-    s.Commit();
+    s.Save();
     EXPECT_EQ(s.DefaultTags(), QStringList({"Ammo=", "Lane 2=y", "Lane 12=x", "Wind=Calm"}));
   }
   const TIniFile tags(constants.SupportFiles().DefaultTags);
@@ -342,8 +361,8 @@ TEST_F(SettingsTest, WriteFailureIsRaisedAndDestructionSurvivesIt) {
   ASSERT_TRUE(QDir(constants.Directories().Settings).removeRecursively());
   WriteBytes(constants.Directories().Settings.chopped(1), "in the way");
   try {
-    s->Commit();
-    ADD_FAILURE() << "Commit reported no error";
+    s->Save();
+    ADD_FAILURE() << "Save reported no error";
   } catch (const EVantoroError &e) {
     EXPECT_TRUE(e.Message().contains(constants.Directories().Settings)) << e.Message().toStdString();
   }
@@ -374,7 +393,7 @@ TEST_F(SettingsTest, LocalSettings) {
   target.EraseSection("1366x768");
 
   s.SetShownWelcome(true);
-  target.UpdateFile(); // commits the whole settings file
+  target.UpdateFile(); // saves the whole settings file
   const TIniFile ini(constants.SupportFiles().Settings);
   EXPECT_EQ(ini.ReadSections(),
             QStringList({"Global", "TTargetX-Foo", "ttarget-lower", "TPlot-General", "TTarget-General", "Colours"}));

@@ -363,11 +363,17 @@ TEST(TargetPainter, ShotColoursWrapRound) {
   painter.SetShotColours({cBlack, cWhite, cRingRed});
   EXPECT_EQ(painter.ShotColour(4), cWhite);
   EXPECT_EQ(painter.ShotColour(-1), cRingRed);
-  // An empty list brings back the defaults: the base colours when there are no settings.
+  // An empty list brings back the defaults: the base colours when none were installed.
   painter.SetShotColours({});
   ASSERT_EQ(painter.ShotColours().size(), 22u);
   EXPECT_EQ(painter.ShotColour(0), RGBToColor(192, 0, 0));
   EXPECT_EQ(painter.ShotColour(22 + 3), RGBToColor(0, 112, 192));
+
+  // The colours the program installs (its settings') are where every new painter starts.
+  SetDefaultShotColours({cWhite, cBlack});
+  EXPECT_EQ(TTargetPainter(*range, {40, 40}).ShotColours(), (std::vector<TColor>{cWhite, cBlack}));
+  SetDefaultShotColours({});
+  EXPECT_EQ(TTargetPainter(*range, {40, 40}).ShotColours().size(), 22u);
 }
 
 TEST(TargetPainter, DotsAreCentredAndLettersDrawnOnTheirPoint) {

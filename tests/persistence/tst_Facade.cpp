@@ -119,3 +119,13 @@ TEST(Facade, ProcessWideInstanceOpensTheUsersDatabase) {
   TShootSqlDatabase::FreeInstance();
   FreeProgramConstants();
 }
+
+TEST(Facade, RecordsAreScoredInTheConventionTheDatabaseWasGiven) {
+  TFreshDatabase fresh;
+  EXPECT_EQ(fresh.Db().DetailsInterface().NewRecordset()->MoAConvention(), mmTrueMinutes);
+  fresh.Db().SetMoAConvention(mmConventionalMinutes);
+  EXPECT_EQ(fresh.Db().DetailsInterface().NewRecordset()->MoAConvention(), mmConventionalMinutes);
+  // An instance on the same connection (an import's, say) scores as its origin does.
+  const std::unique_ptr<TShootSqlDatabase> shared = fresh.Db().CreateShared();
+  EXPECT_EQ(shared->DetailsInterface().NewRecordset()->MoAConvention(), mmConventionalMinutes);
+}

@@ -29,12 +29,22 @@ TEST(Providers, GuidIndexFollowsAddNewAndDelete) {
   EXPECT_EQ(shooters.ByGuid(added->Data()->Guid()), added);
   EXPECT_EQ(shooters.ByGuid(GuidToText(NewGuid())), nullptr);
 
-  // A stored item enters the index when its GUID is given.
+  // A stored item enters the index when its GUID is given, and every listener hears of it.
   TProviderShooterItem *stored = shooters.Add();
   EXPECT_EQ(stored->Status(), isNormal);
+  std::vector<std::pair<int, QString>> keyChanges;
+  int otherListener = 0;
+  const TConnection keyWatch =
+      shooters.OnChangedPrimaryKey().Connect([&](TProviderBase &, int index, const QString &newKey, const QString &) {
+        keyChanges.emplace_back(index, newKey);
+      });
+  const TConnection otherWatch = shooters.OnChangedPrimaryKey().Connect(
+      [&](TProviderBase &, int, const QString &, const QString &) { ++otherListener; });
   const QUuid guid = NewGuid();
   stored->Data()->SetGuid(guid);
   EXPECT_EQ(shooters.ByGuid(guid), stored);
+  EXPECT_EQ(keyChanges, (std::vector<std::pair<int, QString>>{{1, GuidToText(guid)}}));
+  EXPECT_EQ(otherListener, 1);
 
   std::vector<int> deleted;
   const TConnection deleteWatch =

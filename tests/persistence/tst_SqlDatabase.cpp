@@ -2,6 +2,7 @@
 
 #include "persistence/uSqlDatabaseSchema.h"
 #include "persistence/uSqlite.h"
+#include "persistence/uSqliteBackup.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -299,6 +300,31 @@ TEST(SqlDatabaseErrors, TransactionGuardRollsBackUnlessCommittedAndNests) {
   }
   EXPECT_FALSE(db.InTransaction());
   EXPECT_EQ(QueryColumn(db, QStringLiteral("SELECT name FROM tblShooters")), QStringList{QStringLiteral("Kept")});
+}
+
+TEST(SqlDatabaseErrors, ARestoreEndsOnlyATransactionNoGuardHolds) {
+  TFreshDatabase fresh;
+  TSqliteConnection &db = fresh.Connection();
+  const QString backup = fresh.Path(QStringLiteral("copy.db"));
+  SqliteBackup::SaveTo(db, backup);
+  const auto names = [&db] { return QueryColumn(db, QStringLiteral("SELECT name FROM tblShooters")); };
+
+  // A guard's open transaction is its own to end: the restore is refused and the work stays.
+  {
+    TSqliteTransaction transaction(db);
+    db.Exec(QStringLiteral("INSERT INTO tblShooters (guid, name) VALUES ('g1', 'Being written')"));
+    EXPECT_THROW(SqliteBackup::RestoreFrom(db, backup), EDatabaseError);
+    ASSERT_TRUE(db.InTransaction());
+    transaction.Commit();
+  }
+  EXPECT_EQ(names(), QStringList{QStringLiteral("Being written")});
+
+  // A transaction left open with no guard (as a failed rollback leaves it) is rolled back, and the
+  // copy comes in.
+  db.Exec(QStringLiteral("BEGIN TRANSACTION; INSERT INTO tblShooters (guid, name) VALUES ('g2', 'Abandoned')"));
+  SqliteBackup::RestoreFrom(db, backup);
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_TRUE(names().isEmpty());
 }
 
 TEST(SqlDatabaseCore, HandedOverConnectionRefusesOtherThreads) {

@@ -162,6 +162,42 @@ TEST_F(TableInterfacesTest, CommitVisitsItemsFromTheHighestIndex) {
   EXPECT_TRUE(log.Statements().isEmpty());
 }
 
+TEST_F(TableInterfacesTest, CommitIsAllOrNothing) {
+  TSqlFormInterface &forms = Db().FormInterface();
+  auto created = forms.NewRecordset();
+  for (const char *name : {"Deleted", "Edited", "Kept"})
+    created->AddNew()->Data()->SetName(QString::fromLatin1(name));
+  forms.CommitRecordset(*created);
+  const QStringList before = QueryColumn(Connection(), QStringLiteral("SELECT name FROM tblForms ORDER BY name"));
+
+  auto loaded = forms.GetRecordset(QStringLiteral("1 = 1 ORDER BY name"));
+  ASSERT_EQ(loaded->Count(), 3);
+  loaded->Delete(0);
+  loaded->Load(1)->Data()->SetShots(15);
+  loaded->AddNew()->Data()->SetName(QStringLiteral("New"));
+
+  // The insert (highest index) is written before the update fails; the delete never runs.
+  Connection().Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblForms "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+  EXPECT_THROW(forms.CommitRecordset(*loaded), EDatabaseError);
+  EXPECT_FALSE(Connection().InTransaction());
+  EXPECT_EQ(QueryColumn(Connection(), QStringLiteral("SELECT name FROM tblForms ORDER BY name")), before);
+  ASSERT_EQ(loaded->Count(), 4);
+  const std::vector<TItemStatus> unsaved = {isDeleted, isEdited, isNormal, isNew};
+  for (int i = 0; i < loaded->Count(); ++i)
+    EXPECT_EQ(loaded->ItemAt(i)->Status(), unsaved[std::size_t(i)]) << i;
+  EXPECT_EQ(loaded->Data(3)->Id(), 0);
+
+  // Nothing was lost in memory: once the cause is gone the same collection stores everything.
+  Connection().Exec(QStringLiteral("DROP TRIGGER refuse"));
+  forms.CommitRecordset(*loaded);
+  EXPECT_EQ(QueryColumn(Connection(), QStringLiteral("SELECT name || ':' || shots FROM tblForms ORDER BY name")),
+            (QStringList{"Edited:15", "Kept:0", "New:0"}));
+  ASSERT_EQ(loaded->Count(), 3);
+  for (int i = 0; i < loaded->Count(); ++i)
+    EXPECT_EQ(loaded->ItemAt(i)->Status(), isNormal);
+}
+
 TEST_F(TableInterfacesTest, UpdatedRecordKeepsExactlyItsShots) {
   TSqlDetailsInterface &details = Db().DetailsInterface();
   auto records = details.NewRecordset();
