@@ -12,6 +12,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uTags.h"
 #include "shell/uAppManager.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 
 #include <QApplication>
@@ -645,79 +646,75 @@ void TCreateShooter::accept() {
   if (!ValidateSettings())
     return;
 
-  try {
-    // The shooter is looked up and, when new, created under the name without surrounding blanks,
-    // so a name typed with a stray blank finds (or makes) the shooter it means.
-    const QString shooterName = cmbShooter->currentText().trimmed();
-    TProviderShooter &shooters = *FDatabase->Shooters();
-    QString shooterKey;
-    for (int i = 0; i < shooters.Count() && shooterKey.isEmpty(); ++i)
-      if (!shooters.ItemAt(i)->Deleted() && shooters.Data(i)->Name() == shooterName)
-        shooterKey = shooters.Data(i)->PrimaryKey();
-    if (shooterKey.isEmpty()) {
-      TProviderShooterItem *item = shooters.AddNew();
-      item->Data()->SetName(shooterName);
-      shooterKey = item->Data()->PrimaryKey();
-      FDatabase->Commit();
-    }
+  if (!RunCommand(this, {QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record")}, [&] {
+        // The shooter is looked up and, when new, created under the name without surrounding blanks,
+        // so a name typed with a stray blank finds (or makes) the shooter it means.
+        const QString shooterName = cmbShooter->currentText().trimmed();
+        TProviderShooter &shooters = *FDatabase->Shooters();
+        QString shooterKey;
+        for (int i = 0; i < shooters.Count() && shooterKey.isEmpty(); ++i)
+          if (!shooters.ItemAt(i)->Deleted() && shooters.Data(i)->Name() == shooterName)
+            shooterKey = shooters.Data(i)->PrimaryKey();
+        if (shooterKey.isEmpty()) {
+          TProviderShooterItem *item = shooters.AddNew();
+          item->Data()->SetName(shooterName);
+          shooterKey = item->Data()->PrimaryKey();
+          FDatabase->Commit();
+        }
 
-    auto live = [](const TProviderBase *provider, const QString &key) {
-      const TProviderItem *item = provider && !key.trimmed().isEmpty() ? provider->ByGuid(key) : nullptr;
-      return item && !item->Deleted();
-    };
-    const QString rangeKey = cmbRange->currentData().toString();
-    const QString formKey = cmbForm->currentData().toString();
-    if (!live(FDatabase->Ranges(), rangeKey) || !live(FDatabase->Forms(), formKey) ||
-        !live(FDatabase->Shooters(), shooterKey)) {
-      TDialogs::Error(this, QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record"),
-                      QStringLiteral("The range, form or shooter for this record could not be reconciled with the "
-                                     "database. Ensure you have selected a valid range, form and shooter"));
-      return;
-    }
+        auto live = [](const TProviderBase *provider, const QString &key) {
+          const TProviderItem *item = provider && !key.trimmed().isEmpty() ? provider->ByGuid(key) : nullptr;
+          return item && !item->Deleted();
+        };
+        const QString rangeKey = cmbRange->currentData().toString();
+        const QString formKey = cmbForm->currentData().toString();
+        if (!live(FDatabase->Ranges(), rangeKey) || !live(FDatabase->Forms(), formKey) ||
+            !live(FDatabase->Shooters(), shooterKey)) {
+          throw EVantoroError(QStringLiteral("The range, form or shooter for this record could not be reconciled with "
+                                             "the database. Ensure you have selected a valid range, form and shooter"));
+        }
 
-    // A new record is added only now that it can be completed, so a failed OK leaves nothing behind.
-    const bool isNew = FDetails == nullptr;
-    if (isNew) {
-      TProviderDetailsItem *item = FRecordset->AddNew();
-      FIndex = item->Index();
-      FDetails = item->Data();
-    } else {
-      FRecordset->Load(FIndex);
-    }
-    TShootDetails &details = *FDetails;
-    details.Keys().SetRangeName(rangeKey);
-    details.Keys().SetFormName(formKey);
-    details.Keys().SetShooterName(shooterKey);
-    const QDate date = dtpRecordDate->date();
-    const QTime time = dtpRecordTime->time();
-    details.SetDate(EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()));
-    details.SetComment(edtComment->text());
-    details.SetForesight(udForesight->Position() / 10.0);
-    details.SetWindage(StrToFloatDef(lblWindage->text(), 0.0));
-    details.SetElevation(FractionToFloatDef(edtElevation->text(), 0.0));
+        // A new record is added only now that it can be completed, so a failed OK leaves nothing behind.
+        const bool isNew = FDetails == nullptr;
+        if (isNew) {
+          TProviderDetailsItem *item = FRecordset->AddNew();
+          FIndex = item->Index();
+          FDetails = item->Data();
+        } else {
+          FRecordset->Load(FIndex);
+        }
+        TShootDetails &details = *FDetails;
+        details.Keys().SetRangeName(rangeKey);
+        details.Keys().SetFormName(formKey);
+        details.Keys().SetShooterName(shooterKey);
+        const QDate date = dtpRecordDate->date();
+        const QTime time = dtpRecordTime->time();
+        details.SetDate(
+            EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()));
+        details.SetComment(edtComment->text());
+        details.SetForesight(udForesight->Position() / 10.0);
+        details.SetWindage(StrToFloatDef(lblWindage->text(), 0.0));
+        details.SetElevation(FractionToFloatDef(edtElevation->text(), 0.0));
 
-    QStringList lines;
-    for (int row = 0; row < sgTags->rowCount(); ++row) {
-      const QTableWidgetItem *name = sgTags->item(row, 0);
-      const QTableWidgetItem *value = sgTags->item(row, 1);
-      if (name && !name->text().trimmed().isEmpty())
-        lines.append(MakeTagLine(name->text().trimmed(), value ? value->text() : QString()));
-    }
-    try {
-      FDatabase->TagsInterface().ReplaceRecordTags(details.PrimaryKey(), lines);
-    } catch (...) {
-      if (isNew) {
-        FRecordset->Remove(FIndex);
-        FDetails = nullptr;
-        FIndex = -1;
-      }
-      throw;
-    }
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record"),
-                    error.Message());
+        QStringList lines;
+        for (int row = 0; row < sgTags->rowCount(); ++row) {
+          const QTableWidgetItem *name = sgTags->item(row, 0);
+          const QTableWidgetItem *value = sgTags->item(row, 1);
+          if (name && !name->text().trimmed().isEmpty())
+            lines.append(MakeTagLine(name->text().trimmed(), value ? value->text() : QString()));
+        }
+        try {
+          FDatabase->TagsInterface().ReplaceRecordTags(details.PrimaryKey(), lines);
+        } catch (...) {
+          if (isNew) {
+            FRecordset->Remove(FIndex);
+            FDetails = nullptr;
+            FIndex = -1;
+          }
+          throw;
+        }
+      }))
     return;
-  }
   QDialog::accept();
 }
 

@@ -14,6 +14,7 @@
 #include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "recovery/uRecoveryJournal.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 #include "target/uCoordinates.h"
@@ -82,7 +83,7 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   // A top-level window of its own with its own taskbar button, owned by no other window.
   setWindowFlag(Qt::Window);
   SetHelpContext(this, 2000);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TWaitCursor busy;
   FHintTimer = new QTimer(this);
   FHintTimer->setSingleShot(true);
   connect(FHintTimer, &QTimer::timeout, this, &TTarget::ShowHint);
@@ -94,7 +95,6 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   BuildStatusBar();
   BuildMenus();
   LoadStateData();
-  QApplication::restoreOverrideCursor();
 }
 
 TTarget::~TTarget() {
@@ -470,17 +470,23 @@ TRange *TTarget::GetRange() const { return GetRecord() ? GetRecord()->Range() : 
 QUuid TTarget::RecordGuid() const { return FGuid; }
 
 void TTarget::Load(const QUuid &guid, int index) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   FIndex = index;
   FGuid = guid;
-  try {
-    LoadRecord(guid);
-  } catch (const EVantoroError &error) {
-    LoadFailed(error.Message());
-  } catch (const std::exception &error) {
-    LoadFailed(QString::fromLocal8Bit(error.what()));
+  // Not the command guard: the window is marked failed before the message shows, so nothing can be
+  // edited in a half-loaded card while the message waits.
+  QString failure;
+  {
+    const TWaitCursor busy;
+    try {
+      LoadRecord(guid);
+      return;
+    } catch (const EVantoroError &error) {
+      failure = error.Message();
+    } catch (const std::exception &error) {
+      failure = QString::fromLocal8Bit(error.what());
+    }
   }
-  QApplication::restoreOverrideCursor();
+  LoadFailed(failure);
 }
 
 void TTarget::LoadRecord(const QUuid &guid) {

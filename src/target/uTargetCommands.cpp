@@ -8,6 +8,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "shell/uAbout.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "reports/uGraphStats.h"
 #include "reports/uPlot.h"
@@ -82,13 +83,10 @@ void TTarget::BuildMenus() {
       AddAction(FFileMenu, QStringLiteral("mniCommit"), QStringLiteral("C&ommit Record"),
                 QStringLiteral("|Save the changes of this record to the database"), QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(FCommit, &QAction::triggered, this, [this] {
-    try {
-      CommitRecord();
-    } catch (const EVantoroError &error) {
-      TDialogs::Error(this, QStringLiteral("Commit Record"),
-                      QStringLiteral("The record could not be saved to %1.").arg(FDatabase.FileName()),
-                      error.Message());
-    }
+    RunCommand(this,
+               {QStringLiteral("Commit Record"),
+                QStringLiteral("The record could not be saved to %1.").arg(FDatabase.FileName())},
+               [&] { CommitRecord(); });
   });
   connect(AddAction(FFileMenu, QStringLiteral("mniClear"), QStringLiteral("C&lear Record"),
                     QStringLiteral("|Remove every shot from this record")),
@@ -332,48 +330,33 @@ void TTarget::RebuildWindowMenu() {
 }
 
 void TTarget::ShowCylindra() {
-  try {
-    FDatabase.Commit();
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Database"), QStringLiteral("The database could not be saved."),
-                    error.Message());
-  }
+  RunCommand(this, {QStringLiteral("Database"), QStringLiteral("The database could not be saved.")},
+             [&] { FDatabase.Commit(); });
   TAppManager::GetInstance().LoadCylindra();
 }
 
 void TTarget::NewRecord() {
-  try {
+  RunCommand(this, {QStringLiteral("New Record"), QStringLiteral("The record could not be created.")}, [&] {
     std::unique_ptr<TProviderDetailsSql> recordset = FDatabase.DetailsInterface().NewRecordset();
     QString guid;
     if (!NewRecordDialogHook()(this, *recordset, &guid))
       return;
     FDatabase.DetailsInterface().CommitRecordset(*recordset);
     TAppManager::GetInstance().LoadTarget(TextToGuid(guid));
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("New Record"), QStringLiteral("The record could not be created."),
-                    error.Message());
-  }
+  });
 }
 
 void TTarget::PrintPlotSheets() {
-  try {
-    TPlotSheetPrinter::Execute(FDatabase, GetRecord(), this);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Print Plot Sheets"), QStringLiteral("The plot sheets could not be printed."),
-                    error.Message());
-  }
+  RunCommand(this, {QStringLiteral("Print Plot Sheets"), QStringLiteral("The plot sheets could not be printed.")},
+             [&] { TPlotSheetPrinter::Execute(FDatabase, GetRecord(), this); });
 }
 
 void TTarget::ShowShooterScatterPlot() {
   const TShootRecord *record = GetRecord();
   if (!record || !record->Shooter())
     return;
-  try {
-    TPlot::ShowForShooter(FDatabase, record->Shooter()->Guid(), this);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Scatter Plot"), QStringLiteral("The scatter plot could not be shown."),
-                    error.Message());
-  }
+  RunCommand(this, {QStringLiteral("Scatter Plot"), QStringLiteral("The scatter plot could not be shown.")},
+             [&] { TPlot::ShowForShooter(FDatabase, record->Shooter()->Guid(), this); });
 }
 
 void TTarget::OpenWebsite() { QDesktopServices::openUrl(QUrl(TProgramConstants::ProductAddress())); }
@@ -404,12 +387,8 @@ void TTarget::ShowOptions() {
   ApplySeriesStyle();
   ProgramSettings().SetExitWithLastTarget(chosen->ExitWithLastTarget);
   ProgramSettings().SetMoAConvention(chosen->MoAConvention);
-  try {
-    ProgramSettings().Write();
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Options"), QStringLiteral("The settings could not be saved."),
-                    error.Message());
-  }
+  RunCommand(this, {QStringLiteral("Options"), QStringLiteral("The settings could not be saved.")},
+             [&] { ProgramSettings().Write(); });
   StateChosen();
 }
 
