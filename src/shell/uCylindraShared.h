@@ -69,5 +69,5 @@ inline bool ClipboardHasOurData() {
 
 // The database window's commands report a failure under the program's title.
 template <class F> bool TCylindra::Guarded(F &&action) {
-  return RunCommand(this, {TAppManager::ApplicationTitle()}, std::forward<F>(action));
+  return RunCommand(this, {TAppManager::ApplicationTitle(), QString()}, std::forward<F>(action));
 }
