@@ -10,6 +10,7 @@
 #include "persistence/uSqlTables.h"
 #include "persistence/uSqlite.h"
 #include "databasewindow/uCylindraShared.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uRestoreBackup.h"
 
@@ -55,14 +56,8 @@ void TCylindra::CreateFileMenu() {
 void TCylindra::SetBackupChooser(TBackupChooser chooser) { BackupChooser() = std::move(chooser); }
 
 bool TCylindra::BackUpBefore(const QString &reason, const QString &title) {
-  try {
-    TDatabaseBackups::Make(FSqlDatabase, reason);
-    return true;
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, title, QStringLiteral("Nothing was changed: the database could not be backed up first."),
-                    error.Message());
-    return false;
-  }
+  return RunCommand(this, {title, QStringLiteral("Nothing was changed: the database could not be backed up first.")},
+                    [&] { TDatabaseBackups::Make(FSqlDatabase, reason); });
 }
 
 int TCylindra::RecordsOfItem(TCatalogueKind kind, const QUuid &guid) const {
@@ -81,23 +76,15 @@ void TCylindra::BackUpNow() {
   CancelStatistics();
   if (!Guarded([this] { FSqlDatabase.Commit(); }))
     return;
-  PushHourglass(Qt::WaitCursor);
   QString made;
-  QString failure;
-  try {
-    made = TDatabaseBackups::Make(FSqlDatabase, BackupReasons::Manual);
-  } catch (const EVantoroError &error) {
-    failure = error.Message();
-  }
-  PopHourglass();
-  if (!failure.isEmpty())
-    TDialogs::Error(this, QStringLiteral("Back Up Now"), QStringLiteral("The database could not be backed up."),
-                    failure);
-  else
-    TDialogs::Message(this, QStringLiteral("Back Up Now"), QStringLiteral("The database has been backed up"),
-                      QStringLiteral("The backup is \"%1\" in the folder \"%2\".")
-                          .arg(QFileInfo(made).fileName(), QFileInfo(made).absolutePath()),
-                      diInformation, dbOK);
+  if (!RunCommand(
+          this, {QStringLiteral("Back Up Now"), QStringLiteral("The database could not be backed up.")},
+          [&] { made = TDatabaseBackups::Make(FSqlDatabase, BackupReasons::Manual); }, ccWait))
+    return;
+  TDialogs::Message(this, QStringLiteral("Back Up Now"), QStringLiteral("The database has been backed up"),
+                    QStringLiteral("The backup is \"%1\" in the folder \"%2\".")
+                        .arg(QFileInfo(made).fileName(), QFileInfo(made).absolutePath()),
+                    diInformation, dbOK);
 }
 
 void TCylindra::RestoreFromBackup() {

@@ -12,6 +12,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseEdits.h"
 #include "databasewindow/uCylindraShared.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 
 #include <QCheckBox>
@@ -188,7 +189,7 @@ void TCylindra::AlterShooter(TProviderShooterItem *item) {
     return;
   const QUuid from = item->Data()->Guid();
   QUuid select = from;
-  try {
+  RunCommand(this, {QStringLiteral("Rename shooter"), QStringLiteral("The shooter could not be renamed.")}, [&] {
     if (answer == drYes) {
       select = namesake->Data()->Guid();
       MergeShooters(FSqlDatabase, from, select);
@@ -197,10 +198,7 @@ void TCylindra::AlterShooter(TProviderShooterItem *item) {
       item->Edit();
       FSqlDatabase.Commit();
     }
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Rename shooter"), QStringLiteral("The shooter could not be renamed."),
-                    error.Message());
-  }
+  });
   ReloadCategory(&TCylindra::NodeShooter, select);
 }
 
@@ -215,34 +213,27 @@ void TCylindra::TreeDelete() {
   auto ask = [this](const QString &instruction, const QString &text) {
     return TDialogs::Message(this, QStringLiteral("Question"), instruction, text, diWarning, dbYesNo) == drYes;
   };
-  try {
-    if (parent == FNodeRange && IsBuiltInRange(guid)) {
-      if (!ask(QStringLiteral("Remove this range?"),
-               QStringLiteral("This is a built-in range. It will be removed.\r\n\r\nYou can re-add it from the "
-                              "Discipline Support screen under the Create Shooter or Create Range view.")))
-        return;
-      HideRange(FSqlDatabase, guid);
-    } else if (parent == FNodeRange) {
-      if (!ask(QStringLiteral("Delete this range and all the records at the range?"), FinalText) ||
-          !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
-        return;
-      DeleteCatalogueItem(FSqlDatabase, ckRange, guid);
-    } else if (parent == FNodeShooter) {
-      if (!ask(QStringLiteral("Delete this shooter and their records?"), FinalText) ||
-          !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
-        return;
-      DeleteCatalogueItem(FSqlDatabase, ckShooter, guid);
-    } else if (parent == FNodeForm) {
-      if (!ask(QStringLiteral("Delete this shoot form and all the records of the form?"), FinalText) ||
-          !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
-        return;
-      DeleteCatalogueItem(FSqlDatabase, ckForm, guid);
-    } else {
+  // What the user agrees to is settled first; only the change itself runs guarded.
+  std::function<void()> remove;
+  if (parent == FNodeRange && IsBuiltInRange(guid)) {
+    if (!ask(QStringLiteral("Remove this range?"),
+             QStringLiteral("This is a built-in range. It will be removed.\r\n\r\nYou can re-add it from the "
+                            "Discipline Support screen under the Create Shooter or Create Range view.")))
       return;
-    }
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Delete"), QStringLiteral("Nothing was deleted."), error.Message());
+    remove = [&] { HideRange(FSqlDatabase, guid); };
+  } else if (parent == FNodeRange || parent == FNodeShooter || parent == FNodeForm) {
+    const TCatalogueKind kind = parent == FNodeRange ? ckRange : parent == FNodeShooter ? ckShooter : ckForm;
+    const QString question = kind == ckRange ? QStringLiteral("Delete this range and all the records at the range?")
+                             : kind == ckShooter
+                                 ? QStringLiteral("Delete this shooter and their records?")
+                                 : QStringLiteral("Delete this shoot form and all the records of the form?");
+    if (!ask(question, FinalText) || !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
+      return;
+    remove = [&, kind] { DeleteCatalogueItem(FSqlDatabase, kind, guid); };
+  } else {
+    return;
   }
+  RunCommand(this, {QStringLiteral("Delete"), QStringLiteral("Nothing was deleted.")}, remove);
   ReloadCategory(parent == FNodeRange  ? &TCylindra::NodeRange
                  : parent == FNodeForm ? &TCylindra::NodeForm
                                        : &TCylindra::NodeShooter);
@@ -277,13 +268,9 @@ void TCylindra::GridDelete() {
   }
   if (guids.size() > 1 && !BackUpBefore(BackupReasons::Delete, QStringLiteral("Delete")))
     return;
-  PushHourglass(Qt::WaitCursor);
-  try {
-    DeleteRecords(FSqlDatabase, guids);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Delete"), QStringLiteral("Nothing was deleted."), error.Message());
-  }
-  PopHourglass();
+  RunCommand(
+      this, {QStringLiteral("Delete"), QStringLiteral("Nothing was deleted.")},
+      [&] { DeleteRecords(FSqlDatabase, guids); }, ccWait);
   Guarded([this] { LoadDatabase(); });
 }
 
@@ -347,13 +334,10 @@ void TCylindra::CloneSelected(bool bulk) {
         !BackUpBefore(BackupReasons::Clone, QStringLiteral("Clone")))
       return;
   }
-  PushHourglass(Qt::WaitCursor);
   QUuid last;
-  try {
-    last = CloneItem(FSqlDatabase, kind, item->Data()->Guid(), options.Quantity, options.IncludeRecords);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Clone"), QStringLiteral("Nothing was cloned."), error.Message());
-  }
-  PopHourglass();
+  RunCommand(
+      this, {QStringLiteral("Clone"), QStringLiteral("Nothing was cloned.")},
+      [&] { last = CloneItem(FSqlDatabase, kind, item->Data()->Guid(), options.Quantity, options.IncludeRecords); },
+      ccWait);
   ReloadCategory(category, last);
 }

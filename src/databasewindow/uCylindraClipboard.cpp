@@ -12,6 +12,7 @@
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "databasewindow/uCylindraShared.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 
 #include <QApplication>
@@ -49,27 +50,25 @@ void TCylindra::ClipboardSetSelected(bool asCopy, bool allVisible) {
   if (FViewMode != cvmDatabase)
     return;
   statusBar()->showMessage(QStringLiteral("Copying selection to clipboard.."));
-  try {
-    std::unique_ptr<TProviderDetailsSql> selected;
-    TProviderDetailsSql *records = FVisibleRecordset.get();
-    if (!allVisible) {
-      selected = GetSelectedRecordset();
-      records = selected.get();
-    }
-    if (!records || records->Count() == 0) {
-      statusBar()->clearMessage();
-      return;
-    }
-    statusBar()->showMessage(QStringLiteral("Copying selection to clipboard...."));
-    const QByteArray document = RecordClipboardDocument(FSqlDatabase, *records, asCopy);
-    auto *mime = new QMimeData;
-    mime->setData(ClipboardFormat, document);
-    mime->setText(QString::fromUtf8(document));
-    QApplication::clipboard()->setMimeData(mime);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Clipboard"), QStringLiteral("The records could not be put on the clipboard."),
-                    error.Message());
-  }
+  RunCommand(this, {QStringLiteral("Clipboard"), QStringLiteral("The records could not be put on the clipboard.")},
+             [&] {
+               std::unique_ptr<TProviderDetailsSql> selected;
+               TProviderDetailsSql *records = FVisibleRecordset.get();
+               if (!allVisible) {
+                 selected = GetSelectedRecordset();
+                 records = selected.get();
+               }
+               if (!records || records->Count() == 0) {
+                 statusBar()->clearMessage();
+                 return;
+               }
+               statusBar()->showMessage(QStringLiteral("Copying selection to clipboard...."));
+               const QByteArray document = RecordClipboardDocument(FSqlDatabase, *records, asCopy);
+               auto *mime = new QMimeData;
+               mime->setData(ClipboardFormat, document);
+               mime->setText(QString::fromUtf8(document));
+               QApplication::clipboard()->setMimeData(mime);
+             });
   statusBar()->clearMessage();
 }
 
@@ -93,17 +92,10 @@ void TCylindra::ClipboardPaste() {
   CancelStatistics();
   if (DocumentRecords(document) > 1 && !BackUpBefore(BackupReasons::Paste, QStringLiteral("Paste")))
     return;
-  PushHourglass(Qt::WaitCursor);
   TPasteResult result;
-  bool pasted = false;
-  try {
-    result = PasteRecords(FSqlDatabase, document, target);
-    pasted = true;
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Paste"), QStringLiteral("Nothing was pasted."), error.Message());
-  }
-  PopHourglass();
-  if (!pasted)
+  if (!RunCommand(
+          this, {QStringLiteral("Paste"), QStringLiteral("Nothing was pasted.")},
+          [&] { result = PasteRecords(FSqlDatabase, document, target); }, ccWait))
     return;
   SelectRecords(result.Records);
   // A cut is pasted once.

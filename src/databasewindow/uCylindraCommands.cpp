@@ -15,6 +15,7 @@
 #include "shell/uAbout.h"
 #include "shell/uAppManager.h"
 #include "databasewindow/uCylindraShared.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 
 #include <QMenu>
@@ -214,7 +215,7 @@ void TCylindra::ConnectRecordCommands() {
 }
 
 void TCylindra::NewRecord() {
-  try {
+  RunCommand(this, {QStringLiteral("New Record"), QStringLiteral("The record could not be created.")}, [&] {
     std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().NewRecordset();
     QString guid;
     if (!TCreateShooter::Execute(this, *recordset, -1, nullptr, &guid))
@@ -225,10 +226,7 @@ void TCylindra::NewRecord() {
       TAppManager::GetInstance().LoadTarget(TextToGuid(guid));
       hide();
     }
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("New Record"), QStringLiteral("The record could not be created."),
-                    error.Message());
-  }
+  });
 }
 
 void TCylindra::EditRecord(int row) {
@@ -237,7 +235,7 @@ void TCylindra::EditRecord(int row) {
   const int source = SourceRow(row);
   if (source < 0 || FProxy->sourceModel() != FRecordModel)
     return;
-  try {
+  RunCommand(this, {QStringLiteral("Edit Record"), QStringLiteral("The record could not be saved.")}, [&] {
     std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().GetRecordset(
         QStringLiteral("guid = ") + SqlQuote(FRecordModel->GuidText(source)));
     if (recordset->Count() == 0)
@@ -246,10 +244,7 @@ void TCylindra::EditRecord(int row) {
       return;
     FSqlDatabase.DetailsInterface().CommitRecordset(*recordset);
     Refresh();
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Edit Record"), QStringLiteral("The record could not be saved."),
-                    error.Message());
-  }
+  });
 }
 
 void TCylindra::PrepareTreeMenu() {
@@ -285,7 +280,7 @@ void TCylindra::LoadRecords() {
   QList<int> rows = SelectedViewRows();
   if (rows.isEmpty() && FProxy->rowCount() > 0)
     rows.append(0);
-  try {
+  Guarded([&] {
     for (int row : rows) {
       const int source = SourceRow(row);
       if (source < 0 || FProxy->sourceModel() != FRecordModel)
@@ -295,9 +290,7 @@ void TCylindra::LoadRecords() {
         TAppManager::GetInstance().LoadTarget(guid);
     }
     FTree->setCurrentItem(FNodeCategories);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, TAppManager::ApplicationTitle(), error.Message(), QString());
-  }
+  });
   hide();
 }
 

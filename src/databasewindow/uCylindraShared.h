@@ -4,6 +4,7 @@
 // codes of the category nodes, small action helpers and the guard that shows a failed action.
 
 #include "shell/uAppManager.h"
+#include "shell/uCommandGuard.h"
 #include "databasewindow/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "foundation/uErrors.h"
@@ -16,6 +17,8 @@
 #include <QFont>
 #include <QMimeData>
 #include <QString>
+
+#include <utility>
 
 namespace CylindraShared {
 
@@ -64,12 +67,7 @@ inline bool ClipboardHasOurData() {
 
 } // namespace CylindraShared
 
+// The database window's commands report a failure under the program's title.
 template <class F> bool TCylindra::Guarded(F &&action) {
-  try {
-    action();
-    return true;
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, TAppManager::ApplicationTitle(), error.Message(), QString());
-    return false;
-  }
+  return RunCommand(this, {TAppManager::ApplicationTitle(), QString()}, std::forward<F>(action));
 }

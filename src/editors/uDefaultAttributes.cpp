@@ -5,6 +5,7 @@
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uTags.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 
 #include <QCompleter>
@@ -183,13 +184,11 @@ void TfrmDefaultAttributes::accept() {
   const QStringList oldTags = settings.DefaultTags();
   settings.SetForceDefaultTags(rbNewAndEdited->isChecked());
   settings.SetDefaultTags(DefaultTagsFromRows(Rows()));
-  try {
-    settings.Save();
-  } catch (const EVantoroError &error) {
+  if (!RunCommand(this, {QString(), QStringLiteral("The default attributes could not be saved.")},
+                  [&] { settings.Save(); })) {
     // What could not be saved is not kept either, so that memory and file agree.
     settings.SetForceDefaultTags(oldForce);
     settings.SetDefaultTags(oldTags);
-    TDialogs::Error(this, windowTitle(), QStringLiteral("The default attributes could not be saved."), error.Message());
     return;
   }
   QDialog::accept();

@@ -3,6 +3,7 @@
 #include "foundation/uErrors.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 
@@ -28,15 +29,6 @@ Qt::CheckState CheckStateOf(TDisciplineState state) {
   }
   return Qt::Checked;
 }
-
-// Restores the cursor on every way out.
-class TBusyCursor {
-public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor &) = delete;
-  TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -134,23 +126,18 @@ void TfrmDisciplineSupport::accept() {
     states.insert(it.key(), State(it.value()));
   // An error must not unwind through the event loop: it is shown here, nothing has been written (the
   // changes are one transaction) and the dialog stays open.
-  try {
-    const TBusyCursor busy;
-    ApplyDisciplines(FDatabase, states);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, windowTitle(), QStringLiteral("The disciplines could not be saved."), error.Message());
+  if (!RunCommand(
+          this, {QString(), QStringLiteral("The disciplines could not be saved.")},
+          [&] { ApplyDisciplines(FDatabase, states); }, ccWait))
     return;
-  }
   QDialog::accept();
 }
 
 bool TfrmDisciplineSupport::Execute(QWidget *parent, TShootSqlDatabase *database) {
-  try {
+  bool accepted = false;
+  RunCommand(parent, {QStringLiteral("Discipline Support"), QStringLiteral("The disciplines could not be read.")}, [&] {
     TfrmDisciplineSupport dialog(parent, database);
-    return dialog.exec() == QDialog::Accepted;
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(parent, QStringLiteral("Discipline Support"), QStringLiteral("The disciplines could not be read."),
-                    error.Message());
-    return false;
-  }
+    accepted = dialog.exec() == QDialog::Accepted;
+  });
+  return accepted;
 }

@@ -12,6 +12,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uTags.h"
 #include "shell/uAppManager.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 
 #include <QApplication>
@@ -193,26 +194,63 @@ TCreateShooter::TCreateShooter(QWidget *parent, TShootSqlDatabase *database)
 
 TCreateShooter::~TCreateShooter() = default;
 
+namespace {
+
+QLabel *MakeLabel(const QString &text, QWidget *buddy = nullptr) {
+  auto *label = new QLabel(text);
+  if (buddy)
+    label->setBuddy(buddy);
+  return label;
+}
+
+// A label that shows a value of the chosen range, form or sights.
+QLabel *MakeValueLabel(const QString &name) {
+  auto *label = new QLabel;
+  label->setObjectName(name);
+  label->setMinimumWidth(60);
+  return label;
+}
+
+} // namespace
+
 void TCreateShooter::CreateControls() {
   setObjectName(QStringLiteral("CreateShooter"));
   setWindowTitle(EditorTitle);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   SetHelpContext(this, 3000);
 
-  auto makeLabel = [](const QString &text, QWidget *buddy = nullptr) {
-    auto *label = new QLabel(text);
-    if (buddy)
-      label->setBuddy(buddy);
-    return label;
-  };
-  auto makeValueLabel = [](const QString &name) {
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setMinimumWidth(60);
-    return label;
-  };
+  QGroupBox *record = CreateRecordGroup();
+  QGroupBox *range = CreateRangeGroup();
+  QGroupBox *form = CreateFormGroup();
+  QGroupBox *sights = CreateSightGroup();
+  QGroupBox *tags = CreateTagsGroup();
+  QHBoxLayout *buttons = CreateButtons();
 
-  // Record.
+  auto *left = new QVBoxLayout;
+  left->addWidget(record);
+  left->addWidget(range);
+  left->addWidget(form);
+  left->addStretch(1);
+  auto *right = new QVBoxLayout;
+  right->addWidget(sights);
+  right->addWidget(tags, 1);
+  auto *columns = new QHBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addLayout(right, 1);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(columns);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(cmbRange, &QComboBox::currentIndexChanged, this, [this] { FillRangeLabel(); });
+  connect(cmbForm, &QComboBox::currentIndexChanged, this, [this] { FillFormLabels(); });
+  connect(edtWindage, &QLineEdit::textChanged, this, [this] { WindageChanged(); });
+  connect(edtElevation, &QLineEdit::textChanged, this, [this] { ElevationChanged(); });
+  connect(edtForesight, &QLineEdit::textChanged, this, [this] { ForesightTextChanged(); });
+  connect(udForesight, &TUpDown::PositionChanged, this, &TCreateShooter::ForesightPositionChanged);
+}
+
+QGroupBox *TCreateShooter::CreateRecordGroup() {
   cmbShooter = new QComboBox;
   cmbShooter->setObjectName(QStringLiteral("cmbShooter"));
   cmbShooter->setEditable(true);
@@ -232,49 +270,55 @@ void TCreateShooter::CreateControls() {
 
   auto *record = new QGroupBox(QStringLiteral("Record"));
   auto *recordGrid = new QGridLayout(record);
-  recordGrid->addWidget(makeLabel(QStringLiteral("Shooter &Name:"), cmbShooter), 0, 0);
+  recordGrid->addWidget(MakeLabel(QStringLiteral("Shooter &Name:"), cmbShooter), 0, 0);
   recordGrid->addWidget(cmbShooter, 0, 1, 1, 3);
-  recordGrid->addWidget(makeLabel(QStringLiteral("&Comment:"), edtComment), 1, 0);
+  recordGrid->addWidget(MakeLabel(QStringLiteral("&Comment:"), edtComment), 1, 0);
   recordGrid->addWidget(edtComment, 1, 1, 1, 3);
-  recordGrid->addWidget(makeLabel(QStringLiteral("&Date:"), dtpRecordDate), 2, 0);
+  recordGrid->addWidget(MakeLabel(QStringLiteral("&Date:"), dtpRecordDate), 2, 0);
   recordGrid->addWidget(dtpRecordDate, 2, 1);
-  recordGrid->addWidget(makeLabel(QStringLiteral("&Time:"), dtpRecordTime), 2, 2, Qt::AlignRight);
+  recordGrid->addWidget(MakeLabel(QStringLiteral("&Time:"), dtpRecordTime), 2, 2, Qt::AlignRight);
   recordGrid->addWidget(dtpRecordTime, 2, 3);
   recordGrid->setColumnStretch(1, 1);
   recordGrid->setColumnStretch(3, 1);
+  return record;
+}
 
-  // Range.
+QGroupBox *TCreateShooter::CreateRangeGroup() {
   cmbRange = new QComboBox;
   cmbRange->setObjectName(QStringLiteral("cmbRange"));
   cmbRange->setMinimumContentsLength(24);
   SetHelpContext(cmbRange, 3040);
-  lblRangeDistance = makeValueLabel(QStringLiteral("lblRangeDistance"));
+  lblRangeDistance = MakeValueLabel(QStringLiteral("lblRangeDistance"));
   auto *range = new QGroupBox(QStringLiteral("Range"));
   auto *rangeGrid = new QGridLayout(range);
-  rangeGrid->addWidget(makeLabel(QStringLiteral("N&ame:"), cmbRange), 0, 0);
+  rangeGrid->addWidget(MakeLabel(QStringLiteral("N&ame:"), cmbRange), 0, 0);
   rangeGrid->addWidget(cmbRange, 0, 1);
-  rangeGrid->addWidget(makeLabel(QStringLiteral("Distance: ")), 1, 0);
+  rangeGrid->addWidget(MakeLabel(QStringLiteral("Distance: ")), 1, 0);
   rangeGrid->addWidget(lblRangeDistance, 1, 1);
   rangeGrid->setColumnStretch(1, 1);
+  return range;
+}
 
-  // Form.
+QGroupBox *TCreateShooter::CreateFormGroup() {
   cmbForm = new QComboBox;
   cmbForm->setObjectName(QStringLiteral("cmbForm"));
   cmbForm->setMinimumContentsLength(24);
   SetHelpContext(cmbForm, 3050);
-  lblFormSighters = makeValueLabel(QStringLiteral("lblFormSighters"));
-  lblFormShots = makeValueLabel(QStringLiteral("lblFormShots"));
+  lblFormSighters = MakeValueLabel(QStringLiteral("lblFormSighters"));
+  lblFormShots = MakeValueLabel(QStringLiteral("lblFormShots"));
   auto *form = new QGroupBox(QStringLiteral("Form"));
   auto *formGrid = new QGridLayout(form);
-  formGrid->addWidget(makeLabel(QStringLiteral("Na&me:"), cmbForm), 0, 0);
+  formGrid->addWidget(MakeLabel(QStringLiteral("Na&me:"), cmbForm), 0, 0);
   formGrid->addWidget(cmbForm, 0, 1, 1, 4);
-  formGrid->addWidget(makeLabel(QStringLiteral("Sighters:")), 1, 0);
+  formGrid->addWidget(MakeLabel(QStringLiteral("Sighters:")), 1, 0);
   formGrid->addWidget(lblFormSighters, 1, 1);
-  formGrid->addWidget(makeLabel(QStringLiteral("Shots:")), 1, 2);
+  formGrid->addWidget(MakeLabel(QStringLiteral("Shots:")), 1, 2);
   formGrid->addWidget(lblFormShots, 1, 3);
   formGrid->setColumnStretch(4, 1);
+  return form;
+}
 
-  // Sight settings.
+QGroupBox *TCreateShooter::CreateSightGroup() {
   edtForesight = new QLineEdit(QStringLiteral("0"));
   edtForesight->setObjectName(QStringLiteral("edtForesight"));
   edtForesight->installEventFilter(this);
@@ -287,35 +331,37 @@ void TCreateShooter::CreateControls() {
   edtWindage->setObjectName(QStringLiteral("edtWindage"));
   edtWindage->setToolTip(QStringLiteral("Minutes: a number or mixed fraction, with L or R for the side (2 1/2L)"));
   SetHelpContext(edtWindage, 3070);
-  lblWindage = makeValueLabel(QStringLiteral("lblWindage"));
+  lblWindage = MakeValueLabel(QStringLiteral("lblWindage"));
   edtElevation = new QLineEdit;
   edtElevation->setObjectName(QStringLiteral("edtElevation"));
   edtElevation->setToolTip(QStringLiteral("Minutes: a number or mixed fraction (12 3/4)"));
   SetHelpContext(edtElevation, 3080);
-  lblElevation = makeValueLabel(QStringLiteral("lblElevation"));
+  lblElevation = MakeValueLabel(QStringLiteral("lblElevation"));
   for (QLineEdit *edit : {edtForesight, edtWindage, edtElevation})
     edit->setMaximumWidth(90);
 
   auto *sights = new QGroupBox(QStringLiteral("Sight Settings"));
   auto *sightGrid = new QGridLayout(sights);
-  sightGrid->addWidget(makeLabel(QStringLiteral("&Foresight:"), edtForesight), 0, 0);
+  sightGrid->addWidget(MakeLabel(QStringLiteral("&Foresight:"), edtForesight), 0, 0);
   auto *foresightRow = new QHBoxLayout;
   foresightRow->setSpacing(2);
   foresightRow->addWidget(edtForesight);
   foresightRow->addWidget(udForesight);
   sightGrid->addLayout(foresightRow, 0, 1);
   sightGrid->addWidget(new QLabel(QStringLiteral("mm")), 0, 2);
-  sightGrid->addWidget(makeLabel(QStringLiteral("&Windage:"), edtWindage), 1, 0);
+  sightGrid->addWidget(MakeLabel(QStringLiteral("&Windage:"), edtWindage), 1, 0);
   sightGrid->addWidget(edtWindage, 1, 1);
   sightGrid->addWidget(lblWindage, 1, 2);
   sightGrid->addWidget(new QLabel(QStringLiteral("'")), 1, 3);
-  sightGrid->addWidget(makeLabel(QStringLiteral("&Elevation:"), edtElevation), 2, 0);
+  sightGrid->addWidget(MakeLabel(QStringLiteral("&Elevation:"), edtElevation), 2, 0);
   sightGrid->addWidget(edtElevation, 2, 1);
   sightGrid->addWidget(lblElevation, 2, 2);
   sightGrid->addWidget(new QLabel(QStringLiteral("'")), 2, 3);
   sightGrid->setColumnStretch(4, 1);
+  return sights;
+}
 
-  // Other attributes.
+QGroupBox *TCreateShooter::CreateTagsGroup() {
   sgTags = new QTableWidget(0, 2);
   sgTags->setObjectName(QStringLiteral("sgTags"));
   sgTags->setHorizontalHeaderLabels({QStringLiteral("Tag"), QStringLiteral("Value")});
@@ -352,8 +398,10 @@ void TCreateShooter::CreateControls() {
   defaultsRow->addStretch(1);
   defaultsRow->addWidget(btnDefaults);
   tagsLayout->addLayout(defaultsRow);
+  return tags;
+}
 
-  // Buttons.
+QHBoxLayout *TCreateShooter::CreateButtons() {
   auto *btnHelp = new QPushButton(QStringLiteral("&Help"));
   btnHelp->setObjectName(QStringLiteral("btnHelp"));
   btnHelp->setAutoDefault(false);
@@ -381,29 +429,7 @@ void TCreateShooter::CreateControls() {
   buttons->addStretch(1);
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
-
-  auto *left = new QVBoxLayout;
-  left->addWidget(record);
-  left->addWidget(range);
-  left->addWidget(form);
-  left->addStretch(1);
-  auto *right = new QVBoxLayout;
-  right->addWidget(sights);
-  right->addWidget(tags, 1);
-  auto *columns = new QHBoxLayout;
-  columns->addLayout(left, 1);
-  columns->addLayout(right, 1);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(columns);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  connect(cmbRange, &QComboBox::currentIndexChanged, this, [this] { FillRangeLabel(); });
-  connect(cmbForm, &QComboBox::currentIndexChanged, this, [this] { FillFormLabels(); });
-  connect(edtWindage, &QLineEdit::textChanged, this, [this] { WindageChanged(); });
-  connect(edtElevation, &QLineEdit::textChanged, this, [this] { ElevationChanged(); });
-  connect(edtForesight, &QLineEdit::textChanged, this, [this] { ForesightTextChanged(); });
-  connect(udForesight, &TUpDown::PositionChanged, this, &TCreateShooter::ForesightPositionChanged);
+  return buttons;
 }
 
 void TCreateShooter::FillLists() {
@@ -645,79 +671,75 @@ void TCreateShooter::accept() {
   if (!ValidateSettings())
     return;
 
-  try {
-    // The shooter is looked up and, when new, created under the name without surrounding blanks,
-    // so a name typed with a stray blank finds (or makes) the shooter it means.
-    const QString shooterName = cmbShooter->currentText().trimmed();
-    TProviderShooter &shooters = *FDatabase->Shooters();
-    QString shooterKey;
-    for (int i = 0; i < shooters.Count() && shooterKey.isEmpty(); ++i)
-      if (!shooters.ItemAt(i)->Deleted() && shooters.Data(i)->Name() == shooterName)
-        shooterKey = shooters.Data(i)->PrimaryKey();
-    if (shooterKey.isEmpty()) {
-      TProviderShooterItem *item = shooters.AddNew();
-      item->Data()->SetName(shooterName);
-      shooterKey = item->Data()->PrimaryKey();
-      FDatabase->Commit();
-    }
+  if (!RunCommand(this, {QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record")}, [&] {
+        // The shooter is looked up and, when new, created under the name without surrounding blanks,
+        // so a name typed with a stray blank finds (or makes) the shooter it means.
+        const QString shooterName = cmbShooter->currentText().trimmed();
+        TProviderShooter &shooters = *FDatabase->Shooters();
+        QString shooterKey;
+        for (int i = 0; i < shooters.Count() && shooterKey.isEmpty(); ++i)
+          if (!shooters.ItemAt(i)->Deleted() && shooters.Data(i)->Name() == shooterName)
+            shooterKey = shooters.Data(i)->PrimaryKey();
+        if (shooterKey.isEmpty()) {
+          TProviderShooterItem *item = shooters.AddNew();
+          item->Data()->SetName(shooterName);
+          shooterKey = item->Data()->PrimaryKey();
+          FDatabase->Commit();
+        }
 
-    auto live = [](const TProviderBase *provider, const QString &key) {
-      const TProviderItem *item = provider && !key.trimmed().isEmpty() ? provider->ByGuid(key) : nullptr;
-      return item && !item->Deleted();
-    };
-    const QString rangeKey = cmbRange->currentData().toString();
-    const QString formKey = cmbForm->currentData().toString();
-    if (!live(FDatabase->Ranges(), rangeKey) || !live(FDatabase->Forms(), formKey) ||
-        !live(FDatabase->Shooters(), shooterKey)) {
-      TDialogs::Error(this, QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record"),
-                      QStringLiteral("The range, form or shooter for this record could not be reconciled with the "
-                                     "database. Ensure you have selected a valid range, form and shooter"));
-      return;
-    }
+        auto live = [](const TProviderBase *provider, const QString &key) {
+          const TProviderItem *item = provider && !key.trimmed().isEmpty() ? provider->ByGuid(key) : nullptr;
+          return item && !item->Deleted();
+        };
+        const QString rangeKey = cmbRange->currentData().toString();
+        const QString formKey = cmbForm->currentData().toString();
+        if (!live(FDatabase->Ranges(), rangeKey) || !live(FDatabase->Forms(), formKey) ||
+            !live(FDatabase->Shooters(), shooterKey)) {
+          throw EVantoroError(QStringLiteral("The range, form or shooter for this record could not be reconciled with "
+                                             "the database. Ensure you have selected a valid range, form and shooter"));
+        }
 
-    // A new record is added only now that it can be completed, so a failed OK leaves nothing behind.
-    const bool isNew = FDetails == nullptr;
-    if (isNew) {
-      TProviderDetailsItem *item = FRecordset->AddNew();
-      FIndex = item->Index();
-      FDetails = item->Data();
-    } else {
-      FRecordset->Load(FIndex);
-    }
-    TShootDetails &details = *FDetails;
-    details.Keys().SetRangeName(rangeKey);
-    details.Keys().SetFormName(formKey);
-    details.Keys().SetShooterName(shooterKey);
-    const QDate date = dtpRecordDate->date();
-    const QTime time = dtpRecordTime->time();
-    details.SetDate(EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()));
-    details.SetComment(edtComment->text());
-    details.SetForesight(udForesight->Position() / 10.0);
-    details.SetWindage(StrToFloatDef(lblWindage->text(), 0.0));
-    details.SetElevation(FractionToFloatDef(edtElevation->text(), 0.0));
+        // A new record is added only now that it can be completed, so a failed OK leaves nothing behind.
+        const bool isNew = FDetails == nullptr;
+        if (isNew) {
+          TProviderDetailsItem *item = FRecordset->AddNew();
+          FIndex = item->Index();
+          FDetails = item->Data();
+        } else {
+          FRecordset->Load(FIndex);
+        }
+        TShootDetails &details = *FDetails;
+        details.Keys().SetRangeName(rangeKey);
+        details.Keys().SetFormName(formKey);
+        details.Keys().SetShooterName(shooterKey);
+        const QDate date = dtpRecordDate->date();
+        const QTime time = dtpRecordTime->time();
+        details.SetDate(
+            EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()));
+        details.SetComment(edtComment->text());
+        details.SetForesight(udForesight->Position() / 10.0);
+        details.SetWindage(StrToFloatDef(lblWindage->text(), 0.0));
+        details.SetElevation(FractionToFloatDef(edtElevation->text(), 0.0));
 
-    QStringList lines;
-    for (int row = 0; row < sgTags->rowCount(); ++row) {
-      const QTableWidgetItem *name = sgTags->item(row, 0);
-      const QTableWidgetItem *value = sgTags->item(row, 1);
-      if (name && !name->text().trimmed().isEmpty())
-        lines.append(MakeTagLine(name->text().trimmed(), value ? value->text() : QString()));
-    }
-    try {
-      FDatabase->TagsInterface().ReplaceRecordTags(details.PrimaryKey(), lines);
-    } catch (...) {
-      if (isNew) {
-        FRecordset->Remove(FIndex);
-        FDetails = nullptr;
-        FIndex = -1;
-      }
-      throw;
-    }
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Record Error"), QStringLiteral("Unable to add or update record"),
-                    error.Message());
+        QStringList lines;
+        for (int row = 0; row < sgTags->rowCount(); ++row) {
+          const QTableWidgetItem *name = sgTags->item(row, 0);
+          const QTableWidgetItem *value = sgTags->item(row, 1);
+          if (name && !name->text().trimmed().isEmpty())
+            lines.append(MakeTagLine(name->text().trimmed(), value ? value->text() : QString()));
+        }
+        try {
+          FDatabase->TagsInterface().ReplaceRecordTags(details.PrimaryKey(), lines);
+        } catch (...) {
+          if (isNew) {
+            FRecordset->Remove(FIndex);
+            FDetails = nullptr;
+            FIndex = -1;
+          }
+          throw;
+        }
+      }))
     return;
-  }
   QDialog::accept();
 }
 

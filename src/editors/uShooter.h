@@ -13,6 +13,8 @@
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,6 +95,12 @@ protected:
 
 private:
   void CreateControls();
+  QGroupBox *CreateRecordGroup();
+  QGroupBox *CreateRangeGroup();
+  QGroupBox *CreateFormGroup();
+  QGroupBox *CreateSightGroup();
+  QGroupBox *CreateTagsGroup();
+  QHBoxLayout *CreateButtons();
   void FillLists();
   void FillRangeLabel();
   void FillFormLabels();

@@ -6,6 +6,7 @@
 #include "persistence/uProviderBase.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 
@@ -210,14 +211,12 @@ void TDeployer::ItemChanged(QTableWidgetItem *item) {
 
 void TDeployer::ShooterChecked(int index, bool checked) {
   const QUuid shooter = FShooterStatus[std::size_t(index)].Guid;
-  try {
+  RunCommand(this, {}, [&] {
     ForceRows(FForms, FFormStatus, QStringLiteral("SELECT DISTINCT formGuid FROM %1 WHERE shooterGuid = ?"), shooter,
               checked);
     ForceRows(FRanges, FRangeStatus, QStringLiteral("SELECT DISTINCT rangeGuid FROM %1 WHERE shooterGuid = ?"), shooter,
               checked);
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, windowTitle(), error.Message(), QString());
-  }
+  });
 }
 
 void TDeployer::ForceRows(QTableWidget *grid, std::vector<TItemState> &states, const QString &sql, const QUuid &shooter,

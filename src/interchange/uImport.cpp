@@ -6,6 +6,7 @@
 #include "persistence/uProviderBase.h"
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -271,8 +271,7 @@ void TfrmImport::UpdateImportButton() {
 }
 
 void TfrmImport::Analyse() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  const TWaitCursor busy;
   // The general words first, then the importer's, which name the file and what is wrong with it.
   const auto detail = [this](const QString &general) {
     return FImporter->ErrorStr().isEmpty() ? general : general + QStringLiteral("\n\n") + FImporter->ErrorStr();
@@ -298,16 +297,15 @@ void TfrmImport::Analyse() {
   }
   FAnalysed = true;
   TUnresolvedRecords unresolved;
-  try {
-    if (!FImporter->Initialise())
-      throw EVantoroError(FImporter->ErrorStr());
-    FImporter->AnalyseImportShooters(FActions.Shooters);
-    FImporter->AnalyseImportRanges(FActions.Ranges);
-    FImporter->AnalyseImportForms(FActions.Forms);
-    unresolved = FImporter->FindUnresolvedRecords();
-  } catch (const EVantoroError &error) {
+  if (!RunCommand(this, {ErrorTitle, QStringLiteral("Unable to analyse the file")}, [&] {
+        if (!FImporter->Initialise())
+          throw EVantoroError(FImporter->ErrorStr());
+        FImporter->AnalyseImportShooters(FActions.Shooters);
+        FImporter->AnalyseImportRanges(FActions.Ranges);
+        FImporter->AnalyseImportForms(FActions.Forms);
+        unresolved = FImporter->FindUnresolvedRecords();
+      })) {
     DropImporter();
-    TDialogs::Error(this, ErrorTitle, QStringLiteral("Unable to analyse the file"), error.Message());
     return;
   }
   FillGrid();

@@ -14,6 +14,7 @@
 #include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "recovery/uRecoveryJournal.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 #include "recordwindow/uCoordinates.h"
@@ -82,7 +83,7 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   // A top-level window of its own with its own taskbar button, owned by no other window.
   setWindowFlag(Qt::Window);
   SetHelpContext(this, 2000);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TWaitCursor busy;
   FHintTimer = new QTimer(this);
   FHintTimer->setSingleShot(true);
   connect(FHintTimer, &QTimer::timeout, this, &TTarget::ShowHint);
@@ -94,7 +95,6 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   BuildStatusBar();
   BuildMenus();
   LoadStateData();
-  QApplication::restoreOverrideCursor();
 }
 
 TTarget::~TTarget() {
@@ -110,53 +110,13 @@ void TTarget::BuildLayout() {
   auto *layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-
-  // The row of tabs, with the help button at its right end.
-  auto *tabRow = new QWidget(central);
-  auto *tabLayout = new QHBoxLayout(tabRow);
-  tabLayout->setContentsMargins(0, 0, 0, 0);
-  FTabs = new QTabBar(tabRow);
-  FTabs->setObjectName(QStringLiteral("tcsForms"));
-  FTabs->setExpanding(false);
-  FTabs->setDrawBase(false);
-  FTabs->setElideMode(Qt::ElideRight);
-  connect(FTabs, &QTabBar::currentChanged, this, [](int index) {
-    if (index >= 0)
-      TAppManager::GetInstance().TargetActivate(index);
-  });
-  tabLayout->addWidget(FTabs, 1);
-  FHelpButton = new QToolButton(tabRow);
-  FHelpButton->setObjectName(QStringLiteral("btnHelp"));
-  FHelpButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
-  FHelpButton->setAutoRaise(true);
-  FHelpButton->setToolTip(QStringLiteral("Help"));
-  connect(FHelpButton, &QToolButton::clicked, this, [this] { TAppManager::GetInstance().DoHelp(FPaintBox); });
-  tabLayout->addWidget(FHelpButton);
-  layout->addWidget(tabRow);
+  layout->addWidget(BuildTabRow(central));
 
   FMainSplitter = new QSplitter(Qt::Horizontal, central);
   FMainSplitter->setObjectName(QStringLiteral("RightSplitter"));
   FMainSplitter->setHandleWidth(8);
   FMainSplitter->setChildrenCollapsible(false);
-
-  auto *panel = new QWidget(FMainSplitter);
-  panel->setObjectName(QStringLiteral("pnlPaintBox"));
-  SetHelpContext(panel, 2060);
-  auto *panelLayout = new QGridLayout(panel);
-  panelLayout->setContentsMargins(0, 0, 0, 0);
-  panelLayout->setSpacing(0);
-  FPaintBox = new TTargetPaintBox(panel);
-  SetHelpContext(FPaintBox, 2060);
-  FPaintBox->setMinimumSize(200, 200);
-  panelLayout->addWidget(FPaintBox, 0, 1);
-  panelLayout->setRowStretch(0, 1);
-  panelLayout->setColumnStretch(1, 1);
-  BuildGraphs(panel);
-  connect(FPaintBox, &TTargetPaintBox::MouseMoved, this, &TTarget::PaintBoxMouseMove);
-  connect(FPaintBox, &TTargetPaintBox::MouseReleased, this, &TTarget::PaintBoxMouseUp);
-  connect(FPaintBox, &TTargetPaintBox::Entered, this, &TTarget::PaintBoxEnter);
-  connect(FPaintBox, &TTargetPaintBox::Left, this, &TTarget::PaintBoxLeave);
-  connect(FPaintBox, &TTargetPaintBox::Resized, this, &TTarget::FullRepaint);
+  QWidget *panel = BuildTargetPanel(FMainSplitter);
 
   auto *right = new QWidget(FMainSplitter);
   right->setMinimumWidth(MinimumRightWidth);
@@ -165,93 +125,8 @@ void TTarget::BuildLayout() {
   FRightSplitter = new QSplitter(Qt::Vertical, right);
   FRightSplitter->setObjectName(QStringLiteral("TopSplitter"));
   FRightSplitter->setChildrenCollapsible(false);
-
-  FDetails = new QTableView(FRightSplitter);
-  FDetails->setObjectName(QStringLiteral("sgDetails"));
-  SetHelpContext(FDetails, 2050);
-  FDetailsModel = new TDetailsModel(FDetails);
-  FDetails->setModel(FDetailsModel);
-  FDetails->horizontalHeader()->hide();
-  FDetails->verticalHeader()->hide();
-  FDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  FDetails->verticalHeader()->setDefaultSectionSize(DetailsRowHeight);
-  FDetails->horizontalHeader()->setStretchLastSection(true);
-  // The captions are bold; a larger font than designed widens their column.
-  QFont bold = FDetails->font();
-  bold.setBold(true);
-  FDetails->setColumnWidth(
-      0, std::max(DetailsCaptionWidth, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Date & Time")) + 12));
-  FDetails->setSelectionMode(QAbstractItemView::SingleSelection);
-  FDetails->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  FDetails->setShowGrid(false);
-  FDetails->setWordWrap(false);
-  auto *windage = new TQuorvaneGridSpinDelegate(FDetails);
-  windage->SetRange(-99, 99);
-  windage->SetIncrement(0.25);
-  windage->SetPrecision(2);
-  FDetails->setItemDelegate(new TDetailsDelegate(windage, FDetails));
-  FDetailsModel->SetOnValidate([this](int row, const QString &text) { return DetailsValidate(row, text); });
-  connect(FDetails, &QTableView::clicked, this, &TTarget::DetailsClicked);
-
-  auto *lower = new QWidget(FRightSplitter);
-  auto *lowerLayout = new QVBoxLayout(lower);
-  lowerLayout->setContentsMargins(0, 2, 0, 0);
-  lowerLayout->setSpacing(2);
-  FModify = new QToolButton(lower);
-  FModify->setObjectName(QStringLiteral("btnModify"));
-  FModify->setText(QStringLiteral("&Modify"));
-  FModify->setToolTip(QStringLiteral("Modify the selected shot"));
-  FModify->setStatusTip(QStringLiteral("Move the selected shot, or mark it a miss or a cross-shot"));
-  FModify->setEnabled(false);
-  connect(FModify, &QToolButton::clicked, this,
-          [this] { PopupShotMenu(FModify->mapToGlobal(QPoint(0, FModify->height()))); });
-  lowerLayout->addWidget(FModify, 0, Qt::AlignHCenter);
-
-  FShotList = new QTableView(lower);
-  FShotList->setObjectName(QStringLiteral("sgShotList"));
-  SetHelpContext(FShotList, 2030);
-  FShotModel = new TShotListModel(FShotList);
-  FShotList->setModel(FShotModel);
-  FShotList->verticalHeader()->hide();
-  FShotList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  FShotList->verticalHeader()->setDefaultSectionSize(DetailsRowHeight);
-  FShotList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  FShotList->horizontalHeader()->setStretchLastSection(true);
-  FShotList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FShotList->setSelectionMode(QAbstractItemView::SingleSelection);
-  FShotList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FShotList->setWordWrap(false);
-  FShotList->setColumnHidden(slcXY, true);
-  FShotList->setColumnHidden(slcIndex, true);
-  // Wide enough for the headers and the widest values the columns take.
-  const QFontMetrics metrics(FShotList->font());
-  auto fit = [&metrics](std::initializer_list<const char *> texts) {
-    int widest = 0;
-    for (const char *text : texts)
-      widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(text)));
-    return widest + 14;
-  };
-  const int widths[slcCount] = {fit({"Shot"}),
-                                60,
-                                fit({"Score", "[V]"}),
-                                fit({"Windage", "99.75R"}),
-                                fit({"99.75L"}),
-                                fit({"Elevation", "-999.75"}),
-                                fit({"-99.75"}),
-                                fit({"Not Sighted"}),
-                                20};
-  FRightWidth = FShotList->verticalScrollBar()->sizeHint().width() + 6;
-  for (int column = 0; column < slcCount; ++column) {
-    if (column != slcXY && column != slcIndex)
-      FRightWidth += widths[column];
-    FShotList->setColumnWidth(column, widths[column]);
-    FNormalWidths[std::size_t(column)] = widths[column];
-  }
-  FShotList->viewport()->installEventFilter(this);
-  FShotList->installEventFilter(this);
-  lowerLayout->addWidget(FShotList, 1);
-  ConnectShotList();
+  BuildDetailsGrid(FRightSplitter);
+  QWidget *lower = BuildShotPanel(FRightSplitter);
 
   FRightSplitter->addWidget(FDetails);
   FRightSplitter->addWidget(lower);
@@ -282,6 +157,153 @@ void TTarget::BuildLayout() {
     FState.RightSplitter = FMainSplitter->sizes().value(1);
     FSettings.WriteInteger(ResSection(), QStringLiteral("Right Splitter"), FState.RightSplitter);
   });
+}
+
+// The row of tabs, with the help button at its right end.
+QWidget *TTarget::BuildTabRow(QWidget *parent) {
+  auto *tabRow = new QWidget(parent);
+  auto *tabLayout = new QHBoxLayout(tabRow);
+  tabLayout->setContentsMargins(0, 0, 0, 0);
+  FTabs = new QTabBar(tabRow);
+  FTabs->setObjectName(QStringLiteral("tcsForms"));
+  FTabs->setExpanding(false);
+  FTabs->setDrawBase(false);
+  FTabs->setElideMode(Qt::ElideRight);
+  connect(FTabs, &QTabBar::currentChanged, this, [](int index) {
+    if (index >= 0)
+      TAppManager::GetInstance().TargetActivate(index);
+  });
+  tabLayout->addWidget(FTabs, 1);
+  FHelpButton = new QToolButton(tabRow);
+  FHelpButton->setObjectName(QStringLiteral("btnHelp"));
+  FHelpButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+  FHelpButton->setAutoRaise(true);
+  FHelpButton->setToolTip(QStringLiteral("Help"));
+  connect(FHelpButton, &QToolButton::clicked, this, [this] { TAppManager::GetInstance().DoHelp(FPaintBox); });
+  tabLayout->addWidget(FHelpButton);
+  return tabRow;
+}
+
+// The target with the elevation graph at its left and the wind graph below it.
+QWidget *TTarget::BuildTargetPanel(QWidget *parent) {
+  auto *panel = new QWidget(parent);
+  panel->setObjectName(QStringLiteral("pnlPaintBox"));
+  SetHelpContext(panel, 2060);
+  auto *panelLayout = new QGridLayout(panel);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->setSpacing(0);
+  FPaintBox = new TTargetPaintBox(panel);
+  SetHelpContext(FPaintBox, 2060);
+  FPaintBox->setMinimumSize(200, 200);
+  panelLayout->addWidget(FPaintBox, 0, 1);
+  panelLayout->setRowStretch(0, 1);
+  panelLayout->setColumnStretch(1, 1);
+  BuildGraphs(panel);
+  connect(FPaintBox, &TTargetPaintBox::MouseMoved, this, &TTarget::PaintBoxMouseMove);
+  connect(FPaintBox, &TTargetPaintBox::MouseReleased, this, &TTarget::PaintBoxMouseUp);
+  connect(FPaintBox, &TTargetPaintBox::Entered, this, &TTarget::PaintBoxEnter);
+  connect(FPaintBox, &TTargetPaintBox::Left, this, &TTarget::PaintBoxLeave);
+  connect(FPaintBox, &TTargetPaintBox::Resized, this, &TTarget::FullRepaint);
+  return panel;
+}
+
+// The record's details: captions and values, the windage edited with a spin box.
+void TTarget::BuildDetailsGrid(QWidget *parent) {
+  FDetails = new QTableView(parent);
+  FDetails->setObjectName(QStringLiteral("sgDetails"));
+  SetHelpContext(FDetails, 2050);
+  FDetailsModel = new TDetailsModel(FDetails);
+  FDetails->setModel(FDetailsModel);
+  FDetails->horizontalHeader()->hide();
+  FDetails->verticalHeader()->hide();
+  FDetails->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FDetails->verticalHeader()->setDefaultSectionSize(DetailsRowHeight);
+  FDetails->horizontalHeader()->setStretchLastSection(true);
+  // The captions are bold; a larger font than designed widens their column.
+  QFont bold = FDetails->font();
+  bold.setBold(true);
+  FDetails->setColumnWidth(
+      0, std::max(DetailsCaptionWidth, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Date & Time")) + 12));
+  FDetails->setSelectionMode(QAbstractItemView::SingleSelection);
+  FDetails->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  FDetails->setShowGrid(false);
+  FDetails->setWordWrap(false);
+  auto *windage = new TQuorvaneGridSpinDelegate(FDetails);
+  windage->SetRange(-99, 99);
+  windage->SetIncrement(0.25);
+  windage->SetPrecision(2);
+  FDetails->setItemDelegate(new TDetailsDelegate(windage, FDetails));
+  FDetailsModel->SetOnValidate([this](int row, const QString &text) { return DetailsValidate(row, text); });
+  connect(FDetails, &QTableView::clicked, this, &TTarget::DetailsClicked);
+}
+
+// The Modify button over the shot list.
+QWidget *TTarget::BuildShotPanel(QWidget *parent) {
+  auto *lower = new QWidget(parent);
+  auto *lowerLayout = new QVBoxLayout(lower);
+  lowerLayout->setContentsMargins(0, 2, 0, 0);
+  lowerLayout->setSpacing(2);
+  FModify = new QToolButton(lower);
+  FModify->setObjectName(QStringLiteral("btnModify"));
+  FModify->setText(QStringLiteral("&Modify"));
+  FModify->setToolTip(QStringLiteral("Modify the selected shot"));
+  FModify->setStatusTip(QStringLiteral("Move the selected shot, or mark it a miss or a cross-shot"));
+  FModify->setEnabled(false);
+  connect(FModify, &QToolButton::clicked, this,
+          [this] { PopupShotMenu(FModify->mapToGlobal(QPoint(0, FModify->height()))); });
+  lowerLayout->addWidget(FModify, 0, Qt::AlignHCenter);
+
+  FShotList = new QTableView(lower);
+  FShotList->setObjectName(QStringLiteral("sgShotList"));
+  SetHelpContext(FShotList, 2030);
+  FShotModel = new TShotListModel(FShotList);
+  FShotList->setModel(FShotModel);
+  FShotList->verticalHeader()->hide();
+  FShotList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FShotList->verticalHeader()->setDefaultSectionSize(DetailsRowHeight);
+  FShotList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  FShotList->horizontalHeader()->setStretchLastSection(true);
+  FShotList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FShotList->setSelectionMode(QAbstractItemView::SingleSelection);
+  FShotList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FShotList->setWordWrap(false);
+  FShotList->setColumnHidden(slcXY, true);
+  FShotList->setColumnHidden(slcIndex, true);
+  SizeShotListColumns();
+  FShotList->viewport()->installEventFilter(this);
+  FShotList->installEventFilter(this);
+  lowerLayout->addWidget(FShotList, 1);
+  ConnectShotList();
+  return lower;
+}
+
+// Wide enough for the headers and the widest values the columns take; the right-hand side is made
+// wide enough for the columns shown.
+void TTarget::SizeShotListColumns() {
+  const QFontMetrics metrics(FShotList->font());
+  auto fit = [&metrics](std::initializer_list<const char *> texts) {
+    int widest = 0;
+    for (const char *text : texts)
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(text)));
+    return widest + 14;
+  };
+  const int widths[slcCount] = {fit({"Shot"}),
+                                60,
+                                fit({"Score", "[V]"}),
+                                fit({"Windage", "99.75R"}),
+                                fit({"99.75L"}),
+                                fit({"Elevation", "-999.75"}),
+                                fit({"-99.75"}),
+                                fit({"Not Sighted"}),
+                                20};
+  FRightWidth = FShotList->verticalScrollBar()->sizeHint().width() + 6;
+  for (int column = 0; column < slcCount; ++column) {
+    if (column != slcXY && column != slcIndex)
+      FRightWidth += widths[column];
+    FShotList->setColumnWidth(column, widths[column]);
+    FNormalWidths[std::size_t(column)] = widths[column];
+  }
 }
 
 void TTarget::BuildStatusBar() {
@@ -470,17 +492,23 @@ TRange *TTarget::GetRange() const { return GetRecord() ? GetRecord()->Range() : 
 QUuid TTarget::RecordGuid() const { return FGuid; }
 
 void TTarget::Load(const QUuid &guid, int index) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   FIndex = index;
   FGuid = guid;
-  try {
-    LoadRecord(guid);
-  } catch (const EVantoroError &error) {
-    LoadFailed(error.Message());
-  } catch (const std::exception &error) {
-    LoadFailed(QString::fromLocal8Bit(error.what()));
+  // Not the command guard: the window is marked failed before the message shows, so nothing can be
+  // edited in a half-loaded card while the message waits.
+  QString failure;
+  {
+    const TWaitCursor busy;
+    try {
+      LoadRecord(guid);
+      return;
+    } catch (const EVantoroError &error) {
+      failure = error.Message();
+    } catch (const std::exception &error) {
+      failure = QString::fromLocal8Bit(error.what());
+    }
   }
-  QApplication::restoreOverrideCursor();
+  LoadFailed(failure);
 }
 
 void TTarget::LoadRecord(const QUuid &guid) {

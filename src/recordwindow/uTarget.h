@@ -19,6 +19,7 @@
 #include "painter/uTargetRules.h"
 #include "painter/uTargetState.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -26,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -37,6 +39,7 @@ class QLineSeries;
 class QValueAxis;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QSplitter;
 class QTabBar;
 class QTableView;
@@ -168,6 +171,11 @@ protected:
 private:
   // Layout and settings (uTarget.cpp).
   void BuildLayout();
+  QWidget *BuildTabRow(QWidget *parent);
+  QWidget *BuildTargetPanel(QWidget *parent);
+  void BuildDetailsGrid(QWidget *parent);
+  QWidget *BuildShotPanel(QWidget *parent);
+  void SizeShotListColumns();
   void BuildStatusBar();
   // Saves the state and lets every record window re-read it.
   void StateChosen();
@@ -226,7 +234,30 @@ private:
   void ShowGraphicalStatistics();
 
   // Menus and keys (uTargetCommands.cpp).
+  // One command of a menu, as the menu tables list them; an empty name stands for a separator.
+  // Ticks and drawing choices are checkable; the graph choices start ticked and show or hide the
+  // graphs, the drawing choices redraw the target. Every change of either is remembered.
+  enum TMenuCommandKind : int { mcPlain, mcTick, mcGraph, mcDrawing };
+  struct TMenuCommand {
+    QString Name;
+    QString Text;
+    QString Hint; // "tooltip|status tip"
+    QKeySequence Key = {};
+    std::function<void()> Run = {};
+    QAction *TTarget::*Store = nullptr;
+    TMenuCommandKind Kind = mcPlain;
+  };
+  // Adds the commands in order and returns the last one added.
+  QAction *AddCommands(QMenu *menu, std::initializer_list<TMenuCommand> commands);
   void BuildMenus();
+  void BuildFileMenu(QMenuBar *bar);
+  void BuildViewMenu(QMenuBar *bar);
+  void BuildGridLinesMenu(QMenu *grid);
+  void BuildZoomMenu(QMenu *zoom);
+  void BuildToolsMenu(QMenuBar *bar);
+  void BuildHelpMenu(QMenuBar *bar);
+  void BuildShotMenu();
+  void BuildWindowKeys();
   QAction *AddAction(QMenu *menu, const QString &name, const QString &text, const QString &hint,
                      const QKeySequence &shortcut = {});
   void RebuildWindowMenu();

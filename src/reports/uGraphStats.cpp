@@ -8,6 +8,7 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "reports/uPictureFile.h"
 #include "reports/uPrintTarget.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 #include "painter/uTargetPaint.h"
@@ -204,12 +205,10 @@ void TGrapher::SetData(const TShootRecord &record) {
 }
 
 void TGrapher::SetData(const QString &screenCondition) {
-  try {
-    FRecordset = FDatabase.DetailsInterface().GetRecordset(GrapherScreenCondition(screenCondition));
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Grapher"), QStringLiteral("The records could not be read."), error.Message());
+  if (!RunCommand(this, {QStringLiteral("Grapher"), QStringLiteral("The records could not be read.")}, [&] {
+        FRecordset = FDatabase.DetailsInterface().GetRecordset(GrapherScreenCondition(screenCondition));
+      }))
     return;
-  }
   if (FGraphRecords->findText(ScreenChoice) < 0)
     FGraphRecords->addItem(ScreenChoice);
   FGraphRecords->setCurrentIndex(FGraphRecords->findText(ScreenChoice));
@@ -283,7 +282,7 @@ void TGrapher::Redraw() {
   TGraphSeries values;
   TPrecisionSeries precision;
   TPrecisionSeries *wantPrecision = FSetPrecision.empty() ? nullptr : &precision;
-  try {
+  RunCommand(this, {QStringLiteral("Grapher"), QStringLiteral("The records could not be read.")}, [&] {
     if (FGraphing == gtRecordset) {
       if (FRecordset)
         values = BuildGraphSeries(*FRecordset, FSetStats, space, ProgramSettings().MoAConvention(), wantPrecision);
@@ -293,9 +292,7 @@ void TGrapher::Redraw() {
           FDatabase.DetailsInterface().GetRecordset(GrapherCondition(FGraphing, key));
       values = BuildGraphSeries(*records, FSetStats, space, ProgramSettings().MoAConvention(), wantPrecision);
     }
-  } catch (const EVantoroError &error) {
-    TDialogs::Error(this, QStringLiteral("Grapher"), QStringLiteral("The records could not be read."), error.Message());
-  }
+  });
   double low = 0.0;
   double high = 1.0;
   int points = 1;
@@ -373,7 +370,7 @@ void TGrapher::SavePicture() {
   if (!raster && extension != QStringLiteral("svg"))
     return;
   // The file is replaced only once the picture is complete; a device or a pipe is written into.
-  try {
+  RunCommand(this, {QStringLiteral("Save Graph"), QStringLiteral("The picture could not be saved.")}, [&] {
     if (raster) {
       QPixmap picture(FView->size());
       picture.fill(palette().color(QPalette::Button));
@@ -385,9 +382,7 @@ void TGrapher::SavePicture() {
     } else {
       WriteSvgFile(name, FView->size(), windowTitle(), [this](QPainter &painter) { FView->render(&painter); });
     }
-  } catch (const EVantoroError &e) {
-    TDialogs::Error(this, QStringLiteral("Save Graph"), QStringLiteral("The picture could not be saved."), e.Message());
-  }
+  });
 }
 
 void TGrapher::PrintChart() {
@@ -395,7 +390,7 @@ void TGrapher::PrintChart() {
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  try {
+  RunCommand(this, {QStringLiteral("Print"), QStringLiteral("The graph was not printed.")}, [&] {
     TPrintTarget target(printer);
     {
       QPainter painter(&target.Device());
@@ -405,7 +400,5 @@ void TGrapher::PrintChart() {
       painter.drawPixmap(QRect(page.topLeft(), size), picture);
     }
     target.Finish();
-  } catch (const EVantoroError &e) {
-    TDialogs::Error(this, QStringLiteral("Print"), QStringLiteral("The graph was not printed."), e.Message());
-  }
+  });
 }

@@ -8,6 +8,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "reports/uPlotSheetGen.h"
 #include "reports/uPrintTarget.h"
+#include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
 #include "painter/uTargetPaint.h"
@@ -257,21 +258,16 @@ void TPlotSheetPrinter::Print() {
   FPrinter->setCopyCount(copies);
   // A printer that makes the copies itself is sent one page; otherwise every copy is a page.
   const int pages = FPrinter->supportsMultipleCopies() ? 1 : copies;
-  try {
-    TPrintTarget target(*FPrinter);
-    QPainter painter;
-    if (!painter.begin(&target.Device())) {
-      TDialogs::Error(this, windowTitle(), QStringLiteral("The plot sheets cannot be printed."),
-                      QStringLiteral("The printer could not be started."));
-      return;
-    }
-    const QSize page = target.Device().pageLayout().fullRectPixels(target.Resolution()).size();
-    PrintPlotSheetPages(painter, target.Device(), page, sheet, SheetsPerPage(), pages);
-    painter.end();
-    target.Finish();
-  } catch (const EVantoroError &e) {
-    TDialogs::Error(this, windowTitle(), QStringLiteral("The plot sheets cannot be printed."), e.Message());
+  if (!RunCommand(this, {QString(), QStringLiteral("The plot sheets cannot be printed.")}, [&] {
+        TPrintTarget target(*FPrinter);
+        QPainter painter;
+        if (!painter.begin(&target.Device()))
+          throw EVantoroError(QStringLiteral("The printer could not be started."));
+        const QSize page = target.Device().pageLayout().fullRectPixels(target.Resolution()).size();
+        PrintPlotSheetPages(painter, target.Device(), page, sheet, SheetsPerPage(), pages);
+        painter.end();
+        target.Finish();
+      }))
     return;
-  }
   accept();
 }

@@ -128,14 +128,9 @@ QString Offset(double x, double y, TStatOutput output) {
          Short(std::abs(y), output) + (y >= 0.0 ? QStringLiteral(" high") : QStringLiteral(" low"));
 }
 
-} // namespace
-
-std::vector<TPrecisionLine> RecordPrecisionLines(const TRecordPrecision &precision) {
-  const TStatOutput output = precision.OutputType();
-  const TGroupPrecision group = precision.Group();
-  const QString level = LevelText(group.Level);
-  std::vector<TPrecisionLine> lines;
-
+// The size of the group: sigma, the mean radius and the circles that hold a share of the shots.
+void AddSizeLines(std::vector<TPrecisionLine> &lines, const TGroupPrecision &group, TStatOutput output,
+                  const QString &level) {
   lines.push_back(Line(QStringLiteral("SIGMA"), QStringLiteral("Rayleigh \u03C3:"), group.Sigma, output,
                        level + QStringLiteral(" sure the rifle's \u03C3 is between ") + Between(group.Sigma, output) +
                            QLatin1Char('.')));
@@ -159,71 +154,79 @@ std::vector<TPrecisionLine> RecordPrecisionLines(const TRecordPrecision &precisi
                            Between(group.R95, output) + QLatin1Char('.')));
   lines.push_back(Line(QStringLiteral("R95_ELLIPTICAL"), QStringLiteral("R95 (elliptical):"), group.R95Elliptical,
                        output, QStringLiteral("19 shots in 20, allowing for the group's shape.")));
+}
 
-  // The centre and the correction that would move it onto the aiming mark.
-  {
-    TPrecisionLine x =
-        Line(QStringLiteral("CENTRE_X"), QStringLiteral("Centre, across:"), group.CentreX, output, QString());
-    TPrecisionLine y =
-        Line(QStringLiteral("CENTRE_Y"), QStringLiteral("Centre, up/down:"), group.CentreY, output, QString());
-    const bool valid = group.CentreX.Valid();
-    if (valid) {
-      const QString correction =
-          QStringLiteral("Sight correction ") + Offset(-group.CentreX.Value, -group.CentreY.Value, output)
-                                                    .replace(QStringLiteral(" high"), QStringLiteral(" up"))
-                                                    .replace(QStringLiteral(" low"), QStringLiteral(" down"));
-      x.Reading = QStringLiteral("Group centre ") + Offset(group.CentreX.Value, group.CentreY.Value, output) +
-                  QStringLiteral(". ") + correction + QLatin1Char('.');
-      if (group.CentreX.HasInterval)
-        x.Reading += QLatin1Char(' ') + level + QStringLiteral(" sure the true centre is between ") +
-                     Between(group.CentreX, output) + QStringLiteral(" across.");
-      y.Reading = group.CentreY.HasInterval ? level + QStringLiteral(" sure it is between ") +
-                                                  Between(group.CentreY, output) + QStringLiteral(" up and down.")
-                                            : QStringLiteral("A second shot gives the interval.");
-      if (!group.CentreX.HasInterval)
-        x.Reading += QStringLiteral(" A second shot gives the interval.");
-    }
-    lines.push_back(x);
-    lines.push_back(y);
+// The centre and the correction that would move it onto the aiming mark.
+void AddCentreLines(std::vector<TPrecisionLine> &lines, const TGroupPrecision &group, TStatOutput output,
+                    const QString &level) {
+  TPrecisionLine x =
+      Line(QStringLiteral("CENTRE_X"), QStringLiteral("Centre, across:"), group.CentreX, output, QString());
+  TPrecisionLine y =
+      Line(QStringLiteral("CENTRE_Y"), QStringLiteral("Centre, up/down:"), group.CentreY, output, QString());
+  const bool valid = group.CentreX.Valid();
+  if (valid) {
+    const QString correction =
+        QStringLiteral("Sight correction ") + Offset(-group.CentreX.Value, -group.CentreY.Value, output)
+                                                  .replace(QStringLiteral(" high"), QStringLiteral(" up"))
+                                                  .replace(QStringLiteral(" low"), QStringLiteral(" down"));
+    x.Reading = QStringLiteral("Group centre ") + Offset(group.CentreX.Value, group.CentreY.Value, output) +
+                QStringLiteral(". ") + correction + QLatin1Char('.');
+    if (group.CentreX.HasInterval)
+      x.Reading += QLatin1Char(' ') + level + QStringLiteral(" sure the true centre is between ") +
+                   Between(group.CentreX, output) + QStringLiteral(" across.");
+    y.Reading = group.CentreY.HasInterval ? level + QStringLiteral(" sure it is between ") +
+                                                Between(group.CentreY, output) + QStringLiteral(" up and down.")
+                                          : QStringLiteral("A second shot gives the interval.");
+    if (!group.CentreX.HasInterval)
+      x.Reading += QStringLiteral(" A second shot gives the interval.");
   }
-  {
-    TPrecisionLine ellipse;
-    ellipse.Code = QStringLiteral("CENTRE_ELLIPSE");
-    ellipse.Caption = QStringLiteral("Centre ") + level + QStringLiteral(" ellipse:");
-    const TGroupEllipse &e = group.CentreEllipse;
-    ellipse.Estimate.State = e.State;
-    if (e.State == psValid) {
-      ellipse.Estimate = TEstimate{psValid, e.SemiMajor, e.SemiMinor, e.SemiMajor, true};
-      ellipse.ValueText = PrecisionLengthText(e.SemiMajor, output).remove(QStringLiteral(" mm")) +
-                          QStringLiteral(" \u00D7 ") + PrecisionLengthText(e.SemiMinor, output) +
-                          QStringLiteral(" at ") + Fixed(e.Angle, 0) + QChar(0x00B0);
-      ellipse.Reading = level + QStringLiteral(" sure the true centre lies inside this ellipse about the group "
-                                               "centre (half-axes shown).");
-    } else {
-      ellipse.ValueText = PrecisionStateText(e.State);
-      ellipse.Reading = QStringLiteral("Needs 3 shots not in a line.");
-    }
-    lines.push_back(ellipse);
-  }
-  {
-    TPrecisionLine p;
-    p.Code = QStringLiteral("CENTRE_OFFSET_P");
-    p.Caption = QStringLiteral("Offset by chance:");
-    p.Estimate = group.CentreOffsetPValue;
-    p.HasUnit = false;
-    if (p.Estimate.Valid()) {
-      p.ValueText = Fixed(p.Estimate.Value, 3);
-      p.Reading = p.Estimate.Value < 1.0 - group.Level
-                      ? QStringLiteral("The centre is really off the aiming mark: correct the sights.")
-                      : QStringLiteral("An offset this size happens by chance ") + Percent(p.Estimate.Value) +
-                            QStringLiteral(" of the time: no proof the sights are off.");
-    } else {
-      p.ValueText = PrecisionStateText(p.Estimate.State);
-      p.Reading = QStringLiteral("Needs 3 shots not in a line.");
-    }
-    lines.push_back(p);
-  }
+  lines.push_back(x);
+  lines.push_back(y);
+}
 
+TPrecisionLine CentreEllipseLine(const TGroupPrecision &group, TStatOutput output, const QString &level) {
+  TPrecisionLine ellipse;
+  ellipse.Code = QStringLiteral("CENTRE_ELLIPSE");
+  ellipse.Caption = QStringLiteral("Centre ") + level + QStringLiteral(" ellipse:");
+  const TGroupEllipse &e = group.CentreEllipse;
+  ellipse.Estimate.State = e.State;
+  if (e.State == psValid) {
+    ellipse.Estimate = TEstimate{psValid, e.SemiMajor, e.SemiMinor, e.SemiMajor, true};
+    ellipse.ValueText = PrecisionLengthText(e.SemiMajor, output).remove(QStringLiteral(" mm")) +
+                        QStringLiteral(" \u00D7 ") + PrecisionLengthText(e.SemiMinor, output) + QStringLiteral(" at ") +
+                        Fixed(e.Angle, 0) + QChar(0x00B0);
+    ellipse.Reading = level + QStringLiteral(" sure the true centre lies inside this ellipse about the group "
+                                             "centre (half-axes shown).");
+  } else {
+    ellipse.ValueText = PrecisionStateText(e.State);
+    ellipse.Reading = QStringLiteral("Needs 3 shots not in a line.");
+  }
+  return ellipse;
+}
+
+// Whether the centre is off the aiming mark by more than chance explains.
+TPrecisionLine CentreOffsetLine(const TGroupPrecision &group) {
+  TPrecisionLine p;
+  p.Code = QStringLiteral("CENTRE_OFFSET_P");
+  p.Caption = QStringLiteral("Offset by chance:");
+  p.Estimate = group.CentreOffsetPValue;
+  p.HasUnit = false;
+  if (p.Estimate.Valid()) {
+    p.ValueText = Fixed(p.Estimate.Value, 3);
+    p.Reading = p.Estimate.Value < 1.0 - group.Level
+                    ? QStringLiteral("The centre is really off the aiming mark: correct the sights.")
+                    : QStringLiteral("An offset this size happens by chance ") + Percent(p.Estimate.Value) +
+                          QStringLiteral(" of the time: no proof the sights are off.");
+  } else {
+    p.ValueText = PrecisionStateText(p.Estimate.State);
+    p.Reading = QStringLiteral("Needs 3 shots not in a line.");
+  }
+  return p;
+}
+
+// What groups of 5 and 10 shots at this precision measure.
+void AddSpreadLines(std::vector<TPrecisionLine> &lines, const TGroupPrecision &group, TStatOutput output,
+                    const QString &level) {
   lines.push_back(Line(QStringLiteral("ES5"), QStringLiteral("Expected 5-shot spread:"), group.ExpectedSpread5, output,
                        QStringLiteral("What a 5-shot group at this precision measures on average; ") + level +
                            QStringLiteral(" sure: ") + Between(group.ExpectedSpread5, output) + QLatin1Char('.')));
@@ -231,91 +234,111 @@ std::vector<TPrecisionLine> RecordPrecisionLines(const TRecordPrecision &precisi
                        output,
                        QStringLiteral("The same for 10 shots; ") + level + QStringLiteral(" sure: ") +
                            Between(group.ExpectedSpread10, output) + QLatin1Char('.')));
+}
 
-  {
-    TPrecisionLine flier;
-    flier.Code = QStringLiteral("FLIER");
-    flier.Caption = QStringLiteral("Flier test:");
-    flier.HasUnit = false;
-    const TFlierTest &test = group.Flier;
-    flier.Estimate.State = test.State;
-    if (test.State == psValid) {
-      flier.Estimate = TEstimate{psValid, test.PValue, test.PValue, test.PValue, false};
-      const QString shot = QStringLiteral("shot ") + precision.GroupShotLabel(test.Index);
-      flier.ValueText = (test.Flagged ? shot : QStringLiteral("none (farthest ") + shot + QLatin1Char(')')) +
-                        QStringLiteral(", p = ") + Fixed(test.PValue, 3);
-      flier.Reading = test.Flagged ? QStringLiteral("Shot ") + precision.GroupShotLabel(test.Index) +
-                                         QStringLiteral(" is farther out than chance explains: a flier? It still "
-                                                        "counts in every figure.")
-                                   : QStringLiteral("No shot is farther out than chance explains.");
-    } else {
-      flier.ValueText = PrecisionStateText(test.State);
-      flier.Reading = QStringLiteral("Needs 3 shots.");
-    }
-    lines.push_back(flier);
+TPrecisionLine FlierLine(const TRecordPrecision &precision, const TGroupPrecision &group) {
+  TPrecisionLine flier;
+  flier.Code = QStringLiteral("FLIER");
+  flier.Caption = QStringLiteral("Flier test:");
+  flier.HasUnit = false;
+  const TFlierTest &test = group.Flier;
+  flier.Estimate.State = test.State;
+  if (test.State == psValid) {
+    flier.Estimate = TEstimate{psValid, test.PValue, test.PValue, test.PValue, false};
+    const QString shot = QStringLiteral("shot ") + precision.GroupShotLabel(test.Index);
+    flier.ValueText = (test.Flagged ? shot : QStringLiteral("none (farthest ") + shot + QLatin1Char(')')) +
+                      QStringLiteral(", p = ") + Fixed(test.PValue, 3);
+    flier.Reading = test.Flagged ? QStringLiteral("Shot ") + precision.GroupShotLabel(test.Index) +
+                                       QStringLiteral(" is farther out than chance explains: a flier? It still "
+                                                      "counts in every figure.")
+                                 : QStringLiteral("No shot is farther out than chance explains.");
+  } else {
+    flier.ValueText = PrecisionStateText(test.State);
+    flier.Reading = QStringLiteral("Needs 3 shots.");
   }
+  return flier;
+}
 
-  // The next shot, ring by ring, and the score to expect.
-  const TRingForecast forecast = precision.Rings();
+// The next shot, ring by ring.
+TPrecisionLine RingsLine(const TRingForecast &forecast) {
+  TPrecisionLine rings;
+  rings.Code = QStringLiteral("RINGS");
+  rings.Caption = QStringLiteral("Next shot by ring:");
+  rings.HasUnit = false;
+  rings.Estimate.State = forecast.State;
+  if (forecast.State == psValid) {
+    rings.Estimate = TEstimate{psValid, 1.0 - forecast.Outside, 0.0, 0.0, false};
+    QStringList parts;
+    for (const TRingChance &ring : forecast.Rings)
+      if (ring.Probability >= 0.0005)
+        parts << (ring.Display.isEmpty() ? TScoreFormatter::Execute(TRingScore(QString(), ring.Major, ring.Minor))
+                                         : ring.Display) +
+                     QStringLiteral(": ") + Percent(ring.Probability);
+    if (forecast.Outside >= 0.0005)
+      parts << QStringLiteral("outside: ") + Percent(forecast.Outside);
+    rings.ValueText = parts.join(QStringLiteral(", "));
+    rings.Reading = QStringLiteral("Where the next shot goes if it is like these.");
+  } else {
+    rings.ValueText = PrecisionStateText(forecast.State);
+    rings.Reading = QStringLiteral("Needs 2 shots apart on a range with rings.");
+  }
+  return rings;
+}
+
+// The score to expect per shot and for the card, beside the actual one.
+void AddExpectedScoreLines(std::vector<TPrecisionLine> &lines, const TRecordPrecision &precision,
+                           const TRingForecast &forecast) {
   const TShootRecord &record = precision.Record();
-  {
-    TPrecisionLine rings;
-    rings.Code = QStringLiteral("RINGS");
-    rings.Caption = QStringLiteral("Next shot by ring:");
-    rings.HasUnit = false;
-    rings.Estimate.State = forecast.State;
-    if (forecast.State == psValid) {
-      rings.Estimate = TEstimate{psValid, 1.0 - forecast.Outside, 0.0, 0.0, false};
-      QStringList parts;
-      for (const TRingChance &ring : forecast.Rings)
-        if (ring.Probability >= 0.0005)
-          parts << (ring.Display.isEmpty() ? TScoreFormatter::Execute(TRingScore(QString(), ring.Major, ring.Minor))
-                                           : ring.Display) +
-                       QStringLiteral(": ") + Percent(ring.Probability);
-      if (forecast.Outside >= 0.0005)
-        parts << QStringLiteral("outside: ") + Percent(forecast.Outside);
-      rings.ValueText = parts.join(QStringLiteral(", "));
-      rings.Reading = QStringLiteral("Where the next shot goes if it is like these.");
-    } else {
-      rings.ValueText = PrecisionStateText(forecast.State);
-      rings.Reading = QStringLiteral("Needs 2 shots apart on a range with rings.");
-    }
-    lines.push_back(rings);
+  const int shots = precision.FormShots();
+  const int scored = record.Shots().ScoredShotCount();
+  const TScore &total = record.Shots().TotalScore();
+  TPrecisionLine perShot;
+  perShot.Code = QStringLiteral("EXPECTED_PER_SHOT");
+  perShot.Caption = QStringLiteral("Expected per shot:");
+  perShot.HasUnit = false;
+  TPrecisionLine perCard;
+  perCard.Code = QStringLiteral("EXPECTED_CARD");
+  perCard.Caption = QStringLiteral("Expected for ") + QString::number(shots) + QStringLiteral(" shots:");
+  perCard.HasUnit = false;
+  if (forecast.State == psValid) {
+    perShot.Estimate =
+        TEstimate{psValid, forecast.ExpectedMajor, forecast.ExpectedMinor, forecast.ExpectedMinor, false};
+    perShot.ValueText =
+        Fixed(forecast.ExpectedMajor, 2) + QStringLiteral(", centres ") + Fixed(forecast.ExpectedMinor, 2);
+    const double actualMean = scored > 0 ? total.MajorVal() / scored : 0.0;
+    const double actualMinor = scored > 0 ? total.MinorVal() / scored : 0.0;
+    perShot.Reading = QStringLiteral("Actual: ") + Fixed(actualMean, 2) + QStringLiteral(", centres ") +
+                      Fixed(actualMinor, 2) + QStringLiteral(" per shot.");
+    perCard.Estimate = TEstimate{psValid, forecast.ExpectedMajor * shots, forecast.ExpectedMinor * shots,
+                                 forecast.ExpectedMinor * shots, false};
+    perCard.ValueText = Fixed(forecast.ExpectedMajor * shots, 1) + QStringLiteral(", centres ") +
+                        Fixed(forecast.ExpectedMinor * shots, 1);
+    perCard.Reading = QStringLiteral("Actual: ") + TScoreFormatter::Execute(total) + QStringLiteral(" from ") +
+                      QString::number(scored) + QStringLiteral(" scored shots.");
+  } else {
+    perShot.Estimate.State = perCard.Estimate.State = forecast.State;
+    perShot.ValueText = perCard.ValueText = PrecisionStateText(forecast.State);
+    perShot.Reading = perCard.Reading = QStringLiteral("Needs 2 shots apart on a range with rings.");
   }
-  {
-    const int shots = precision.FormShots();
-    const int scored = record.Shots().ScoredShotCount();
-    const TScore &total = record.Shots().TotalScore();
-    TPrecisionLine perShot;
-    perShot.Code = QStringLiteral("EXPECTED_PER_SHOT");
-    perShot.Caption = QStringLiteral("Expected per shot:");
-    perShot.HasUnit = false;
-    TPrecisionLine perCard;
-    perCard.Code = QStringLiteral("EXPECTED_CARD");
-    perCard.Caption = QStringLiteral("Expected for ") + QString::number(shots) + QStringLiteral(" shots:");
-    perCard.HasUnit = false;
-    if (forecast.State == psValid) {
-      perShot.Estimate =
-          TEstimate{psValid, forecast.ExpectedMajor, forecast.ExpectedMinor, forecast.ExpectedMinor, false};
-      perShot.ValueText =
-          Fixed(forecast.ExpectedMajor, 2) + QStringLiteral(", centres ") + Fixed(forecast.ExpectedMinor, 2);
-      const double actualMean = scored > 0 ? total.MajorVal() / scored : 0.0;
-      const double actualMinor = scored > 0 ? total.MinorVal() / scored : 0.0;
-      perShot.Reading = QStringLiteral("Actual: ") + Fixed(actualMean, 2) + QStringLiteral(", centres ") +
-                        Fixed(actualMinor, 2) + QStringLiteral(" per shot.");
-      perCard.Estimate = TEstimate{psValid, forecast.ExpectedMajor * shots, forecast.ExpectedMinor * shots,
-                                   forecast.ExpectedMinor * shots, false};
-      perCard.ValueText = Fixed(forecast.ExpectedMajor * shots, 1) + QStringLiteral(", centres ") +
-                          Fixed(forecast.ExpectedMinor * shots, 1);
-      perCard.Reading = QStringLiteral("Actual: ") + TScoreFormatter::Execute(total) + QStringLiteral(" from ") +
-                        QString::number(scored) + QStringLiteral(" scored shots.");
-    } else {
-      perShot.Estimate.State = perCard.Estimate.State = forecast.State;
-      perShot.ValueText = perCard.ValueText = PrecisionStateText(forecast.State);
-      perShot.Reading = perCard.Reading = QStringLiteral("Needs 2 shots apart on a range with rings.");
-    }
-    lines.push_back(perShot);
-    lines.push_back(perCard);
-  }
+  lines.push_back(perShot);
+  lines.push_back(perCard);
+}
+
+} // namespace
+
+std::vector<TPrecisionLine> RecordPrecisionLines(const TRecordPrecision &precision) {
+  const TStatOutput output = precision.OutputType();
+  const TGroupPrecision group = precision.Group();
+  const QString level = LevelText(group.Level);
+  std::vector<TPrecisionLine> lines;
+  AddSizeLines(lines, group, output, level);
+  AddCentreLines(lines, group, output, level);
+  lines.push_back(CentreEllipseLine(group, output, level));
+  lines.push_back(CentreOffsetLine(group));
+  AddSpreadLines(lines, group, output, level);
+  lines.push_back(FlierLine(precision, group));
+  const TRingForecast forecast = precision.Rings();
+  lines.push_back(RingsLine(forecast));
+  AddExpectedScoreLines(lines, precision, forecast);
   return lines;
 }
