@@ -530,8 +530,10 @@ void TTarget::ShowOptions() {
   ApplySeriesStyle();
   ProgramSettings().SetExitWithLastTarget(chosen->ExitWithLastTarget);
   ProgramSettings().SetMoAConvention(chosen->MoAConvention);
+  // Records loaded from now on are scored with the new convention.
+  FDatabase.SetMoAConvention(chosen->MoAConvention);
   RunCommand(this, {QStringLiteral("Options"), QStringLiteral("The settings could not be saved.")},
-             [&] { ProgramSettings().Write(); });
+             [&] { ProgramSettings().Save(); });
   StateChosen();
 }
 
