@@ -135,7 +135,9 @@ TEST_F(TargetWindow, ElevationCarriesForward) {
 // shooter changes them, and a change at one shot holds for the shots after it.
 TEST_F(TargetWindow, NewShotsTakeTheSightsOfTheShotBefore) {
   const QUuid guid = AddRecord(AddForm(2, 10));
-  const auto stored = [&] { return Database->DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(guid))); };
+  const auto stored = [&] {
+    return Database->DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(guid)));
+  };
   {
     std::unique_ptr<TProviderDetailsSql> recordset = stored();
     recordset->Data(0)->SetWindage(-1);
