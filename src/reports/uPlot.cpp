@@ -92,7 +92,7 @@ TPlot::TPlot(TShootSqlDatabase &database, TProgramSettings &settings, QWidget *p
       FSettings(settings.LocalSettings(QStringLiteral("TPlot"))) {
   setObjectName(QStringLiteral("Plot"));
   setWindowTitle(QStringLiteral("Scatter Plot"));
-  SetHelpContext(this, 8000);
+  SetHelpContext(this, hcPlotWindow);
   if (!FDatabase.Initialised())
     FDatabase.Initialise();
 
@@ -358,8 +358,7 @@ void TPlot::Execute(const QUuid &shooterGuid) {
 }
 
 void TPlot::Execute(const TProviderDetailsSql &records) {
-  FRecordset = FDatabase.DetailsInterface().GetRecordset(
-      records.QueryWhereClause().isEmpty() ? QStringLiteral("1 = 1") : records.QueryWhereClause());
+  FRecordset = FDatabase.DetailsInterface().GetRecordset(records.QueryWhereClause());
   {
     const QSignalBlocker block(FShooters);
     if (FShooters->itemText(0) != RecordsOnScreenEntry || !FShooters->itemData(0).isNull())
@@ -377,7 +376,7 @@ TProviderDetailsSql *TPlot::CurrentRecordset() {
   if (key.isNull())
     return FRecordset.get();
   FLocalRecordset =
-      FDatabase.DetailsInterface().GetRecordset(QStringLiteral("shooterGuid = ") + SqlQuote(key.toString()));
+      FDatabase.DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("shooterGuid"), key.toString()));
   return FLocalRecordset.get();
 }
 

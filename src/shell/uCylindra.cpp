@@ -109,7 +109,7 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
   // The title bar offers close and minimise.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  SetHelpContext(this, 1000);
+  SetHelpContext(this, hcDatabaseWindow);
 
   FRecordModel = new TRecordListModel(this);
   FStatisticsModel = new TStatisticsTableModel(this);
@@ -178,7 +178,7 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
-  SetHelpContext(statusBar(), 1030);
+  SetHelpContext(statusBar(), hcDatabaseStatusBar);
   FComputing = new QWidget;
   auto *computingLayout = new QHBoxLayout(FComputing);
   computingLayout->setContentsMargins(0, 0, 0, 0);
@@ -228,7 +228,7 @@ void TCylindra::CreateToolbar() {
   FToolbar->setFloatable(false);
   FToolbar->setIconSize(QSize(32, 32));
   FToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  SetHelpContext(FToolbar, 1040);
+  SetHelpContext(FToolbar, hcDatabaseToolbar);
 
   QStyle *style = this->style();
   auto button = [this](const QString &objectName, const QString &caption, const QIcon &icon) {
@@ -267,7 +267,7 @@ void TCylindra::CreateToolbar() {
   FToolbar->addSeparator();
   label(QStringLiteral("lblCreate"), QStringLiteral("Create:  "));
   FForm = button(QStringLiteral("tbForm"), QStringLiteral(" Form "), PaintedIcon(tpForm));
-  SetHelpContext(FForm, 1050);
+  SetHelpContext(FForm, hcDatabaseForms);
   FRange = button(QStringLiteral("tbRange"), QStringLiteral(" Range "), PaintedIcon(tpRange));
   FRecord = button(QStringLiteral("tbRecord"), QStringLiteral(" Record "), PaintedIcon(tpRecord));
   FToolbar->addSeparator();
@@ -302,7 +302,7 @@ void TCylindra::CreateToolbar() {
 void TCylindra::CreateTree() {
   FTree = new QTreeWidget;
   FTree->setObjectName(QStringLiteral("TreeView"));
-  SetHelpContext(FTree, 1010);
+  SetHelpContext(FTree, hcDatabaseTree);
   FTree->setHeaderHidden(true);
   FTree->setColumnCount(1);
   FTree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -335,7 +335,7 @@ void TCylindra::CreateTree() {
 void TCylindra::CreateGrid() {
   FGrid = new QTableView;
   FGrid->setObjectName(QStringLiteral("StringGrid"));
-  SetHelpContext(FGrid, 1020);
+  SetHelpContext(FGrid, hcDatabaseFilter);
   FGrid->setModel(FProxy);
   FGrid->setItemDelegate(new TColourKeepingDelegate(FGrid));
   FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -802,19 +802,23 @@ QList<int> TCylindra::SelectedViewRows() const {
   return rows;
 }
 
-QString TCylindra::ActiveRecordsetCondition() const {
-  QString condition = QStringLiteral("1 = 1");
+TSqlWhere TCylindra::NodeRecordsCondition() const {
   const QTreeWidgetItem *node = SelectedNode();
   if (const TProviderItem *item = NodeItem(node)) {
-    const QString guid = SqlQuote(GuidToText(item->Data()->Guid()));
+    const QString guid = GuidToText(item->Data()->Guid());
     if (node->parent() == FNodeForm)
-      condition = QStringLiteral("formGuid = ") + guid;
-    else if (node->parent() == FNodeRange)
-      condition = QStringLiteral("rangeGuid = ") + guid;
-    else if (node->parent() == FNodeShooter)
-      condition = QStringLiteral("shooterGuid = ") + guid;
+      return TSqlWhere::Equals(QStringLiteral("formGuid"), guid);
+    if (node->parent() == FNodeRange)
+      return TSqlWhere::Equals(QStringLiteral("rangeGuid"), guid);
+    if (node->parent() == FNodeShooter)
+      return TSqlWhere::Equals(QStringLiteral("shooterGuid"), guid);
   }
-  if (!FFilterQuery.isEmpty())
+  return TSqlWhere(QStringLiteral("1 = 1"));
+}
+
+TSqlWhere TCylindra::ActiveRecordsetCondition() const {
+  TSqlWhere condition = NodeRecordsCondition();
+  if (!FFilterQuery.IsEmpty())
     condition += QStringLiteral(" AND ") + FFilterQuery;
   return condition;
 }
@@ -823,7 +827,7 @@ std::unique_ptr<TProviderDetailsSql> TCylindra::GetActiveRecordset() {
   return FSqlDatabase.DetailsInterface().GetRecordset(ActiveRecordsetCondition());
 }
 
-QString TCylindra::SelectedRecordsetCondition() const {
+TSqlWhere TCylindra::SelectedRecordsetCondition() const {
   QList<int> rows = SelectedViewRows();
   if (rows.isEmpty() && FGrid->currentIndex().isValid())
     rows.append(FGrid->currentIndex().row());
@@ -833,9 +837,9 @@ QString TCylindra::SelectedRecordsetCondition() const {
       const int source = SourceRow(row);
       const QString guid = source >= 0 ? FRecordModel->GuidText(source) : QString();
       if (!guid.isEmpty())
-        guids.append(SqlQuote(guid));
+        guids.append(guid);
     }
-  return QStringLiteral("guid IN (") + guids.join(QStringLiteral(", ")) + QLatin1Char(')');
+  return TSqlWhere::In(QStringLiteral("guid"), guids);
 }
 
 std::unique_ptr<TProviderDetailsSql> TCylindra::GetSelectedRecordset() {
@@ -872,14 +876,14 @@ void TCylindra::LoadDatabase() {
     throw;
   }
   FHiddenByFilter = 0;
-  if (!FFilterQuery.isEmpty()) {
+  if (!FFilterQuery.IsEmpty()) {
     // What the filter hides: the node's records without it, less those listed.
     try {
-      QString condition = ActiveRecordsetCondition();
-      condition.chop(FFilterQuery.size() + 5); // " AND " and the filter
+      const TSqlWhere condition = NodeRecordsCondition();
       TSqliteStatement count(FSqlDatabase.Connection(), QStringLiteral("SELECT COUNT(*) FROM ") +
                                                             FSqlDatabase.GetTableName(SqlTables::Records) +
-                                                            QStringLiteral(" WHERE ") + condition);
+                                                            QStringLiteral(" WHERE ") + condition.Text());
+      condition.Bind(count);
       if (count.Step())
         FHiddenByFilter = std::max(0, count.ColumnInt(0) - FRecordModel->rowCount());
     } catch (const EVantoroError &) {
@@ -890,7 +894,7 @@ void TCylindra::LoadDatabase() {
     ShowGridModel(FRecordModel);
     FViewMode = cvmDatabase;
   } else {
-    ShowGridMessage(FFilterQuery.isEmpty() ? MessageNoRecords : MessageNoRecords + MessageCheckFilter);
+    ShowGridMessage(FFilterQuery.IsEmpty() ? MessageNoRecords : MessageNoRecords + MessageCheckFilter);
     FViewMode = cvmNone;
   }
   FGrid->setUpdatesEnabled(true);
@@ -933,7 +937,7 @@ void TCylindra::ShowComputing(bool computing) {
 }
 
 void TCylindra::FilterChangeEvent() {
-  const QString previous = FFilterQuery;
+  const TSqlWhere previous = FFilterQuery;
   FFilterQuery = BuildFilterQuery(FFilterPanel->Settings());
   if (FFilterQuery != previous)
     TreeSelectionChange();

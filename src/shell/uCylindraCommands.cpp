@@ -239,7 +239,7 @@ void TCylindra::EditRecord(int row) {
     return;
   try {
     std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().GetRecordset(
-        QStringLiteral("guid = ") + SqlQuote(FRecordModel->GuidText(source)));
+        TSqlWhere::Equals(QStringLiteral("guid"), FRecordModel->GuidText(source)));
     if (recordset->Count() == 0)
       return;
     if (!TCreateShooter::Execute(this, *recordset, 0))

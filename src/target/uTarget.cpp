@@ -81,7 +81,7 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   setAttribute(Qt::WA_DeleteOnClose);
   // A top-level window of its own with its own taskbar button, owned by no other window.
   setWindowFlag(Qt::Window);
-  SetHelpContext(this, 2000);
+  SetHelpContext(this, hcRecordWindow);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   FHintTimer = new QTimer(this);
   FHintTimer->setSingleShot(true);
@@ -141,12 +141,12 @@ void TTarget::BuildLayout() {
 
   auto *panel = new QWidget(FMainSplitter);
   panel->setObjectName(QStringLiteral("pnlPaintBox"));
-  SetHelpContext(panel, 2060);
+  SetHelpContext(panel, hcRecordTarget);
   auto *panelLayout = new QGridLayout(panel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   panelLayout->setSpacing(0);
   FPaintBox = new TTargetPaintBox(panel);
-  SetHelpContext(FPaintBox, 2060);
+  SetHelpContext(FPaintBox, hcRecordTarget);
   FPaintBox->setMinimumSize(200, 200);
   panelLayout->addWidget(FPaintBox, 0, 1);
   panelLayout->setRowStretch(0, 1);
@@ -168,7 +168,7 @@ void TTarget::BuildLayout() {
 
   FDetails = new QTableView(FRightSplitter);
   FDetails->setObjectName(QStringLiteral("sgDetails"));
-  SetHelpContext(FDetails, 2050);
+  SetHelpContext(FDetails, hcRecordDetails);
   FDetailsModel = new TDetailsModel(FDetails);
   FDetails->setModel(FDetailsModel);
   FDetails->horizontalHeader()->hide();
@@ -210,7 +210,7 @@ void TTarget::BuildLayout() {
 
   FShotList = new QTableView(lower);
   FShotList->setObjectName(QStringLiteral("sgShotList"));
-  SetHelpContext(FShotList, 2030);
+  SetHelpContext(FShotList, hcRecordShotList);
   FShotModel = new TShotListModel(FShotList);
   FShotList->setModel(FShotModel);
   FShotList->verticalHeader()->hide();
@@ -287,7 +287,7 @@ void TTarget::BuildLayout() {
 void TTarget::BuildStatusBar() {
   QStatusBar *bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
-  SetHelpContext(bar, 2070);
+  SetHelpContext(bar, hcRecordToolbar);
   bar->setSizeGripEnabled(true);
   auto *row = new QWidget(bar);
   auto *layout = new QHBoxLayout(row);

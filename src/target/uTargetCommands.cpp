@@ -259,7 +259,7 @@ void TTarget::BuildMenus() {
   help->setObjectName(QStringLiteral("mnuHelp"));
   connect(AddAction(help, QStringLiteral("mniContents"), QStringLiteral("&Contents"),
                     QStringLiteral("|Show the help contents"), QKeySequence(Qt::Key_F1)),
-          &QAction::triggered, this, [] { TAppManager::GetInstance().ShowHelp(0); });
+          &QAction::triggered, this, [] { TAppManager::GetInstance().ShowHelp(hcNone); });
   connect(AddAction(help, QStringLiteral("mniIndex"), QStringLiteral("&Index"), QStringLiteral("|Show the help index")),
           &QAction::triggered, this, [] { TAppManager::GetInstance().ShowHelpIndex(); });
   connect(AddAction(help, QStringLiteral("mniWhatsThis"), QStringLiteral("What's This?"),
