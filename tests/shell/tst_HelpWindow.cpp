@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -197,20 +198,39 @@ TEST_F(HelpWindowTest, KeywordNamesThePageOfAWindowOutsideTheContextTable) {
 
 namespace {
 
-// Pictures of the help window for the documentation, at the record window's topic and at the
-// statistics page. Written only when VANTORO_SCREENSHOT_DIR names a folder.
-TEST_F(HelpWindowTest, Screenshots) {
+// The window's picture: its size, dark text on a light page, and a different picture for another
+// page. Saved into VANTORO_SCREENSHOT_DIR for the documentation when that names a folder.
+QImage ExpectPicture(QWidget &window, const QString &name) {
+  const QPixmap grabbed = window.grab();
+  const QImage picture = grabbed.toImage();
+  EXPECT_EQ(grabbed.deviceIndependentSize().toSize(), window.size()) << name.toStdString();
+  int dark = 0;
+  int light = 0;
+  for (int y = 0; y < picture.height(); y += 2)
+    for (int x = 0; x < picture.width(); x += 2) {
+      const int grey = qGray(picture.pixel(x, y));
+      dark += grey < 80;
+      light += grey > 200;
+    }
+  EXPECT_GT(dark, 200) << name.toStdString() << ": no text drawn";
+  EXPECT_GT(light, dark) << name.toStdString() << ": no page drawn";
   const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOT_DIR");
-  if (folder.isEmpty())
-    GTEST_SKIP() << "VANTORO_SCREENSHOT_DIR is not set";
+  if (!folder.isEmpty())
+    EXPECT_TRUE(grabbed.save(folder + QLatin1Char('/') + name));
+  return picture;
+}
+
+// Pictures of the help window at the record window's topic and at the statistics page.
+TEST_F(HelpWindowTest, Screenshots) {
   Manager().ShowHelp(hcRecordWindow);
   THelpWindow *window = Help();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   QTest::qWait(100);
-  EXPECT_TRUE(window->grab().save(folder + "/help-window-record.png"));
+  const QImage record = ExpectPicture(*window, QStringLiteral("help-window-record.png"));
   Manager().ShowHelp(hcGrapherItems);
   QTest::qWait(100);
-  EXPECT_TRUE(window->grab().save(folder + "/help-window-statistics.png"));
+  const QImage statistics = ExpectPicture(*window, QStringLiteral("help-window-statistics.png"));
+  EXPECT_NE(record, statistics) << "the second page drew nothing new";
 }
 
 } // namespace
