@@ -68,7 +68,7 @@ int RunScatter(TCliContext &context) {
   // database.
   std::optional<TRecordConditionScope> readOnly;
   if (where)
-    readOnly.emplace(database.Connection(), condition);
+    readOnly.emplace(database.Connection(), *where);
   std::unique_ptr<TProviderDetailsSql> records = database.DetailsInterface().GetRecordset(condition);
   TScatterPlot plot(*range, RecordPictureSize(range, RecordPictureWidth));
   TScatterOptions options;

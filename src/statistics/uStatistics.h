@@ -12,6 +12,7 @@
 
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
+#include "persistence/uSqlWhere.h"
 #include "statistics/uPrecision.h"
 
 #include <QString>
