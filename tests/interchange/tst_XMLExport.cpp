@@ -256,7 +256,9 @@ TEST(XMLExport, EmptyShooterListGivesAnEmptyRecordsSection) {
   PersistenceTest::TStatementLog log(data.Data.Db().Connection());
   const QByteArray document = ExportToBytes(exporter);
   EXPECT_TRUE(document.contains("\"><records/></vantoro>")) << Visible(document);
-  EXPECT_TRUE(log.Statements().contains(QStringLiteral("SELECT * FROM tblRecords WHERE shooterGuid IN ()")))
+  // The empty list is bound as one value (the log writes bound values in).
+  EXPECT_TRUE(log.Statements().contains(
+      QStringLiteral("SELECT * FROM tblRecords WHERE shooterGuid IN (SELECT value FROM json_each('[]'))")))
       << log.Statements().join('\n').toStdString();
 }
 
