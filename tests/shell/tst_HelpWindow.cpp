@@ -215,8 +215,9 @@ QImage ExpectPicture(QWidget &window, const QString &name) {
   EXPECT_GT(dark, 200) << name.toStdString() << ": no text drawn";
   EXPECT_GT(light, dark) << name.toStdString() << ": no page drawn";
   const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOT_DIR");
-  if (!folder.isEmpty())
+  if (!folder.isEmpty()) {
     EXPECT_TRUE(grabbed.save(folder + QLatin1Char('/') + name));
+  }
   return picture;
 }
 

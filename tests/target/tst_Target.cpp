@@ -399,8 +399,9 @@ void ExpectPicture(QWidget &window, const QString &name) {
   EXPECT_GT(dark, samples / 100) << name.toStdString() << ": nothing dark drawn";
   EXPECT_GT(light, samples / 100) << name.toStdString() << ": nothing light drawn";
   const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (!folder.isEmpty())
+  if (!folder.isEmpty()) {
     EXPECT_TRUE(grabbed.save(folder + QLatin1Char('/') + name));
+  }
 }
 
 TEST_F(TargetScreenshots, FullboreAndSmallbore) {
