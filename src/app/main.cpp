@@ -4,9 +4,9 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
 #include "shell/uApplication.h"
-#include "shell/uCylindra.h"
+#include "databasewindow/uCylindra.h"
 #include "shell/uDialogs.h"
-#include "target/uTarget.h"
+#include "recordwindow/uTarget.h"
 
 #include <QPointer>
 #include <QScreen>

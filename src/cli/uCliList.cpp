@@ -8,7 +8,7 @@
 #include "persistence/uSqlCondition.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
-#include "shell/uRecordList.h"
+#include "databasewindow/uRecordList.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
-#include "target/uRecordPicture.h"
+#include "painter/uRecordPicture.h"
 
 #include <QDir>
 

@@ -13,7 +13,7 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
 #include "reports/uRecordReport.h"
-#include "target/uTargetState.h"
+#include "painter/uTargetState.h"
 
 #include <QDir>
 #include <QFileInfo>

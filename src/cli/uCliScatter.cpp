@@ -12,7 +12,7 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 #include "persistence/uSqlite.h"
 #include "reports/uPlotScatter.h"
-#include "target/uRecordPicture.h"
+#include "painter/uRecordPicture.h"
 
 #include <QDir>
 

@@ -10,7 +10,7 @@
 #include "persistence/uProviderBase.h"
 #include "persistence/uSqlCondition.h"
 #include "persistence/uSqlDatabase.h"
-#include "shell/uStatisticsTables.h"
+#include "databasewindow/uStatisticsTables.h"
 #include "statistics/uPrecisionSummary.h"
 #include "statistics/uStatistics.h"
 

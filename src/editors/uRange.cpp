@@ -11,7 +11,7 @@
 #include "shell/uAppManager.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
-#include "target/uTargetPaint.h"
+#include "painter/uTargetPaint.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -24,15 +24,15 @@
 #include "reports/uSaveWizard.h"
 #include "sampledata/uSampleData.h"
 #include "shell/uAppManager.h"
-#include "shell/uCylindra.h"
+#include "databasewindow/uCylindra.h"
 #include "shell/uDialogs.h"
 #include "editors/uDisciplineSupport.h"
 #include "editors/uForm.h"
 #include "editors/uRange.h"
 #include "editors/uShooter.h"
-#include "target/uMOAExplorer.h"
-#include "target/uOptions.h"
-#include "target/uTarget.h"
+#include "recordwindow/uMOAExplorer.h"
+#include "recordwindow/uOptions.h"
+#include "recordwindow/uTarget.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "reports/uPrintTarget.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
-#include "target/uTargetPaint.h"
+#include "painter/uTargetPaint.h"
 
 #include <QApplication>
 #include <QAreaSeries>

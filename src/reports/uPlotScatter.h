@@ -6,7 +6,7 @@
 // printer and the command-line tool show the same pixels. QtGui only.
 
 #include "foundation/uGlobal.h"
-#include "target/uTargetPaint.h"
+#include "painter/uTargetPaint.h"
 
 #include <QImage>
 #include <QRect>

@@ -4,7 +4,7 @@
 #include "model/uDataTypes.h"
 #include "model/uDataTypesShots.h"
 #include "reports/uPictureFile.h"
-#include "target/uTargetPaint.h"
+#include "painter/uTargetPaint.h"
 
 #include <QFont>
 #include <QPageLayout>

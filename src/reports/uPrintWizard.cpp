@@ -4,7 +4,7 @@
 #include "foundation/uFileWrite.h"
 #include "foundation/uGlobal.h"
 #include "shell/uDialogs.h"
-#include "target/uTarget.h"
+#include "recordwindow/uTarget.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,8 +13,8 @@
 #include "model/uDataTypesScoring.h"
 #include "persistence/uTags.h"
 #include "reports/uPictureFile.h"
-#include "target/uTargetGraphs.h"
-#include "target/uTargetRules.h"
+#include "painter/uTargetGraphs.h"
+#include "painter/uTargetRules.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 
 #include "foundation/uGlobal.h"
 #include "statistics/uStatCalc.h"
-#include "target/uTargetState.h"
-#include "target/uTargetPaint.h"
+#include "painter/uTargetState.h"
+#include "painter/uTargetPaint.h"
 
 #include <QImage>
 #include <QRect>

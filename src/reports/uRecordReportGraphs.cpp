@@ -7,7 +7,7 @@
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
-#include "target/uTargetGraphs.h"
+#include "painter/uTargetGraphs.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

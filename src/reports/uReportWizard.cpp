@@ -2,11 +2,11 @@
 
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
-#include "target/uTarget.h"
-#include "target/uTargetDetailsGrid.h"
-#include "target/uTargetPaint.h"
-#include "target/uTargetPaintBox.h"
-#include "target/uTargetShotList.h"
+#include "recordwindow/uTarget.h"
+#include "recordwindow/uTargetDetailsGrid.h"
+#include "painter/uTargetPaint.h"
+#include "recordwindow/uTargetPaintBox.h"
+#include "recordwindow/uTargetShotList.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 #include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
 #include "shell/uDialogs.h"
-#include "target/uTarget.h"
+#include "recordwindow/uTarget.h"
 
 #include <QApplication>
 #include <QCheckBox>

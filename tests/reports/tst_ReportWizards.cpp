@@ -1,7 +1,7 @@
 // The save and print wizards driven offscreen over a real record window: the page flow with its
 // checks and messages, the files written, the printed PDF and cancelling.
 
-#include "target/TargetFixture.h"
+#include "recordwindow/TargetFixture.h"
 
 #include "reports/uPrintWizard.h"
 #include "reports/uSaveWizard.h"

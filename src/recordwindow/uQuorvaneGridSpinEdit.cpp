@@ -1,0 +1,190 @@
+#include "recordwindow/uQuorvaneGridSpinEdit.h"
+
+#include "foundation/uGlobal.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+// ---- TQuorvaneAsgSpinEdit -----------------------------------------------------------------------
+
+TQuorvaneAsgSpinEdit::TQuorvaneAsgSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
+  setObjectName(QStringLiteral("QuorvaneSpinEdit"));
+  setKeyboardTracking(true);
+  // The arrows step whatever the value; the limits are applied by the step itself.
+  setAccelerated(false);
+}
+
+double TQuorvaneAsgSpinEdit::GetWindFloatValue() const { return StrToWindFloatDef(Text().trimmed().toUpper(), 0.0); }
+
+void TQuorvaneAsgSpinEdit::SetWindFloatValue(double value) { SetText(FloatFormat(value)); }
+
+double TQuorvaneAsgSpinEdit::CheckFloatValue(double value) const {
+  if (FMinValue == FMaxValue)
+    return value;
+  return qBound(FMinValue, value, FMaxValue);
+}
+
+QString TQuorvaneAsgSpinEdit::FloatFormat(double value) const {
+  const double checked = CheckFloatValue(value);
+  if (FPrecision > 0)
+    return WindFloatToStr(checked, ffFixed, 15, FPrecision);
+  return WindFloatToStr(checked, ffGeneral, 15, 0);
+}
+
+QString TQuorvaneAsgSpinEdit::Text() const { return lineEdit()->text(); }
+
+void TQuorvaneAsgSpinEdit::SetText(const QString &text) { lineEdit()->setText(text); }
+
+void TQuorvaneAsgSpinEdit::StepValue(double delta) {
+  const double value = CheckFloatValue(GetWindFloatValue() + delta);
+  SetWindFloatValue(value);
+  emit SpinStep(delta > 0, value);
+}
+
+void TQuorvaneAsgSpinEdit::stepBy(int steps) {
+  if (isReadOnly()) {
+    QApplication::beep();
+    return;
+  }
+  StepValue(steps * FIncrement);
+}
+
+QAbstractSpinBox::StepEnabled TQuorvaneAsgSpinEdit::stepEnabled() const {
+  // Also when read-only, so that a click beeps rather than doing nothing at all.
+  return StepUpEnabled | StepDownEnabled;
+}
+
+QValidator::State TQuorvaneAsgSpinEdit::validate(QString &input, int &pos) const {
+  Q_UNUSED(pos);
+  input = input.toUpper();
+  if (input.isEmpty())
+    return QValidator::Intermediate;
+  const QChar last = input.back();
+  double value = 0.0;
+  if (last == u'L' || last == u'R') {
+    // A side only after a positive number: "3R", never "R" or "-3L".
+    const QString number = input.chopped(1);
+    if (number.contains(u'L') || number.contains(u'R') || !TryStrToFloat(number, value) || value <= 0.0 ||
+        number.trimmed() != number)
+      return QValidator::Invalid;
+    return QValidator::Acceptable;
+  }
+  // Otherwise a plain decimal number with an optional sign, as far as it is typed.
+  const QString separator = QLocale().decimalPoint();
+  bool digits = false;
+  bool seenSeparator = false;
+  for (int i = 0; i < input.size(); ++i) {
+    const QChar c = input.at(i);
+    if (c.isDigit() && c.unicode() < 128)
+      digits = true;
+    else if (c == u'-' && i == 0)
+      continue;
+    else if (separator == c && !seenSeparator)
+      seenSeparator = true;
+    else
+      return QValidator::Invalid;
+  }
+  return digits && TryStrToFloat(input, value) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void TQuorvaneAsgSpinEdit::fixup(QString &input) const {
+  input = FloatFormat(StrToWindFloatDef(input.trimmed().toUpper(), 0.0));
+}
+
+void TQuorvaneAsgSpinEdit::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+  case Qt::Key_Up:
+    stepBy(1);
+    break;
+  case Qt::Key_Down:
+    stepBy(-1);
+    break;
+  case Qt::Key_PageUp:
+    if (isReadOnly())
+      QApplication::beep();
+    else
+      StepValue(1.0);
+    break;
+  case Qt::Key_PageDown:
+    if (isReadOnly())
+      QApplication::beep();
+    else
+      StepValue(-1.0);
+    break;
+  case Qt::Key_End:
+    if (!isReadOnly())
+      SetWindFloatValue(FMinValue);
+    break;
+  case Qt::Key_Home:
+    if (!isReadOnly())
+      SetWindFloatValue(FMaxValue);
+    break;
+  default:
+    QAbstractSpinBox::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void TQuorvaneAsgSpinEdit::focusOutEvent(QFocusEvent *event) {
+  SetWindFloatValue(GetWindFloatValue());
+  QAbstractSpinBox::focusOutEvent(event);
+}
+
+// ---- TQuorvaneGridSpin --------------------------------------------------------------------------
+
+TQuorvaneGridSpin::TQuorvaneGridSpin(QAbstractItemView *grid, QWidget *parent)
+    : TQuorvaneAsgSpinEdit(parent), FGrid(grid) {
+  setObjectName(QStringLiteral("QuorvaneGridSpin"));
+  setFrame(false);
+}
+
+// ---- TQuorvaneGridSpinDelegate ------------------------------------------------------------------
+
+TQuorvaneGridSpinDelegate::TQuorvaneGridSpinDelegate(QAbstractItemView *grid)
+    : QStyledItemDelegate(grid), FGrid(grid) {}
+
+QWidget *TQuorvaneGridSpinDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                                 const QModelIndex &index) const {
+  Q_UNUSED(option);
+  auto *editor = new TQuorvaneGridSpin(FGrid, parent);
+  editor->SetMinValue(FMinValue);
+  editor->SetMaxValue(FMaxValue);
+  editor->SetIncrement(FIncrement);
+  editor->SetPrecision(FPrecision);
+  editor->setReadOnly(FReadOnly);
+  const QPersistentModelIndex cell(index);
+  connect(editor, &TQuorvaneAsgSpinEdit::SpinStep, this, [this, cell](bool up, double value) {
+    if (cell.isValid())
+      emit const_cast<TQuorvaneGridSpinDelegate *>(this)->SpinClick(cell.column(), up, value, cell.row());
+  });
+  return editor;
+}
+
+void TQuorvaneGridSpinDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+  auto *spin = qobject_cast<TQuorvaneAsgSpinEdit *>(editor);
+  if (!spin) {
+    QStyledItemDelegate::setEditorData(editor, index);
+    return;
+  }
+  spin->SetText(index.data(Qt::EditRole).toString());
+}
+
+void TQuorvaneGridSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                             const QModelIndex &index) const {
+  auto *spin = qobject_cast<TQuorvaneAsgSpinEdit *>(editor);
+  if (!spin) {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    return;
+  }
+  model->setData(index, spin->FloatFormat(spin->GetWindFloatValue()), Qt::EditRole);
+}
+
+void TQuorvaneGridSpinDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                                     const QModelIndex &index) const {
+  Q_UNUSED(index);
+  editor->setGeometry(option.rect);
+}
