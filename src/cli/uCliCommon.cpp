@@ -46,7 +46,7 @@ std::unique_ptr<TProviderDetailsSql> RecordOfGuidArgument(TCliContext &context, 
   if (guid.isNull())
     throw ECliUsage(QStringLiteral("%1 is not a GUID").arg(argument));
   std::unique_ptr<TProviderDetailsSql> records =
-      context.Database().DetailsInterface().GetRecordset(QStringLiteral("guid = ") + SqlQuote(GuidToText(guid)));
+      context.Database().DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(guid)));
   if (records->Count() == 0)
     throw EVantoroError(
         QStringLiteral("No record with the GUID %1 in %2").arg(GuidToText(guid), context.DatabasePath()));

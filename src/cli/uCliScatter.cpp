@@ -39,12 +39,12 @@ int RunScatter(TCliContext &context) {
   const TMoAMode convention = ProgramSettings().MoAConvention();
   TShootSqlDatabase &database = context.Database();
 
-  QString condition;
+  TSqlWhere condition;
   if (shooterName) {
     const TShooter *shooter = FindByName(database.Shooters(), *shooterName);
     if (!shooter)
       throw EVantoroError(QStringLiteral("No shooter named \"%1\" in %2").arg(*shooterName, context.DatabasePath()));
-    condition = QStringLiteral("shooterGuid = ") + SqlQuote(shooter->PrimaryKey());
+    condition = TSqlWhere::Equals(QStringLiteral("shooterGuid"), shooter->PrimaryKey());
   } else {
     condition = *where;
   }
@@ -68,7 +68,7 @@ int RunScatter(TCliContext &context) {
   // database.
   std::optional<TRecordConditionScope> readOnly;
   if (where)
-    readOnly.emplace(database.Connection(), condition);
+    readOnly.emplace(database.Connection(), *where);
   std::unique_ptr<TProviderDetailsSql> records = database.DetailsInterface().GetRecordset(condition);
   TScatterPlot plot(*range, RecordPictureSize(range, RecordPictureWidth));
   TScatterOptions options;

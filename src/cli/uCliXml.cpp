@@ -55,8 +55,7 @@ int RunExportXml(TCliContext &context) {
       AddOnce(shooters, FindByName(*database.Shooters(), QStringLiteral("shooter"), name));
     // The cards alone tell the forms and ranges used; the export reads the records itself, their
     // shots a batch at a time.
-    records = database.DetailsInterface().GetCards(QStringLiteral("shooterGuid IN (") +
-                                                   TXMLExport::MakeExportString(shooters) + QStringLiteral(")"));
+    records = database.DetailsInterface().GetCards(TXMLExport::ShootersCondition(shooters));
     for (const QString &name : formNames)
       AddOnce(forms, FindByName(*database.Forms(), QStringLiteral("form"), name));
     for (const QString &name : rangeNames)

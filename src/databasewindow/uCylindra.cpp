@@ -105,7 +105,7 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
   // The title bar offers close and minimise.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  SetHelpContext(this, 1000);
+  SetHelpContext(this, hcDatabaseWindow);
 
   FRecordModel = new TRecordListModel(this);
   FStatisticsModel = new TStatisticsTableModel(this);
@@ -174,7 +174,7 @@ TCylindra::TCylindra(TShootSqlDatabase &database, TProgramSettings &settings, QW
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
-  SetHelpContext(statusBar(), 1030);
+  SetHelpContext(statusBar(), hcDatabaseStatusBar);
   FComputing = new QWidget;
   auto *computingLayout = new QHBoxLayout(FComputing);
   computingLayout->setContentsMargins(0, 0, 0, 0);
@@ -224,7 +224,7 @@ void TCylindra::CreateToolbar() {
   FToolbar->setFloatable(false);
   FToolbar->setIconSize(QSize(32, 32));
   FToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  SetHelpContext(FToolbar, 1040);
+  SetHelpContext(FToolbar, hcDatabaseToolbar);
 
   QStyle *style = this->style();
   auto button = [this](const QString &objectName, const QString &caption, const QIcon &icon) {
@@ -263,7 +263,7 @@ void TCylindra::CreateToolbar() {
   FToolbar->addSeparator();
   label(QStringLiteral("lblCreate"), QStringLiteral("Create:  "));
   FForm = button(QStringLiteral("tbForm"), QStringLiteral(" Form "), PaintedIcon(tpForm));
-  SetHelpContext(FForm, 1050);
+  SetHelpContext(FForm, hcDatabaseForms);
   FRange = button(QStringLiteral("tbRange"), QStringLiteral(" Range "), PaintedIcon(tpRange));
   FRecord = button(QStringLiteral("tbRecord"), QStringLiteral(" Record "), PaintedIcon(tpRecord));
   FToolbar->addSeparator();
@@ -298,7 +298,7 @@ void TCylindra::CreateToolbar() {
 void TCylindra::CreateTree() {
   FTree = new QTreeWidget;
   FTree->setObjectName(QStringLiteral("TreeView"));
-  SetHelpContext(FTree, 1010);
+  SetHelpContext(FTree, hcDatabaseTree);
   FTree->setHeaderHidden(true);
   FTree->setColumnCount(1);
   FTree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -331,7 +331,7 @@ void TCylindra::CreateTree() {
 void TCylindra::CreateGrid() {
   FGrid = new QTableView;
   FGrid->setObjectName(QStringLiteral("StringGrid"));
-  SetHelpContext(FGrid, 1020);
+  SetHelpContext(FGrid, hcDatabaseFilter);
   FGrid->setModel(FProxy);
   FGrid->setItemDelegate(new TColourKeepingDelegate(FGrid));
   FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -664,7 +664,7 @@ void TCylindra::TreeHover(const QPoint &position) {
 // ---- Filter and events --------------------------------------------------------------------------------------
 
 void TCylindra::FilterChangeEvent() {
-  const QString previous = FFilterQuery;
+  const TSqlWhere previous = FFilterQuery;
   FFilterQuery = BuildFilterQuery(FFilterPanel->Settings());
   if (FFilterQuery != previous)
     TreeSelectionChange();

@@ -65,10 +65,12 @@ public:
   // The records of the selected node under the filter; the caller owns them.
   std::unique_ptr<TProviderDetailsSql> GetActiveRecordset();
   // The condition GetActiveRecordset loads with.
-  QString ActiveRecordsetCondition() const;
+  TSqlWhere ActiveRecordsetCondition() const;
+  // The records of the selected node, without the filter.
+  TSqlWhere NodeRecordsCondition() const;
   // The records of the selected grid rows (of the current row when none is selected).
   std::unique_ptr<TProviderDetailsSql> GetSelectedRecordset();
-  QString SelectedRecordsetCondition() const;
+  TSqlWhere SelectedRecordsetCondition() const;
   // The full record of a grid row (as the grid shows it, sorted); null when the row has none.
   TProviderRecordItem *StringGridRecord(int row);
   // Opens the selected records (the first listed when none is selected) and hides the window.
@@ -142,7 +144,7 @@ public:
   void RestoreStringGridColWidths(TCylindraViewMode mode);
 
   TCylindraViewMode ViewMode() const { return FViewMode; }
-  const QString &FilterQuery() const { return FFilterQuery; }
+  const TSqlWhere &FilterQuery() const { return FFilterQuery; }
   TProviderDetailsSql *VisibleRecordset() const { return FVisibleRecordset.get(); }
   // A category's statistics are being computed in the background.
   bool StatisticsRunning() const;
@@ -236,7 +238,7 @@ private:
   bool FLoading = false;
   std::unique_ptr<TProviderDetailsSql> FVisibleRecordset;
   std::array<std::array<int, 11>, CylindraViewModeCount> FColumnSizes{};
-  QString FFilterQuery;
+  TSqlWhere FFilterQuery;
   int FHourglassCount = 0;
   std::unique_ptr<TTaskRunner> FStatisticsRunner;
   int FSortColumn = -1;

@@ -237,7 +237,7 @@ void TCylindra::EditRecord(int row) {
     return;
   RunCommand(this, {QStringLiteral("Edit Record"), QStringLiteral("The record could not be saved.")}, [&] {
     std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().GetRecordset(
-        QStringLiteral("guid = ") + SqlQuote(FRecordModel->GuidText(source)));
+        TSqlWhere::Equals(QStringLiteral("guid"), FRecordModel->GuidText(source)));
     if (recordset->Count() == 0)
       return;
     if (!TCreateShooter::Execute(this, *recordset, 0))

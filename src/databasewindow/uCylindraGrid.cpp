@@ -189,19 +189,23 @@ QList<int> TCylindra::SelectedViewRows() const {
   return rows;
 }
 
-QString TCylindra::ActiveRecordsetCondition() const {
-  QString condition = QStringLiteral("1 = 1");
+TSqlWhere TCylindra::NodeRecordsCondition() const {
   const QTreeWidgetItem *node = SelectedNode();
   if (const TProviderItem *item = NodeItem(node)) {
-    const QString guid = SqlQuote(GuidToText(item->Data()->Guid()));
+    const QString guid = GuidToText(item->Data()->Guid());
     if (node->parent() == FNodeForm)
-      condition = QStringLiteral("formGuid = ") + guid;
-    else if (node->parent() == FNodeRange)
-      condition = QStringLiteral("rangeGuid = ") + guid;
-    else if (node->parent() == FNodeShooter)
-      condition = QStringLiteral("shooterGuid = ") + guid;
+      return TSqlWhere::Equals(QStringLiteral("formGuid"), guid);
+    if (node->parent() == FNodeRange)
+      return TSqlWhere::Equals(QStringLiteral("rangeGuid"), guid);
+    if (node->parent() == FNodeShooter)
+      return TSqlWhere::Equals(QStringLiteral("shooterGuid"), guid);
   }
-  if (!FFilterQuery.isEmpty())
+  return TSqlWhere(QStringLiteral("1 = 1"));
+}
+
+TSqlWhere TCylindra::ActiveRecordsetCondition() const {
+  TSqlWhere condition = NodeRecordsCondition();
+  if (!FFilterQuery.IsEmpty())
     condition += QStringLiteral(" AND ") + FFilterQuery;
   return condition;
 }
@@ -210,7 +214,7 @@ std::unique_ptr<TProviderDetailsSql> TCylindra::GetActiveRecordset() {
   return FSqlDatabase.DetailsInterface().GetRecordset(ActiveRecordsetCondition());
 }
 
-QString TCylindra::SelectedRecordsetCondition() const {
+TSqlWhere TCylindra::SelectedRecordsetCondition() const {
   QList<int> rows = SelectedViewRows();
   if (rows.isEmpty() && FGrid->currentIndex().isValid())
     rows.append(FGrid->currentIndex().row());
@@ -220,9 +224,9 @@ QString TCylindra::SelectedRecordsetCondition() const {
       const int source = SourceRow(row);
       const QString guid = source >= 0 ? FRecordModel->GuidText(source) : QString();
       if (!guid.isEmpty())
-        guids.append(SqlQuote(guid));
+        guids.append(guid);
     }
-  return QStringLiteral("guid IN (") + guids.join(QStringLiteral(", ")) + QLatin1Char(')');
+  return TSqlWhere::In(QStringLiteral("guid"), guids);
 }
 
 std::unique_ptr<TProviderDetailsSql> TCylindra::GetSelectedRecordset() {
@@ -259,14 +263,14 @@ void TCylindra::LoadDatabase() {
     throw;
   }
   FHiddenByFilter = 0;
-  if (!FFilterQuery.isEmpty()) {
+  if (!FFilterQuery.IsEmpty()) {
     // What the filter hides: the node's records without it, less those listed.
     try {
-      QString condition = ActiveRecordsetCondition();
-      condition.chop(FFilterQuery.size() + 5); // " AND " and the filter
+      const TSqlWhere condition = NodeRecordsCondition();
       TSqliteStatement count(FSqlDatabase.Connection(), QStringLiteral("SELECT COUNT(*) FROM ") +
                                                             FSqlDatabase.GetTableName(SqlTables::Records) +
-                                                            QStringLiteral(" WHERE ") + condition);
+                                                            QStringLiteral(" WHERE ") + condition.Text());
+      condition.Bind(count);
       if (count.Step())
         FHiddenByFilter = std::max(0, count.ColumnInt(0) - FRecordModel->rowCount());
     } catch (const EVantoroError &) {
@@ -277,7 +281,7 @@ void TCylindra::LoadDatabase() {
     ShowGridModel(FRecordModel);
     FViewMode = cvmDatabase;
   } else {
-    ShowGridMessage(FFilterQuery.isEmpty() ? MessageNoRecords : MessageNoRecords + MessageCheckFilter);
+    ShowGridMessage(FFilterQuery.IsEmpty() ? MessageNoRecords : MessageNoRecords + MessageCheckFilter);
     FViewMode = cvmNone;
   }
   FGrid->setUpdatesEnabled(true);

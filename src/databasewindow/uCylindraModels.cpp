@@ -1,6 +1,7 @@
 #include "databasewindow/uCylindraModels.h"
 
 #include "foundation/NaturalSort.h"
+#include "foundation/uRecordDateText.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 
@@ -25,29 +26,6 @@ QFont UnderlinedFont() {
   font.setUnderline(true);
   return font;
 }
-
-// The user's short date format, one space and the short time format. Records share days and
-// minutes, so each text is made once per list.
-class TRecordDateFormatter {
-public:
-  QString Text(TDateTime value) {
-    QDate date;
-    QTime time;
-    DecodeDateTime(value, date, time);
-    auto day = FDays.constFind(date.toJulianDay());
-    if (day == FDays.constEnd())
-      day = FDays.insert(date.toJulianDay(), FLocale.toString(date, QLocale::ShortFormat));
-    auto clock = FTimes.constFind(time.msecsSinceStartOfDay());
-    if (clock == FTimes.constEnd())
-      clock = FTimes.insert(time.msecsSinceStartOfDay(), FLocale.toString(time, QLocale::ShortFormat));
-    return *day + QLatin1Char(' ') + *clock;
-  }
-
-private:
-  QLocale FLocale;
-  QHash<qint64, QString> FDays;
-  QHash<int, QString> FTimes;
-};
 
 // Wall-clock values compared as they are: no time-zone rule may move or drop a time inside a
 // daylight-saving gap.
@@ -76,7 +54,7 @@ void TRecordListModel::Load(TProviderDetailsSql &recordset) {
   TProviderForm *forms = database ? database->Forms() : nullptr;
   TProviderShooter *shooters = database ? database->Shooters() : nullptr;
   TProviderRange *ranges = database ? database->Ranges() : nullptr;
-  TRecordDateFormatter dates;
+  TRecordDateTexts dates;
   for (int i = 0; i < recordset.Count(); ++i) {
     TShootDetails *details = recordset.Data(i);
     const TRecordKeys &keys = details->Keys();

@@ -96,7 +96,7 @@ void TCylindra::LoadedDiagnosis(int selection, const TDataStatistics &statistics
     emit StatisticsDelivered(false);
     return;
   }
-  TStatisticsTable table = MakeStatisticsTable(statistics, !FFilterQuery.isEmpty());
+  TStatisticsTable table = MakeStatisticsTable(statistics, !FFilterQuery.IsEmpty());
   if (table.IsEmpty()) {
     ShowGridMessage(table.EmptyMessage);
     FViewMode = cvmNone;

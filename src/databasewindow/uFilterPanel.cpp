@@ -222,7 +222,7 @@ TFilterPanel::TFilterPanel(QWidget *parent) : QWidget(parent) {
   QGroupBox *attributes = CreateGroup(QStringLiteral("gbAttributeFilter"), FAttributeFilter);
   FTags = new TTagGrid(attributes);
   FTags->setObjectName(QStringLiteral("sgTags"));
-  SetHelpContext(FTags, 1020);
+  SetHelpContext(FTags, hcDatabaseFilter);
   auto *matchLabel = new QLabel(QStringLiteral("Match:"), attributes);
   FMatchType = new QComboBox(attributes);
   FMatchType->setObjectName(QStringLiteral("cmbAttributeFilterType"));

@@ -1,7 +1,6 @@
 #include "databasewindow/uFilterQuery.h"
 
 #include "foundation/uClock.h"
-#include "persistence/uSqlite.h"
 
 #include <QDate>
 #include <QStringList>
@@ -22,18 +21,18 @@ TDateTime DayOf(TDateTime value) {
 // Seconds as the records table stores them: (t - 25569) x 86400, halves to even.
 std::int64_t StoredSeconds(TDateTime value) { return DateTimeToUnixSeconds(value); }
 
-QString Join(const QString &left, const QString &right) {
-  if (left.isEmpty())
+TSqlWhere Join(const TSqlWhere &left, const TSqlWhere &right) {
+  if (left.Text().isEmpty())
     return right;
-  if (right.isEmpty())
+  if (right.Text().isEmpty())
     return left;
   return left + And + right;
 }
 
 // One attribute condition: the name compared without wildcards of its own, the value as a prefix.
-QString TagCondition(const TFilterCondition &condition) {
-  return QStringLiteral("(tag LIKE ") + SqlQuote(condition.Name) + QStringLiteral(" AND value LIKE ") +
-         SqlQuote(condition.Value + QLatin1Char('%')) + QLatin1Char(')');
+TSqlWhere TagCondition(const TFilterCondition &condition) {
+  return TSqlWhere(QStringLiteral("(tag LIKE ? AND value LIKE ?)"),
+                   {condition.Name, condition.Value + QLatin1Char('%')});
 }
 
 const QString TagsSelect =
@@ -66,8 +65,8 @@ std::int64_t FilterDayEnd(TDateTime day) {
   return StoredSeconds(DayOf(day) + LastMillisecond);
 }
 
-QString BuildFilterQuery(const TFilterSettings &settings) {
-  QString query;
+TSqlWhere BuildFilterQuery(const TFilterSettings &settings) {
+  TSqlWhere query;
   if (settings.DateFilter)
     query = Join(query, BuildFilterQueryDates(settings));
   if (settings.TimeFilter)
@@ -77,7 +76,7 @@ QString BuildFilterQuery(const TFilterSettings &settings) {
   return query;
 }
 
-QString BuildFilterQueryDates(const TFilterSettings &settings) {
+TSqlWhere BuildFilterQueryDates(const TFilterSettings &settings) {
   const QString from = QString::number(FilterDayStart(settings.DateFrom));
   const QString to = QString::number(FilterDayEnd(settings.DateTo));
   if (settings.DateFilterFrom && settings.DateFilterTo)
@@ -86,36 +85,39 @@ QString BuildFilterQueryDates(const TFilterSettings &settings) {
     return QStringLiteral("date >= ") + from;
   if (settings.DateFilterTo)
     return QStringLiteral("date <= ") + to;
-  return QString();
+  return {};
 }
 
-QString BuildFilterQueryTimes(const TFilterSettings &settings) {
+TSqlWhere BuildFilterQueryTimes(const TFilterSettings &settings) {
   // An evening-to-morning range (From after To) matches nothing; it is not swapped or split.
   const QString column = QStringLiteral("time([date], 'unixepoch')");
-  const QString from = SqlQuote(TimeToSQLStr(settings.TimeFrom));
-  const QString to = SqlQuote(TimeToSQLStr(settings.TimeTo));
+  const QString from = TimeToSQLStr(settings.TimeFrom);
+  const QString to = TimeToSQLStr(settings.TimeTo);
   if (settings.TimeFilterFrom && settings.TimeFilterTo)
-    return column + QStringLiteral(" BETWEEN ") + from + And + to;
+    return TSqlWhere(column + QStringLiteral(" BETWEEN ?") + And + QStringLiteral("?"), {from, to});
   if (settings.TimeFilterFrom)
-    return column + QStringLiteral(" >= ") + from;
+    return TSqlWhere(column + QStringLiteral(" >= ?"), {from});
   if (settings.TimeFilterTo)
-    return column + QStringLiteral(" <= ") + to;
-  return QString();
+    return TSqlWhere(column + QStringLiteral(" <= ?"), {to});
+  return {};
 }
 
-QString BuildFilterQueryAttributes(const TFilterSettings &settings) {
-  QStringList pieces;
+TSqlWhere BuildFilterQueryAttributes(const TFilterSettings &settings) {
+  const bool all = settings.AttributeMatch == amAll;
+  TSqlWhere query;
+  bool first = true;
   for (const TFilterCondition &condition : settings.Conditions) {
     if (condition.Name.trimmed().isEmpty())
       continue;
-    if (settings.AttributeMatch == amAll)
-      pieces.append(TagsSelect + TagCondition(condition) + QStringLiteral(")) "));
+    if (!first)
+      query += all ? QStringLiteral("AND ") : QStringLiteral("OR ");
+    first = false;
+    if (all)
+      query += TagsSelect + TagCondition(condition) + QStringLiteral(")) ");
     else
-      pieces.append(TagCondition(condition) + QLatin1Char(' '));
+      query += TagCondition(condition) + QStringLiteral(" ");
   }
-  if (pieces.isEmpty())
-    return QString();
-  if (settings.AttributeMatch == amAll)
-    return pieces.join(QStringLiteral("AND "));
-  return TagsSelect + pieces.join(QStringLiteral("OR ")) + QStringLiteral("))");
+  if (first || all)
+    return query;
+  return TagsSelect + query + QStringLiteral("))");
 }

@@ -3,10 +3,11 @@
 // The record filter of the database window as plain data, and the SQL condition it stands for. The
 // condition is over the columns of the records table ("date": whole Unix seconds of local
 // wall-clock time; "guid": the record's GUID text) and the attribute tables; an empty condition
-// means no filter. Texts typed by the user go in as single-quoted literals with their single quotes
-// doubled; "%" and "_" keep their LIKE meaning.
+// means no filter. Texts typed by the user and times are bound values, never part of the text; "%"
+// and "_" keep their LIKE meaning.
 
 #include "foundation/uGlobal.h"
+#include "persistence/uSqlWhere.h"
 
 #include <QString>
 
@@ -57,8 +58,8 @@ std::int64_t FilterDayStart(TDateTime day);
 std::int64_t FilterDayEnd(TDateTime day);
 
 // The date, time and attribute pieces of the ticked filters joined by " AND "; empty for none.
-QString BuildFilterQuery(const TFilterSettings &settings);
+TSqlWhere BuildFilterQuery(const TFilterSettings &settings);
 // Each piece regardless of its master check box; empty when it has nothing to say.
-QString BuildFilterQueryDates(const TFilterSettings &settings);
-QString BuildFilterQueryTimes(const TFilterSettings &settings);
-QString BuildFilterQueryAttributes(const TFilterSettings &settings);
+TSqlWhere BuildFilterQueryDates(const TFilterSettings &settings);
+TSqlWhere BuildFilterQueryTimes(const TFilterSettings &settings);
+TSqlWhere BuildFilterQueryAttributes(const TFilterSettings &settings);

@@ -37,7 +37,7 @@ TfrmDisciplineSupport::TfrmDisciplineSupport(QWidget *parent, TShootSqlDatabase 
   setObjectName(QStringLiteral("TfrmDisciplineSupport"));
   setWindowTitle(QStringLiteral("Discipline Support"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  SetHelpContext(this, 5900);
+  SetHelpContext(this, hcDisciplines);
 
   auto *group = new QGroupBox(QStringLiteral("Enable or Disable Shoot Disciplines"));
   lstDisciplines = new QListWidget;

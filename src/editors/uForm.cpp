@@ -37,14 +37,14 @@ TCreateForm::TCreateForm(QWidget *parent, TShootSqlDatabase *database)
   setObjectName(QStringLiteral("TCreateForm"));
   setWindowTitle(QStringLiteral("Form Editor"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  SetHelpContext(this, 4000);
+  SetHelpContext(this, hcFormEditor);
 
   auto *group = new QGroupBox(QStringLiteral("Form"));
   auto *fields = new QFormLayout(group);
   edtName = new QLineEdit;
   edtName->setObjectName(QStringLiteral("edtName"));
   edtName->setMinimumWidth(220);
-  SetHelpContext(edtName, 4010);
+  SetHelpContext(edtName, hcFormEditorName);
   fields->addRow(QStringLiteral("&Name: "), edtName);
 
   const TProgramMaxima &maxima = ProgramConstants().Maximums();
@@ -53,7 +53,7 @@ TCreateForm::TCreateForm(QWidget *parent, TShootSqlDatabase *database)
   edtSighters->setRange(0, maxima.MaxSighters);
   edtSighters->setValue(0);
   edtSighters->setToolTip(QStringLiteral("Sighting shots before the scored shots"));
-  SetHelpContext(edtSighters, 4020);
+  SetHelpContext(edtSighters, hcFormEditorSighters);
   fields->addRow(QStringLiteral("&Sighters: "), edtSighters);
 
   edtShots = new TFormSpinBox;
@@ -61,7 +61,7 @@ TCreateForm::TCreateForm(QWidget *parent, TShootSqlDatabase *database)
   edtShots->setRange(1, maxima.MaxShots);
   edtShots->setValue(1);
   edtShots->setToolTip(QStringLiteral("Scored shots"));
-  SetHelpContext(edtShots, 4030);
+  SetHelpContext(edtShots, hcFormEditorShots);
   fields->addRow(QStringLiteral("S&hots: "), edtShots);
 
   edtSighters->OnStepped = [this] { SightersStepped(); };

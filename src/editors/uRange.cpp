@@ -75,7 +75,7 @@ TCreateRange::TCreateRange(QWidget *parent, TShootSqlDatabase *database)
   setObjectName(QStringLiteral("TCreateRange"));
   setWindowTitle(QStringLiteral("Range Editor"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  SetHelpContext(this, 5000);
+  SetHelpContext(this, hcRangeEditor);
 
   FContent = new QWidget(this);
   auto *left = new QVBoxLayout;
@@ -144,18 +144,18 @@ QWidget *TCreateRange::CreateRangeGroup() {
   edtName = new QLineEdit;
   edtName->setObjectName(QStringLiteral("edtName"));
   edtName->setMinimumWidth(200);
-  SetHelpContext(edtName, 5010);
+  SetHelpContext(edtName, hcRangeEditorName);
   fields->addRow(QStringLiteral("&Name: "), edtName);
   auto *distanceValidator = new QDoubleValidator(0.0, 1e6, 3, this);
   distanceValidator->setNotation(QDoubleValidator::StandardNotation);
   edtDistance = NumberEdit(QStringLiteral("edtDistance"), distanceValidator,
                            QStringLiteral("How far the target stands from the firing point"));
-  SetHelpContext(edtDistance, 5020);
+  SetHelpContext(edtDistance, hcRangeEditorDistance);
   cmbMeasurement = new QComboBox;
   cmbMeasurement->setObjectName(QStringLiteral("cmbMeasurement"));
   cmbMeasurement->addItems({MetresText, YardsText});
   cmbMeasurement->setToolTip(QStringLiteral("The unit of the distance"));
-  SetHelpContext(cmbMeasurement, 5020);
+  SetHelpContext(cmbMeasurement, hcRangeEditorDistance);
   auto *distance = new QHBoxLayout;
   distance->addWidget(edtDistance);
   distance->addWidget(cmbMeasurement);
@@ -169,7 +169,7 @@ QWidget *TCreateRange::CreateRangeGroup() {
 QWidget *TCreateRange::CreateTargetGroup() {
   auto *group = new QGroupBox(QStringLiteral("Target"));
   auto *fields = new QFormLayout(group);
-  const auto sizeRow = [&](QLineEdit *edit, const QString &label, int context) {
+  const auto sizeRow = [&](QLineEdit *edit, const QString &label, THelpContext context) {
     SetHelpContext(edit, context);
     auto *row = new QHBoxLayout;
     row->addWidget(edit);
@@ -182,10 +182,10 @@ QWidget *TCreateRange::CreateTargetGroup() {
   };
   edtWidth = NumberEdit(QStringLiteral("edtWidth"), new QIntValidator(1, 100000, this),
                         QStringLiteral("The width of the target card"));
-  sizeRow(edtWidth, QStringLiteral("&Width: "), 5030);
+  sizeRow(edtWidth, QStringLiteral("&Width: "), hcRangeEditorWidth);
   edtHeight = NumberEdit(QStringLiteral("edtHeight"), new QIntValidator(1, 100000, this),
                          QStringLiteral("The height of the target card"));
-  sizeRow(edtHeight, QStringLiteral("H&eight: "), 5040);
+  sizeRow(edtHeight, QStringLiteral("H&eight: "), hcRangeEditorHeight);
   return group;
 }
 
@@ -207,7 +207,7 @@ QWidget *TCreateRange::CreateRingsGroup() {
   StringGrid->horizontalHeader()->setStretchLastSection(true);
   StringGrid->setMinimumSize(380, 300);
   StringGrid->setToolTip(QStringLiteral("The scoring rings, innermost first. Click a score or a colour to change it"));
-  SetHelpContext(StringGrid, 5050);
+  SetHelpContext(StringGrid, hcRangeEditorRings);
   StringGrid->installEventFilter(this);
   connect(StringGrid, &QTableWidget::cellClicked, this, &TCreateRange::RingCellClicked);
   connect(StringGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
@@ -219,19 +219,19 @@ QWidget *TCreateRange::CreateRingsGroup() {
   btnAdd->setObjectName(QStringLiteral("btnAdd"));
   btnAdd->setToolTip(QStringLiteral("Add a ring outside the last one"));
   btnAdd->setAutoDefault(false);
-  SetHelpContext(btnAdd, 5060);
+  SetHelpContext(btnAdd, hcRangeEditorAddRing);
   connect(btnAdd, &QPushButton::clicked, this, &TCreateRange::AddClick);
   btnRemove = new QPushButton(QStringLiteral("&Remove"));
   btnRemove->setObjectName(QStringLiteral("btnRemove"));
   btnRemove->setToolTip(QStringLiteral("Remove the last ring (a range keeps at least one)"));
   btnRemove->setAutoDefault(false);
-  SetHelpContext(btnRemove, 5070);
+  SetHelpContext(btnRemove, hcRangeEditorRemoveRing);
   connect(btnRemove, &QPushButton::clicked, this, &TCreateRange::RemoveClick);
   btnClear = new QPushButton(QStringLiteral("&Clear"));
   btnClear->setObjectName(QStringLiteral("btnClear"));
   btnClear->setToolTip(QStringLiteral("Remove all rings and start again with one empty ring"));
   btnClear->setAutoDefault(false);
-  SetHelpContext(btnClear, 5080);
+  SetHelpContext(btnClear, hcRangeEditorClearRings);
   connect(btnClear, &QPushButton::clicked, this, &TCreateRange::ClearClick);
 
   auto *buttons = new QHBoxLayout;
@@ -251,7 +251,7 @@ QWidget *TCreateRange::CreatePreviewGroup() {
   imgPreview->setObjectName(QStringLiteral("imgPreview"));
   imgPreview->setFixedSize(PreviewSize);
   imgPreview->setToolTip(QStringLiteral("The target as the rings above draw it"));
-  SetHelpContext(imgPreview, 5090);
+  SetHelpContext(imgPreview, hcRangeEditorPreview);
   auto *layout = new QVBoxLayout(group);
   layout->addWidget(imgPreview);
   return group;

@@ -217,7 +217,7 @@ void TCreateShooter::CreateControls() {
   setObjectName(QStringLiteral("CreateShooter"));
   setWindowTitle(EditorTitle);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  SetHelpContext(this, 3000);
+  SetHelpContext(this, hcRecordEditor);
 
   QGroupBox *record = CreateRecordGroup();
   QGroupBox *range = CreateRangeGroup();
@@ -257,10 +257,10 @@ QGroupBox *TCreateShooter::CreateRecordGroup() {
   cmbShooter->setInsertPolicy(QComboBox::NoInsert);
   cmbShooter->setMinimumContentsLength(24);
   cmbShooter->setToolTip(QStringLiteral("The shooter; type a new name to add a shooter"));
-  SetHelpContext(cmbShooter, 3010);
+  SetHelpContext(cmbShooter, hcRecordEditorShooter);
   edtComment = new QLineEdit;
   edtComment->setObjectName(QStringLiteral("edtComment"));
-  SetHelpContext(edtComment, 3030);
+  SetHelpContext(edtComment, hcRecordEditorComment);
   dtpRecordDate = new QDateEdit;
   dtpRecordDate->setObjectName(QStringLiteral("dtpRecordDate"));
   dtpRecordDate->setCalendarPopup(true);
@@ -287,7 +287,7 @@ QGroupBox *TCreateShooter::CreateRangeGroup() {
   cmbRange = new QComboBox;
   cmbRange->setObjectName(QStringLiteral("cmbRange"));
   cmbRange->setMinimumContentsLength(24);
-  SetHelpContext(cmbRange, 3040);
+  SetHelpContext(cmbRange, hcRecordEditorRange);
   lblRangeDistance = MakeValueLabel(QStringLiteral("lblRangeDistance"));
   auto *range = new QGroupBox(QStringLiteral("Range"));
   auto *rangeGrid = new QGridLayout(range);
@@ -303,7 +303,7 @@ QGroupBox *TCreateShooter::CreateFormGroup() {
   cmbForm = new QComboBox;
   cmbForm->setObjectName(QStringLiteral("cmbForm"));
   cmbForm->setMinimumContentsLength(24);
-  SetHelpContext(cmbForm, 3050);
+  SetHelpContext(cmbForm, hcRecordEditorForm);
   lblFormSighters = MakeValueLabel(QStringLiteral("lblFormSighters"));
   lblFormShots = MakeValueLabel(QStringLiteral("lblFormShots"));
   auto *form = new QGroupBox(QStringLiteral("Form"));
@@ -322,20 +322,20 @@ QGroupBox *TCreateShooter::CreateSightGroup() {
   edtForesight = new QLineEdit(QStringLiteral("0"));
   edtForesight->setObjectName(QStringLiteral("edtForesight"));
   edtForesight->installEventFilter(this);
-  SetHelpContext(edtForesight, 3060);
+  SetHelpContext(edtForesight, hcRecordEditorForesight);
   udForesight = new TUpDown;
   udForesight->setObjectName(QStringLiteral("udForesight"));
   udForesight->SetRange(0, 1000);
-  SetHelpContext(udForesight, 3060);
+  SetHelpContext(udForesight, hcRecordEditorForesight);
   edtWindage = new QLineEdit;
   edtWindage->setObjectName(QStringLiteral("edtWindage"));
   edtWindage->setToolTip(QStringLiteral("Minutes: a number or mixed fraction, with L or R for the side (2 1/2L)"));
-  SetHelpContext(edtWindage, 3070);
+  SetHelpContext(edtWindage, hcRecordEditorWindage);
   lblWindage = MakeValueLabel(QStringLiteral("lblWindage"));
   edtElevation = new QLineEdit;
   edtElevation->setObjectName(QStringLiteral("edtElevation"));
   edtElevation->setToolTip(QStringLiteral("Minutes: a number or mixed fraction (12 3/4)"));
-  SetHelpContext(edtElevation, 3080);
+  SetHelpContext(edtElevation, hcRecordEditorElevation);
   lblElevation = MakeValueLabel(QStringLiteral("lblElevation"));
   for (QLineEdit *edit : {edtForesight, edtWindage, edtElevation})
     edit->setMaximumWidth(90);

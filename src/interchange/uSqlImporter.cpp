@@ -307,13 +307,12 @@ void TShootSqlImporterBase::StoreRecords(TProviderDetails &imported,
     const auto found = stamps.constFind(key);
     if (found != stamps.constEnd() && record.UpdateStamp() > found.value()) {
       newer.push_back(i);
-      newerKeys.append(SqlQuote(key));
+      newerKeys.append(key);
     }
   }
   std::unique_ptr<TProviderDetailsSql> recordset =
-      newerKeys.isEmpty()
-          ? details.NewRecordset()
-          : details.GetRecordset(QStringLiteral("guid IN (") + newerKeys.join(QLatin1Char(',')) + QLatin1Char(')'));
+      newerKeys.isEmpty() ? details.NewRecordset()
+                          : details.GetRecordset(TSqlWhere::In(QStringLiteral("guid"), newerKeys));
 
   // Where each imported record goes: its GUID in the database, or empty when it is skipped.
   std::vector<QString> targets(static_cast<std::size_t>(imported.Count()));

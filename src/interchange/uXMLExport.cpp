@@ -14,8 +14,6 @@
 #include "persistence/uTags.h"
 #include "statistics/uStatCalc.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -25,60 +23,6 @@ namespace {
 const QString EmptyGuidText = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 
 QString UidText(const TRifleRecordBase &entity, bool isCopy) { return isCopy ? EmptyGuidText : entity.PrimaryKey(); }
-
-QVariant Parameter(const QVariantMap &parameters, const QString &name) {
-  const auto it = parameters.constFind(name);
-  if (it == parameters.constEnd())
-    throw EVantoroError(QStringLiteral("The export task has no parameter \"%1\"").arg(name));
-  return it.value();
-}
-
-[[noreturn]] void WrongParameter(const QString &name, const char *expected) {
-  throw EVantoroError(QStringLiteral("The export task parameter \"%1\" is not %2").arg(name, QLatin1String(expected)));
-}
-
-QStringConverter::Encoding EncodingParameter(const QVariantMap &parameters) {
-  const QVariant value = Parameter(parameters, TXMLExport::ParamEncoding);
-  if (value.metaType() == QMetaType::fromType<QStringConverter::Encoding>())
-    return value.value<QStringConverter::Encoding>();
-  if (value.metaType() == QMetaType::fromType<QString>()) {
-    const std::optional<QStringConverter::Encoding> encoding =
-        QStringConverter::encodingForName(value.toString().toLatin1().constData());
-    if (!encoding)
-      WrongParameter(TXMLExport::ParamEncoding, "an encoding");
-    return *encoding;
-  }
-  bool ok = false;
-  const int ordinal = value.toInt(&ok);
-  if (!ok || ordinal < 0 || ordinal > QStringConverter::LastEncoding || value.metaType() == QMetaType::fromType<bool>())
-    WrongParameter(TXMLExport::ParamEncoding, "an encoding");
-  return static_cast<QStringConverter::Encoding>(ordinal);
-}
-
-TSerializeAction ActionParameter(const QVariantMap &parameters) {
-  const QVariant value = Parameter(parameters, TXMLExport::ParamAction);
-  bool ok = false;
-  const int ordinal = value.toInt(&ok);
-  if (!ok || ordinal < saMessage || ordinal > saStream || value.metaType() == QMetaType::fromType<QString>() ||
-      value.metaType() == QMetaType::fromType<bool>())
-    WrongParameter(TXMLExport::ParamAction, "an export action");
-  return static_cast<TSerializeAction>(ordinal);
-}
-
-QString FilenameParameter(const QVariantMap &parameters) {
-  const QVariant value = Parameter(parameters, TXMLExport::ParamFilename);
-  if (value.metaType() != QMetaType::fromType<QString>() || value.toString().isEmpty())
-    WrongParameter(TXMLExport::ParamFilename, "a file name");
-  return value.toString();
-}
-
-QIODevice *StreamParameter(const QVariantMap &parameters) {
-  const QVariant value = Parameter(parameters, TXMLExport::ParamStream);
-  QIODevice *stream = (value.metaType().flags() & QMetaType::PointerToQObject) ? value.value<QIODevice *>() : nullptr;
-  if (!stream)
-    WrongParameter(TXMLExport::ParamStream, "a stream");
-  return stream;
-}
 
 // Clears the exporter's recordset again when the run fetched it, also on the way out of an error.
 class TFetchedRecordset {
@@ -104,28 +48,16 @@ TXMLExport::TXMLExport(TShootSqlDatabase &database) : FDatabase(database) {}
 
 TXMLExport::~TXMLExport() = default;
 
-QString TXMLExport::MakeExportString(const TShootSqlExportList &list) {
-  // Single-quoted: SQL string literals (the connection does not take double-quoted ones). A GUID
-  // text holds nothing that needs escaping.
-  QStringList items;
-  items.reserve(static_cast<qsizetype>(list.size()));
-  for (const QUuid &guid : list)
-    items.append(QLatin1Char('\'') + GuidToText(guid) + QLatin1Char('\''));
-  return items.join(QStringLiteral(", "));
+TSqlWhere TXMLExport::ShootersCondition(const TShootSqlExportList &shooters) {
+  QStringList guids;
+  guids.reserve(static_cast<qsizetype>(shooters.size()));
+  for (const QUuid &guid : shooters)
+    guids.append(GuidToText(guid));
+  return TSqlWhere::In(QStringLiteral("shooterGuid"), guids);
 }
 
 void TXMLExport::Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
                          const QString &fileName, const TTaskMessage &comm) {
-  if (action == saMessage)
-    throw EVantoroError(QStringLiteral("Not implemented"));
-  Run(action, encoding, stream, fileName, comm);
-}
-
-void TXMLExport::ExecuteThreaded(const QVariantMap &parameters, const TTaskMessage &comm) {
-  const QStringConverter::Encoding encoding = EncodingParameter(parameters);
-  const TSerializeAction action = ActionParameter(parameters);
-  const QString fileName = action == saFile ? FilenameParameter(parameters) : QString();
-  QIODevice *stream = action == saStream ? StreamParameter(parameters) : nullptr;
   Run(action, encoding, stream, fileName, comm);
 }
 
@@ -142,7 +74,7 @@ bool TXMLExport::Start(TTaskRunner &runner, TSerializeAction action, QStringConv
 void TXMLExport::Run(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
                      const QString &fileName, const TTaskMessage &comm) {
   const bool utf8 = encoding == QStringConverter::Utf8;
-  const bool indent = FOptions.testFlag(soFormatOutput) && action != saMessage;
+  const bool indent = FOptions.testFlag(soFormatOutput);
   SendTaskMessage(comm, MsgStatus, QStringLiteral("Generating XML"));
 
   switch (action) {
@@ -176,15 +108,6 @@ void TXMLExport::Run(TSerializeAction action, QStringConverter::Encoding encodin
     writer.Finish();
     break;
   }
-  case saMessage: {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TXmlWriter writer(buffer, false);
-    WriteDocument(writer, utf8, comm);
-    writer.Finish();
-    SendTaskMessage(comm, MsgDocument, QString::fromUtf8(buffer.data()));
-    break;
-  }
   default:
     throw EVantoroError(QStringLiteral("Unknown export action %1").arg(int(action)));
   }
@@ -207,7 +130,7 @@ void TXMLExport::WriteDocument(TXmlWriter &writer, bool utf8, const TTaskMessage
     const bool readShots = withRecords && !FRecordset;
     if (readShots) {
       // The cards first; their shots are read a batch at a time as the records are written.
-      const QString where = QStringLiteral("shooterGuid IN (") + MakeExportString(FShooters) + QStringLiteral(")");
+      const TSqlWhere where = ShootersCondition(FShooters);
       fetched.Adopt(FDatabase.DetailsInterface().GetCards(where));
     }
     CollectItems(withRecords);

@@ -19,6 +19,7 @@
 
 #include "foundation/uGlobal.h"
 #include "foundation/uTaskRunner.h"
+#include "persistence/uSqlWhere.h"
 
 #include <QFlags>
 #include <QIODevice>
@@ -27,7 +28,6 @@
 #include <QStringConverter>
 #include <QStringList>
 #include <QUuid>
-#include <QVariantMap>
 
 #include <vector>
 
@@ -53,24 +53,17 @@ Q_DECLARE_FLAGS(TSerializeOptions, TSerializeOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSerializeOptions)
 
 // Where the document goes.
-enum TSerializeAction : int { saMessage, saFile, saStream };
+enum TSerializeAction : int { saFile = 1, saStream = 2 };
 
 // GUIDs of the forms, ranges or shooters to write.
 using TShootSqlExportList = std::vector<QUuid>;
 
 class TXMLExport {
 public:
-  // Messages of ExecuteThreaded: (number, value).
-  static constexpr int MsgStep = 1;     // a running count of items written (the receiver steps by one)
-  static constexpr int MsgStatus = 2;   // a status text
-  static constexpr int MsgMaximum = 3;  // a new maximum for the progress bar
-  static constexpr int MsgDocument = 4; // the document text (saMessage)
-
-  // Names of the task parameters read by ExecuteThreaded.
-  static inline const QString ParamEncoding = QStringLiteral("Encoding");
-  static inline const QString ParamAction = QStringLiteral("Action");
-  static inline const QString ParamFilename = QStringLiteral("Filename");
-  static inline const QString ParamStream = QStringLiteral("Stream");
+  // Messages of a run on the task runner: (number, value).
+  static constexpr int MsgStep = 1;    // a running count of items written (the receiver steps by one)
+  static constexpr int MsgStatus = 2;  // a status text
+  static constexpr int MsgMaximum = 3; // a new maximum for the progress bar
 
   // Forms, ranges and shooters are looked up in the database's loaded collections; a recordset is
   // fetched through its details interface when none is given.
@@ -96,18 +89,11 @@ public:
   void SetExportOptions(TSerializeOptions options) { FOptions = options; }
 
   // Builds the document and delivers it on the calling thread: saFile into `fileName`, saStream
-  // into `stream` (open for writing). saMessage raises "Not implemented". Errors of the database,
-  // the file or the stream raise EVantoroError; a file is replaced only by a complete document.
-  // Progress and status go to `comm` (the numbers above) when one is given.
+  // into `stream` (open for writing). Errors of the database, the file or the stream raise
+  // EVantoroError; a file is replaced only by a complete document. Progress and status go to
+  // `comm` (the numbers above) when one is given.
   void Execute(TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream, const QString &fileName,
                const TTaskMessage &comm = {});
-
-  // The body of a background task over named parameters: reads "Encoding" (a QStringConverter::Encoding, its ordinal
-  // or its name), "Action" (the TSerializeAction ordinal), "Filename" (saFile) and "Stream" (a
-  // QIODevice*, saStream), then does what Execute does and reports progress through `comm`. With
-  // saMessage the unindented document text is sent as message 4. A parameter of the wrong kind
-  // raises EVantoroError naming it.
-  void ExecuteThreaded(const QVariantMap &parameters, const TTaskMessage &comm);
 
   // Runs Execute on the task runner: the database is the task's until it ends; progress and status
   // arrive as the runner's Message signals (the numbers above), the end as its Finished. False when
@@ -115,8 +101,8 @@ public:
   bool Start(TTaskRunner &runner, TSerializeAction action, QStringConverter::Encoding encoding, QIODevice *stream,
              const QString &fileName);
 
-  // The GUIDs as the text of an SQL value list: "'{...}', '{...}'"; empty for an empty list.
-  static QString MakeExportString(const TShootSqlExportList &list);
+  // The records of the shooters, as a condition on the records table.
+  static TSqlWhere ShootersCondition(const TShootSqlExportList &shooters);
 
   // What the last run wrote: the number of records, and the forms, ranges and shooters in document
   // order (the caller's lists without unknown or repeated items, then the items the records use).

@@ -8,6 +8,7 @@
 
 #include "foundation/uEvent.h"
 #include "model/uDataTypes.h"
+#include "persistence/uSqlWhere.h"
 
 #include <QCollator>
 #include <QHash>
@@ -151,8 +152,9 @@ public:
   void OverrideReader(TReaderBase *reader);
 
   TProviderMode Mode() const { return FMode; }
-  const QString &QueryWhereClause() const { return FQueryWhereClause; }
-  void StoreQueryWhereClause(const QString &where) { FQueryWhereClause = where; }
+  // The condition the collection was read with, to read the same records again.
+  const TSqlWhere &QueryWhereClause() const { return FQueryWhereClause; }
+  void StoreQueryWhereClause(const TSqlWhere &where) { FQueryWhereClause = where; }
   const TRifleRecordBase &PayloadPrototype() const { return *FPayloadPrototype; }
   int GetIndexInitSize() const { return FIndexInitSize; }
 
@@ -186,7 +188,7 @@ private:
   TProviderMode FMode = pmReading;
   TReaderBase *FReader = nullptr;
   std::unique_ptr<TReaderBase> FOwnedReader;
-  QString FQueryWhereClause;
+  TSqlWhere FQueryWhereClause;
   TItemEvent FOnDeletedItem;
   TChangedKeyEvent FOnChangedPrimaryKey;
   TExchangeEvent FOnExchangeItems;

@@ -19,11 +19,9 @@ TProviderItem &ExistingItem(TShootSqlDatabase &database, TCatalogueKind kind, co
   return *item;
 }
 
-// The records of an item. The GUID text is made by the program, never typed, and is quoted as a
-// literal like every other condition handed to the details interface.
+// The records of an item.
 std::unique_ptr<TProviderDetailsSql> RecordsOf(TShootSqlDatabase &database, TCatalogueKind kind, const QUuid &guid) {
-  return database.DetailsInterface().GetRecordset(CatalogueKeyColumn(kind) + QStringLiteral(" = ") +
-                                                  SqlQuote(GuidToText(guid)));
+  return database.DetailsInterface().GetRecordset(TSqlWhere::Equals(CatalogueKeyColumn(kind), GuidToText(guid)));
 }
 
 // Brings the loaded collections back in line with the database after a rolled-back edit that may
@@ -215,7 +213,7 @@ void DeleteRecords(TShootSqlDatabase &database, const QStringList &recordGuids) 
   try {
     for (const QString &guid : recordGuids) {
       std::unique_ptr<TProviderDetailsSql> found =
-          database.DetailsInterface().GetRecordset(QStringLiteral("guid = ") + SqlQuote(guid));
+          database.DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), guid));
       for (int i = 0; i < found->Count(); ++i) {
         tags.DeleteRecordTags(guid);
         found->Delete(i);

@@ -85,8 +85,7 @@ void TShootSqlDatabase::Commit() {
 }
 
 void TShootSqlDatabase::DeleteRecordsWhere(const QString &column, const QString &guidText) {
-  std::unique_ptr<TProviderDetailsSql> records =
-      FDetailsInterface->GetRecordset(column + QStringLiteral(" = ") + SqlQuote(guidText));
+  std::unique_ptr<TProviderDetailsSql> records = FDetailsInterface->GetRecordset(TSqlWhere::Equals(column, guidText));
   for (int i = 0; i < records->Count(); ++i)
     records->Delete(i);
   FDetailsInterface->CommitRecordset(*records);

@@ -140,8 +140,11 @@ TSqlDataInterface::~TSqlDataInterface() {
 
 QString TSqlDataInterface::GetTableName(const QString &table) const { return QualifiedTableName(FDatabaseName, table); }
 
-QString TSqlDataInterface::SelectAllSql(const QString &where) const {
-  return QStringLiteral("SELECT * FROM ") + GetTableName() + QStringLiteral(" WHERE ") + where;
+TSqliteStatement TSqlDataInterface::SelectAll(const TSqlWhere &where) {
+  TSqliteStatement rows(FDatabase,
+                        QStringLiteral("SELECT * FROM ") + GetTableName() + QStringLiteral(" WHERE ") + where.Text());
+  where.Bind(rows);
+  return rows;
 }
 
 void TSqlDataInterface::Adopt(TProviderBase &collection) {
@@ -151,9 +154,9 @@ void TSqlDataInterface::Adopt(TProviderBase &collection) {
   FRecordset = &collection;
 }
 
-std::unique_ptr<TProviderBase> TSqlDataInterface::GetRecordSetBase(const QString &where) {
+std::unique_ptr<TProviderBase> TSqlDataInterface::GetRecordSetBase(const TSqlWhere &where) {
   // An empty or blank condition is no condition (it would leave a bare WHERE behind).
-  const QString condition = where.trimmed().isEmpty() ? QStringLiteral("1 = 1") : where;
+  const TSqlWhere condition = where.IsEmpty() ? TSqlWhere(QStringLiteral("1 = 1")) : where;
   std::unique_ptr<TProviderBase> collection = CreateNewRecordset();
   TableToObject(condition, *collection);
   collection->StoreQueryWhereClause(condition);
@@ -249,9 +252,9 @@ void TSqlDataInterface::ExecWithGuid(const QString &sql, const QString &guidText
 
 QString TSqlShooterInterface::OwnTable() const { return SqlTables::Shooters; }
 
-void TSqlShooterInterface::TableToObject(const QString &where, TProviderBase &target) {
+void TSqlShooterInterface::TableToObject(const TSqlWhere &where, TProviderBase &target) {
   auto &shooters = static_cast<TProviderShooter &>(target);
-  TSqliteStatement rows(Database(), SelectAllSql(where));
+  TSqliteStatement rows = SelectAll(where);
   const int id = rows.FieldIndex(QStringLiteral("id"));
   const int guid = rows.FieldIndex(QStringLiteral("guid"));
   const int name = rows.FieldIndex(QStringLiteral("name"));
@@ -291,9 +294,9 @@ void TSqlShooterInterface::DeleteRecord(TProviderBase &collection, int index) {
 
 QString TSqlFormInterface::OwnTable() const { return SqlTables::Forms; }
 
-void TSqlFormInterface::TableToObject(const QString &where, TProviderBase &target) {
+void TSqlFormInterface::TableToObject(const TSqlWhere &where, TProviderBase &target) {
   auto &forms = static_cast<TProviderForm &>(target);
-  TSqliteStatement rows(Database(), SelectAllSql(where));
+  TSqliteStatement rows = SelectAll(where);
   const int id = rows.FieldIndex(QStringLiteral("id"));
   const int guid = rows.FieldIndex(QStringLiteral("guid"));
   const int name = rows.FieldIndex(QStringLiteral("name"));
@@ -350,12 +353,12 @@ TSqlRangeInterface::TRangeGroupLookup TSqlRangeInterface::RangeGroupLookup() con
   return [map](const QString &guidText) { return map->GetGroup(guidText); };
 }
 
-void TSqlRangeInterface::TableToObject(const QString &where, TProviderBase &target) {
+void TSqlRangeInterface::TableToObject(const TSqlWhere &where, TProviderBase &target) {
   auto &ranges = static_cast<TProviderRange &>(target);
   const TRangeGroupLookup groupOf = RangeGroupLookup();
   QHash<std::int64_t, TRange *> byId;
   {
-    TSqliteStatement rows(Database(), SelectAllSql(where));
+    TSqliteStatement rows = SelectAll(where);
     const int id = rows.FieldIndex(QStringLiteral("id"));
     const int guid = rows.FieldIndex(QStringLiteral("guid"));
     const int name = rows.FieldIndex(QStringLiteral("name"));
@@ -403,8 +406,9 @@ void TSqlRangeInterface::TableToObject(const QString &where, TProviderBase &targ
   // The rings of all loaded ranges in one query, each range's in the order the engine stores them.
   TSqliteStatement rings(Database(), QStringLiteral("SELECT * FROM ") + GetTableName(SqlTables::RangesRings) +
                                          QStringLiteral(" WHERE rangeId IN (SELECT id FROM ") + GetTableName() +
-                                         QStringLiteral(" WHERE ") + where +
+                                         QStringLiteral(" WHERE ") + where.Text() +
                                          QStringLiteral(") ORDER BY rangeId, rowid"));
+  where.Bind(rings);
   const int rangeId = rings.FieldIndex(QStringLiteral("rangeId"));
   const int radius = rings.FieldIndex(QStringLiteral("radius"));
   const int colourRing = rings.FieldIndex(QStringLiteral("colourRing"));
@@ -533,13 +537,13 @@ TSqlDetailsInterface::TSqlDetailsInterface(TSqliteConnection &database, TShootSq
 
 QString TSqlDetailsInterface::OwnTable() const { return SqlTables::Records; }
 
-std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::VisitRecordset(const QString &where,
+std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::VisitRecordset(const TSqlWhere &where,
                                                                           const TCardVisitor &visit) {
   const TScopedValue visiting(FVisitor, &visit);
   return GetRecordset(where);
 }
 
-std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::GetCards(const QString &where) {
+std::unique_ptr<TProviderDetailsSql> TSqlDetailsInterface::GetCards(const TSqlWhere &where) {
   const TScopedValue cardsOnly(FCardsOnly, true);
   return GetRecordset(where);
 }
@@ -584,12 +588,13 @@ std::unique_ptr<TProviderBase> TSqlDetailsInterface::CreateNewRecordset() {
   return std::make_unique<TProviderDetailsSql>(FOwner);
 }
 
-void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &target) {
+void TSqlDetailsInterface::TableToObject(const TSqlWhere &where, TProviderBase &target) {
   auto &records = static_cast<TProviderDetails &>(target);
   int expected = 0;
   {
     TSqliteStatement count(Database(), QStringLiteral("SELECT count(*) FROM ") + GetTableName() +
-                                           QStringLiteral(" WHERE ") + where);
+                                           QStringLiteral(" WHERE ") + where.Text());
+    where.Bind(count);
     if (count.Step())
       expected = count.ColumnInt(0);
   }
@@ -607,7 +612,7 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
   shotsById.reserve(expected);
   TTextCache keyTexts;
   {
-    TSqliteStatement rows(Database(), SelectAllSql(where));
+    TSqliteStatement rows = SelectAll(where);
     const int id = rows.FieldIndex(QStringLiteral("id"));
     const int guid = rows.FieldIndex(QStringLiteral("guid"));
     const int date = rows.FieldIndex(QStringLiteral("date"));
@@ -650,8 +655,9 @@ void TSqlDetailsInterface::TableToObject(const QString &where, TProviderBase &ta
     // engine stores them (the order a query of that card alone returns).
     TSqliteStatement rows(Database(), QStringLiteral("SELECT * FROM ") + GetTableName(SqlTables::RecordsShots) +
                                           QStringLiteral(" WHERE recordId IN (SELECT id FROM ") + GetTableName() +
-                                          QStringLiteral(" WHERE ") + where +
+                                          QStringLiteral(" WHERE ") + where.Text() +
                                           QStringLiteral(") ORDER BY recordId, rowid"));
+    where.Bind(rows);
     TShotRowReader reader(rows);
     std::int64_t currentId = 0;
     TRawShots *current = nullptr;

@@ -7,6 +7,7 @@
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uProviderRecords.h"
+#include "persistence/uSqlWhere.h"
 #include "persistence/uSqlite.h"
 
 #include <QString>
@@ -34,9 +35,10 @@ public:
   QString GetTableName() const { return GetTableName(OwnTable()); }
   QString GetTableName(const QString &table) const;
 
-  // The rows of the own table that meet the condition (SQL text, such as "formGuid = '{...}'"; empty
-  // or blank: every row), as a new collection owned by the caller. This interface becomes its reader.
-  std::unique_ptr<TProviderBase> GetRecordSetBase(const QString &where);
+  // The rows of the own table that meet the condition (such as TSqlWhere::Equals("formGuid", guid);
+  // empty or blank: every row), as a new collection owned by the caller. This interface becomes its
+  // reader.
+  std::unique_ptr<TProviderBase> GetRecordSetBase(const TSqlWhere &where);
   // An empty collection of the right kind, owned by the caller, with this interface as its reader.
   std::unique_ptr<TProviderBase> NewRecordsetBase();
   // Inserts the new items, updates the edited ones and deletes the deleted ones, from the highest
@@ -62,15 +64,15 @@ protected:
   virtual QString OwnTable() const = 0;
   virtual std::unique_ptr<TProviderBase> CreateNewRecordset() = 0;
   // Fills `target` from the rows of the own table that meet the condition.
-  virtual void TableToObject(const QString &where, TProviderBase &target) = 0;
+  virtual void TableToObject(const TSqlWhere &where, TProviderBase &target) = 0;
   virtual void AddNewRecord(TProviderBase &collection, int index) = 0;
   virtual void UpdateRecord(TProviderBase &collection, int index) = 0;
   virtual void DeleteRecord(TProviderBase &collection, int index) = 0;
 
   // Runs a statement with a single text bind (a GUID in the WHERE clause).
   void ExecWithGuid(const QString &sql, const QString &guidText);
-  // "SELECT * FROM own WHERE where".
-  QString SelectAllSql(const QString &where) const;
+  // "SELECT * FROM own WHERE where", its values bound.
+  TSqliteStatement SelectAll(const TSqlWhere &where);
 
 private:
   void Adopt(TProviderBase &collection);
@@ -87,7 +89,7 @@ template <class TProvider> class TSqlTableInterface : public TSqlDataInterface {
 public:
   using TSqlDataInterface::TSqlDataInterface;
 
-  std::unique_ptr<TProvider> GetRecordset(const QString &where = QStringLiteral("1 = 1")) {
+  std::unique_ptr<TProvider> GetRecordset(const TSqlWhere &where = TSqlWhere(QStringLiteral("1 = 1"))) {
     return Typed(GetRecordSetBase(where));
   }
   std::unique_ptr<TProvider> NewRecordset() { return Typed(NewRecordsetBase()); }
@@ -117,7 +119,7 @@ public:
 
 protected:
   QString OwnTable() const override;
-  void TableToObject(const QString &where, TProviderBase &target) override;
+  void TableToObject(const TSqlWhere &where, TProviderBase &target) override;
   void AddNewRecord(TProviderBase &collection, int index) override;
   void UpdateRecord(TProviderBase &collection, int index) override;
   void DeleteRecord(TProviderBase &collection, int index) override;
@@ -129,7 +131,7 @@ public:
 
 protected:
   QString OwnTable() const override;
-  void TableToObject(const QString &where, TProviderBase &target) override;
+  void TableToObject(const TSqlWhere &where, TProviderBase &target) override;
   void AddNewRecord(TProviderBase &collection, int index) override;
   void UpdateRecord(TProviderBase &collection, int index) override;
   void DeleteRecord(TProviderBase &collection, int index) override;
@@ -147,7 +149,7 @@ public:
 
 protected:
   QString OwnTable() const override;
-  void TableToObject(const QString &where, TProviderBase &target) override;
+  void TableToObject(const TSqlWhere &where, TProviderBase &target) override;
   void AddNewRecord(TProviderBase &collection, int index) override;
   void UpdateRecord(TProviderBase &collection, int index) override;
   void DeleteRecord(TProviderBase &collection, int index) override;
@@ -175,11 +177,11 @@ public:
   // For walks that need every card once and keep only a summary of it (the record list), so that
   // the shots of thousands of cards are never in memory together. Cards are visited in no
   // particular order, each exactly once.
-  std::unique_ptr<TProviderDetailsSql> VisitRecordset(const QString &where, const TCardVisitor &visit);
+  std::unique_ptr<TProviderDetailsSql> VisitRecordset(const TSqlWhere &where, const TCardVisitor &visit);
 
   // The records that meet the condition as GetRecordset reads them, but without their shots: for
   // walks that take the cards a batch at a time and read each batch's shots with ReadShots.
-  std::unique_ptr<TProviderDetailsSql> GetCards(const QString &where);
+  std::unique_ptr<TProviderDetailsSql> GetCards(const TSqlWhere &where);
   // Adds to the cards of `records` at `indexes` their shots from the database, in the order
   // GetRecordset gives them; each card is told once that its shots changed. The cards are expected
   // to hold no shots yet (a card's shots are added to what it holds).
@@ -188,7 +190,7 @@ public:
 protected:
   QString OwnTable() const override;
   std::unique_ptr<TProviderBase> CreateNewRecordset() override;
-  void TableToObject(const QString &where, TProviderBase &target) override;
+  void TableToObject(const TSqlWhere &where, TProviderBase &target) override;
   void AddNewRecord(TProviderBase &collection, int index) override;
   void UpdateRecord(TProviderBase &collection, int index) override;
   void DeleteRecord(TProviderBase &collection, int index) override;

@@ -10,12 +10,6 @@
 #include <limits>
 #include <utility>
 
-QString SqlQuote(const QString &text) {
-  QString result = text;
-  result.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + result + QLatin1Char('\'');
-}
-
 QString SqlLikeEscape(const QString &text) {
   QString result;
   result.reserve(text.size() + 4);

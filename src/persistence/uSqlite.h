@@ -37,11 +37,6 @@ private:
   int FResultCode;
 };
 
-// Quotes a text as an SQL string literal: single quotes around it, single quotes inside doubled.
-// For the few places that build SQL text for others to extend (record filter conditions); every
-// other piece of user text is bound as a parameter.
-QString SqlQuote(const QString &text);
-
 // Escapes the LIKE wildcards % and _ and the escape character itself with a backslash, for a LIKE
 // pattern used with ESCAPE '\'.
 QString SqlLikeEscape(const QString &text);

@@ -40,7 +40,7 @@ TMOAExplorer::TMOAExplorer(TShootSqlDatabase &database, QWidget *parent)
   setObjectName(QStringLiteral("TMOAExplorer"));
   setWindowTitle(QStringLiteral("MoA Explorer"));
   setAttribute(Qt::WA_DeleteOnClose);
-  SetHelpContext(this, 9000);
+  SetHelpContext(this, hcMoaExplorer);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
@@ -56,7 +56,7 @@ TMOAExplorer::TMOAExplorer(TShootSqlDatabase &database, QWidget *parent)
   layout->addWidget(FTopPanel);
   FGrid = new QTableWidget(0, 2, this);
   FGrid->setObjectName(QStringLiteral("sgMOAList"));
-  SetHelpContext(FGrid, 9000);
+  SetHelpContext(FGrid, hcMoaExplorer);
   FGrid->setHorizontalHeaderLabels({QStringLiteral("Ring No."), QStringLiteral("Minute of Angle")});
   FGrid->verticalHeader()->hide();
   FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

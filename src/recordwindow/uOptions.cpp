@@ -56,12 +56,12 @@ protected:
 TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TOptionsForm"));
   setWindowTitle(QStringLiteral("Vantoro Options"));
-  SetHelpContext(this, 6000);
+  SetHelpContext(this, hcOptions);
   auto *layout = new QVBoxLayout(this);
 
   auto *general = new QGroupBox(QStringLiteral("General Options"), this);
   general->setObjectName(QStringLiteral("gbGeneral"));
-  SetHelpContext(general, 6000);
+  SetHelpContext(general, hcOptions);
   auto *form = new QFormLayout(general);
   FHintDelay = new TIntegerSpin(general);
   FHintDelay->setObjectName(QStringLiteral("udHintDelay"));
@@ -69,11 +69,11 @@ TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
   FHintDelay->setSingleStep(100);
   // The delay is chosen with the arrows only.
   FHintDelay->findChild<QLineEdit *>()->setReadOnly(true);
-  SetHelpContext(FHintDelay, 6010);
+  SetHelpContext(FHintDelay, hcOptionsHintPause);
   form->addRow(QStringLiteral("Time to wait before showing shot info (ms):"), FHintDelay);
   FPlotOffTarget = new QCheckBox(QStringLiteral("Allow shots to land outside the target border"), general);
   FPlotOffTarget->setObjectName(QStringLiteral("cbPlotOffTarget"));
-  SetHelpContext(FPlotOffTarget, 6020);
+  SetHelpContext(FPlotOffTarget, hcOptionsPlotOffTarget);
   form->addRow(FPlotOffTarget);
   FMoAMode = new QComboBox(general);
   FMoAMode->setObjectName(QStringLiteral("cmbMoAMode"));
@@ -99,12 +99,12 @@ TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
 
   auto *graphs = new QGroupBox(QStringLiteral("Graphs"), this);
   graphs->setObjectName(QStringLiteral("gbGraphs"));
-  SetHelpContext(graphs, 6000);
+  SetHelpContext(graphs, hcOptions);
   auto *graphForm = new QFormLayout(graphs);
   FLineWidth = new TIntegerSpin(graphs);
   FLineWidth->setObjectName(QStringLiteral("udLineWidth"));
   FLineWidth->setRange(1, 9);
-  SetHelpContext(FLineWidth, 6090);
+  SetHelpContext(FLineWidth, hcOptionsLineWidth);
   graphForm->addRow(QStringLiteral("Series Line Width (pixels):"), FLineWidth);
   FColourFallOfShot = ColourList(QStringLiteral("cmbColourFallOfShot"));
   graphForm->addRow(QStringLiteral("Fall of Shot Series Colour:"), FColourFallOfShot);
@@ -120,7 +120,7 @@ TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
   buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(buttons, &QDialogButtonBox::helpRequested, this, [] { TAppManager::GetInstance().ShowHelp(6000); });
+  connect(buttons, &QDialogButtonBox::helpRequested, this, [] { TAppManager::GetInstance().ShowHelp(hcOptions); });
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -128,7 +128,7 @@ TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
 QComboBox *TOptionsForm::ColourList(const QString &name) {
   auto *list = new QComboBox(this);
   list->setObjectName(name);
-  SetHelpContext(list, 6100);
+  SetHelpContext(list, hcOptionsElevationColour);
   for (const TNamedColour &entry : NamedColours) {
     QPixmap swatch(16, 12);
     swatch.fill(ColorToQColor(entry.Colour));

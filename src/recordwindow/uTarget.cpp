@@ -82,7 +82,7 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   setAttribute(Qt::WA_DeleteOnClose);
   // A top-level window of its own with its own taskbar button, owned by no other window.
   setWindowFlag(Qt::Window);
-  SetHelpContext(this, 2000);
+  SetHelpContext(this, hcRecordWindow);
   const TWaitCursor busy;
   FHintTimer = new QTimer(this);
   FHintTimer->setSingleShot(true);
@@ -188,12 +188,12 @@ QWidget *TTarget::BuildTabRow(QWidget *parent) {
 QWidget *TTarget::BuildTargetPanel(QWidget *parent) {
   auto *panel = new QWidget(parent);
   panel->setObjectName(QStringLiteral("pnlPaintBox"));
-  SetHelpContext(panel, 2060);
+  SetHelpContext(panel, hcRecordTarget);
   auto *panelLayout = new QGridLayout(panel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   panelLayout->setSpacing(0);
   FPaintBox = new TTargetPaintBox(panel);
-  SetHelpContext(FPaintBox, 2060);
+  SetHelpContext(FPaintBox, hcRecordTarget);
   FPaintBox->setMinimumSize(200, 200);
   panelLayout->addWidget(FPaintBox, 0, 1);
   panelLayout->setRowStretch(0, 1);
@@ -211,7 +211,7 @@ QWidget *TTarget::BuildTargetPanel(QWidget *parent) {
 void TTarget::BuildDetailsGrid(QWidget *parent) {
   FDetails = new QTableView(parent);
   FDetails->setObjectName(QStringLiteral("sgDetails"));
-  SetHelpContext(FDetails, 2050);
+  SetHelpContext(FDetails, hcRecordDetails);
   FDetailsModel = new TDetailsModel(FDetails);
   FDetails->setModel(FDetailsModel);
   FDetails->horizontalHeader()->hide();
@@ -256,7 +256,7 @@ QWidget *TTarget::BuildShotPanel(QWidget *parent) {
 
   FShotList = new QTableView(lower);
   FShotList->setObjectName(QStringLiteral("sgShotList"));
-  SetHelpContext(FShotList, 2030);
+  SetHelpContext(FShotList, hcRecordShotList);
   FShotModel = new TShotListModel(FShotList);
   FShotList->setModel(FShotModel);
   FShotList->verticalHeader()->hide();
@@ -309,7 +309,7 @@ void TTarget::SizeShotListColumns() {
 void TTarget::BuildStatusBar() {
   QStatusBar *bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
-  SetHelpContext(bar, 2070);
+  SetHelpContext(bar, hcRecordToolbar);
   bar->setSizeGripEnabled(true);
   auto *row = new QWidget(bar);
   auto *layout = new QHBoxLayout(row);

@@ -28,7 +28,7 @@ constexpr int ElevationLabelRoom = 22;
 constexpr int SequenceLabelRoomAcross = 22;
 constexpr int SequenceLabelRoomDown = 24;
 
-QChartView *NewGraph(QWidget *parent, const QString &name, int helpContext) {
+QChartView *NewGraph(QWidget *parent, const QString &name, THelpContext helpContext) {
   auto *chart = new QChart();
   chart->legend()->hide();
   chart->setAnimationOptions(QChart::NoAnimation);
@@ -77,7 +77,7 @@ void TTarget::BuildGraphs(QWidget *panel) {
   auto *layout = static_cast<QGridLayout *>(panel->layout());
   const QFont labels = font();
 
-  FElevationView = NewGraph(panel, QStringLiteral("teeLeft"), 2010);
+  FElevationView = NewGraph(panel, QStringLiteral("teeLeft"), hcRecordElevationGraph);
   FElevationView->setFixedWidth(GraphWidth);
   QChart *elevation = FElevationView->chart();
   FElevationFall = NewSeries(elevation, QStringLiteral("teeSeriesLeft"));
@@ -92,7 +92,7 @@ void TTarget::BuildGraphs(QWidget *panel) {
     series->attachAxis(FElevationValues);
   }
 
-  FWindView = NewGraph(panel, QStringLiteral("teeBottom"), 2020);
+  FWindView = NewGraph(panel, QStringLiteral("teeBottom"), hcRecordWindGraph);
   FWindView->setFixedHeight(GraphHeight);
   QChart *wind = FWindView->chart();
   FWindFall = NewSeries(wind, QStringLiteral("teeSeriesBottom"));

@@ -382,7 +382,7 @@ void TTarget::BuildHelpMenu(QMenuBar *bar) {
   help->setObjectName(QStringLiteral("mnuHelp"));
   AddCommands(help,
               {{QStringLiteral("mniContents"), QStringLiteral("&Contents"), QStringLiteral("|Show the help contents"),
-                QKeySequence(Qt::Key_F1), [] { TAppManager::GetInstance().ShowHelp(0); }},
+                QKeySequence(Qt::Key_F1), [] { TAppManager::GetInstance().ShowHelp(hcNone); }},
                {QStringLiteral("mniIndex"),
                 QStringLiteral("&Index"),
                 QStringLiteral("|Show the help index"),

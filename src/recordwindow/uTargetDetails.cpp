@@ -5,6 +5,7 @@
 
 #include "model/uDataTypes.h"
 #include "persistence/uTags.h"
+#include "foundation/uRecordDateText.h"
 #include "recordwindow/uTargetDetailsGrid.h"
 
 #include <QHeaderView>
@@ -14,14 +15,6 @@
 #include <QTableView>
 
 TTarget::TDateDialog &DateDialogHook();
-
-namespace {
-QString DateTimeText(TDateTime value) {
-  const QDateTime moment = DateTimeToQDateTime(value);
-  return QLocale().toString(moment.date(), QLocale::ShortFormat) + u' ' +
-         QLocale().toString(moment.time(), QLocale::ShortFormat);
-}
-} // namespace
 
 void TTarget::FillDetails() {
   const TShootRecord &record = *GetRecord();
@@ -33,7 +26,7 @@ void TTarget::FillDetails() {
   FDetailsModel->SetValue(drName, record.Shooter() ? record.Shooter()->Name() : QString());
   FDetailsModel->SetValue(drForm, record.Form() ? record.Form()->Name() : QString());
   FDetailsModel->SetValue(drRange, record.Range() ? record.Range()->Name() : QString());
-  FDetailsModel->SetValue(drDateTime, DateTimeText(details.Date()));
+  FDetailsModel->SetValue(drDateTime, RecordDateText(details.Date()));
   FDetailsModel->SetValue(drElevation, DetailsElevationText(details.Elevation()));
   FDetailsModel->SetValue(drWindage, DetailsWindageText(details.Windage()));
   FDetailsModel->SetValue(drForesight, DetailsForesightText(details.Foresight()));
@@ -102,7 +95,7 @@ void TTarget::EditDate() {
   if (!DateDialogHook()(this, value))
     return;
   details->SetDate(value);
-  FDetailsModel->SetValue(drDateTime, DateTimeText(value));
+  FDetailsModel->SetValue(drDateTime, RecordDateText(value));
   MarkEdited();
 }
 

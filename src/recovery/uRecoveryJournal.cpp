@@ -3,6 +3,7 @@
 #include "foundation/uClock.h"
 #include "foundation/uErrors.h"
 #include "foundation/uFileWrite.h"
+#include "foundation/uRecordDateText.h"
 #include "interchange/uExportFormat.h"
 #include "interchange/uXMLExport.h"
 #include "interchange/uXMLImport.h"
@@ -356,11 +357,7 @@ QString TJournalCard::ShotsText() const {
   return shots == 1 ? QStringLiteral("1 shot") : QStringLiteral("%1 shots").arg(shots);
 }
 
-QString TJournalCard::DateText() const {
-  const QDateTime moment = DateTimeToQDateTime(Date());
-  return QLocale().toString(moment.date(), QLocale::ShortFormat) + u' ' +
-         QLocale().toString(moment.time(), QLocale::ShortFormat);
-}
+QString TJournalCard::DateText() const { return RecordDateText(Date()); }
 
 QString TJournalCard::Description() const {
   const auto named = [](const QString &name) { return name.isEmpty() ? QStringLiteral("<invalid>") : name; };
@@ -502,7 +499,7 @@ void RecoveryJournal::Restore(TShootSqlDatabase &database, TJournalCard &card) {
   {
     TSqliteTransaction transaction(database.Connection());
     std::unique_ptr<TProviderDetailsSql> recordset =
-        database.DetailsInterface().GetRecordset(QStringLiteral("guid = ") + SqlQuote(guid));
+        database.DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), guid));
     if (recordset->Count() == 0) {
       // Deleted since: the card comes back whole, provided what it refers to is still there.
       const TRecordKeys &keys = journal.Keys();

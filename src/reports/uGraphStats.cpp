@@ -52,7 +52,7 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
   setObjectName(QStringLiteral("TGrapher"));
   setWindowTitle(QStringLiteral("Grapher"));
   setAttribute(Qt::WA_DeleteOnClose);
-  SetHelpContext(this, 10000);
+  SetHelpContext(this, hcGrapher);
   auto *layout = new QHBoxLayout(this);
   auto *left = new QVBoxLayout();
   left->addWidget(new QLabel(QStringLiteral("Graph Records:"), this));
@@ -71,7 +71,7 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
 
   FItems = new QTreeWidget(this);
   FItems->setObjectName(QStringLiteral("lbxItems"));
-  SetHelpContext(FItems, 10010);
+  SetHelpContext(FItems, hcGrapherItems);
   FItems->header()->hide();
   FItems->setRootIsDecorated(false);
   const TMeasureSection sections[] = {
@@ -170,7 +170,7 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
   FView = new QChartView(chart, this);
   FView->setObjectName(QStringLiteral("chtGraph"));
   FView->setRenderHint(QPainter::Antialiasing);
-  SetHelpContext(FView, 10000);
+  SetHelpContext(FView, hcGrapher);
   FView->setContextMenuPolicy(Qt::CustomContextMenu);
   auto *menu = new QMenu(this);
   connect(menu->addAction(QStringLiteral("Copy to Clipboard")), &QAction::triggered, this,
@@ -204,7 +204,7 @@ void TGrapher::SetData(const TShootRecord &record) {
   Redraw();
 }
 
-void TGrapher::SetData(const QString &screenCondition) {
+void TGrapher::SetData(const TSqlWhere &screenCondition) {
   if (!RunCommand(this, {QStringLiteral("Grapher"), QStringLiteral("The records could not be read.")}, [&] {
         FRecordset = FDatabase.DetailsInterface().GetRecordset(GrapherScreenCondition(screenCondition));
       }))

@@ -31,7 +31,7 @@ public:
   // graph outlives the record window it came from.
   void SetData(const TShootRecord &record);
   // Graphs the records of the database screen's condition, and offers them as a choice.
-  void SetData(const QString &screenCondition);
+  void SetData(const TSqlWhere &screenCondition);
 
   // Ticks or unticks the measure in the list (as a click does) and redraws.
   void SetStatChecked(TStat stat, bool checked);

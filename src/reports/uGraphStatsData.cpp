@@ -44,31 +44,25 @@ QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts) {
   return result;
 }
 
-QString GrapherCondition(TGraphType type, const QString &guidText) {
-  // The key goes in as a string literal in single quotes: SQLite reads a double-quoted word as a
-  // column name first, and builds without the old fallback refuse it outright.
-  const QString key = SqlQuote(guidText);
-  switch (type) {
-  case gtRange:
-    return QStringLiteral("rangeGuid   = %1 ORDER BY [date]").arg(key);
-  case gtForm:
-    return QStringLiteral("formGuid    = %1 ORDER BY [date]").arg(key);
-  default:
-    return QStringLiteral("shooterGuid = %1 ORDER BY [date]").arg(key);
-  }
+TSqlWhere GrapherCondition(TGraphType type, const QString &guidText) {
+  const QString column = type == gtRange  ? QStringLiteral("rangeGuid")
+                         : type == gtForm ? QStringLiteral("formGuid")
+                                          : QStringLiteral("shooterGuid");
+  return TSqlWhere::Equals(column, guidText) + QStringLiteral(" ORDER BY [date]");
 }
 
-QString GrapherScreenCondition(const QString &condition) {
+TSqlWhere GrapherScreenCondition(const TSqlWhere &condition) {
   static const QRegularExpression OrderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-  QString where = condition;
+  QString where = condition.Text();
   const QRegularExpressionMatch match = OrderBy.match(where);
   if (match.hasMatch())
     where.truncate(match.capturedStart());
   where = where.trimmed();
   if (where.isEmpty())
     where = QStringLiteral("1 = 1");
-  return where + QStringLiteral(" ORDER BY [date]");
+  // An ordering ends the condition and holds no values: the values stay as they are.
+  return TSqlWhere(where + QStringLiteral(" ORDER BY [date]"), condition.Values());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // series. No widget here, so the figures are checked without a display.
 
 #include "foundation/uGlobal.h"
+#include "persistence/uSqlWhere.h"
 #include "statistics/uStatCalc.h"
 
 #include <QString>
@@ -28,9 +29,9 @@ QString RecordStatFieldName(TStat stat);
 QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts);
 
 // The query of a shooter's, range's or form's records, oldest first.
-QString GrapherCondition(TGraphType type, const QString &guidText);
+TSqlWhere GrapherCondition(TGraphType type, const QString &guidText);
 // The database screen's condition with any ordering of its own replaced by the date.
-QString GrapherScreenCondition(const QString &condition);
+TSqlWhere GrapherScreenCondition(const TSqlWhere &condition);
 
 // One series per measure: for every complete record of `records`, in their order, the measures in
 // `wanted` (the others stay empty). Each record's shots are scored with `convention` first.

@@ -118,7 +118,7 @@ TPlot::TPlot(TShootSqlDatabase &database, TProgramSettings &settings, QWidget *p
       FSettings(settings.LocalSettings(QStringLiteral("TPlot"))) {
   setObjectName(QStringLiteral("Plot"));
   setWindowTitle(QStringLiteral("Scatter Plot"));
-  SetHelpContext(this, 8000);
+  SetHelpContext(this, hcPlotWindow);
   if (!FDatabase.Initialised())
     FDatabase.Initialise();
 
@@ -388,7 +388,7 @@ void TPlot::Execute(const TProviderDetailsSql &records) {
   // A collection of its own over the same condition, read with the first plot.
   FShotSelection->SetRecordset(nullptr);
   FRecordset.reset();
-  FOnScreenWhere = records.QueryWhereClause().isEmpty() ? QStringLiteral("1 = 1") : records.QueryWhereClause();
+  FOnScreenWhere = records.QueryWhereClause();
   {
     const QSignalBlocker block(FShooters);
     if (FShooters->itemText(0) != RecordsOnScreenEntry || !FShooters->itemData(0).isNull())
@@ -409,7 +409,7 @@ void TPlot::Replot() {
   const bool chosen = FShooters->currentIndex() >= 0;
   const QVariant key = chosen ? FShooters->currentData() : QVariant();
   TProviderDetailsSql *onScreen = FRecordset.get();
-  const QString onScreenWhere = FOnScreenWhere;
+  const TSqlWhere onScreenWhere = FOnScreenWhere;
   std::unique_ptr<TProviderDetailsSql> screen;
   TSqlDetailsInterface &details = FDatabase.DetailsInterface();
   TSqliteConnection &connection = FDatabase.Connection();
@@ -432,7 +432,7 @@ void TPlot::Replot() {
           }
           records = onScreen;
         } else if (chosen) {
-          local = details.GetRecordset(QStringLiteral("shooterGuid = ") + SqlQuote(key.toString()));
+          local = details.GetRecordset(TSqlWhere::Equals(QStringLiteral("shooterGuid"), key.toString()));
           records = local.get();
         }
         if (!records) {

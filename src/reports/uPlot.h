@@ -6,6 +6,7 @@
 // records are read and plotted on the task runner, with progress and Cancel.
 
 #include "foundation/uEvent.h"
+#include "persistence/uSqlWhere.h"
 #include "reports/uPlotScatter.h"
 
 #include <QMainWindow>
@@ -104,7 +105,7 @@ private:
   TProgramSettings &FProgramSettings;
   TLocalSettings &FSettings;
   // The records of the database screen: their condition, and the collection read with the first plot.
-  QString FOnScreenWhere;
+  TSqlWhere FOnScreenWhere;
   std::unique_ptr<TProviderDetailsSql> FRecordset;
   std::unique_ptr<TProviderDetailsSql> FLocalRecordset;
   std::vector<std::unique_ptr<TRange>> FLocalRanges;

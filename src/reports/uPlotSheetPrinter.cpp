@@ -64,7 +64,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
     : QDialog(parent), FDatabase(database), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName(QStringLiteral("PlotSheetPrinter"));
   setWindowTitle(QStringLiteral("Print Plot Sheets"));
-  SetHelpContext(this, 11000);
+  SetHelpContext(this, hcPlotSheets);
   if (!FDatabase.Initialised())
     FDatabase.Initialise();
   FPrinter->setDocName(QStringLiteral("Vantoro: Rifle Shooting Database"));
@@ -76,8 +76,8 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FRanges->setObjectName(QStringLiteral("cmbRange"));
   FForms = new QComboBox(this);
   FForms->setObjectName(QStringLiteral("cmbForm"));
-  SetHelpContext(FRanges, 11010);
-  SetHelpContext(FForms, 11020);
+  SetHelpContext(FRanges, hcPlotSheetsRange);
+  SetHelpContext(FForms, hcPlotSheetsForm);
   form->addRow(QStringLiteral("Range:"), FRanges);
   form->addRow(QStringLiteral("Form:"), FForms);
   layout->addLayout(form);
@@ -86,7 +86,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FRings->setObjectName(QStringLiteral("sgRings"));
   FRings->setHorizontalHeaderLabels(
       {QString(), QStringLiteral("Radius"), QStringLiteral("Ring Colour"), QStringLiteral("Border Colour")});
-  SetHelpContext(FRings, 11050);
+  SetHelpContext(FRings, hcPlotSheetsRings);
   FRings->verticalHeader()->hide();
   FRings->horizontalHeader()->setStretchLastSection(true);
   FRings->setSelectionMode(QAbstractItemView::NoSelection);
@@ -103,7 +103,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FPerPage = new QComboBox(this);
   FPerPage->setObjectName(QStringLiteral("cmbSheetsPerPage"));
   FPerPage->addItems({QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("1")});
-  SetHelpContext(FPerPage, 11030);
+  SetHelpContext(FPerPage, hcPlotSheetsPerPage);
   options->addRow(QStringLiteral("Sheets per page:"), FPerPage);
   FCopies = new QLineEdit(QStringLiteral("1"), this);
   FCopies->setObjectName(QStringLiteral("edtCopies"));
@@ -111,7 +111,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FCopies->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("0|[1-9][0-9]{0,2}")), FCopies));
   connect(FCopies, &QLineEdit::editingFinished, this, &TPlotSheetPrinter::CopiesEdited);
-  SetHelpContext(FCopies, 11040);
+  SetHelpContext(FCopies, hcPlotSheetsCopies);
   options->addRow(QStringLiteral("Copies:"), FCopies);
 
   auto *printerRow = new QHBoxLayout;
@@ -122,7 +122,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   connect(FPrinters, &QComboBox::activated, this, [this] { FPrinter->setPrinterName(FPrinters->currentText()); });
   auto *setup = new QPushButton(QStringLiteral("Setup..."), this);
   setup->setObjectName(QStringLiteral("btnSetup"));
-  SetHelpContext(setup, 11070);
+  SetHelpContext(setup, hcPlotSheetsSetup);
   connect(setup, &QPushButton::clicked, this, [this] {
     QPageSetupDialog dialog(FPrinter.get(), this);
     dialog.exec();
@@ -136,7 +136,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   buttons->addStretch();
   auto *print = new QPushButton(QStringLiteral("Print"), this);
   print->setObjectName(QStringLiteral("btnPrint"));
-  SetHelpContext(print, 11060);
+  SetHelpContext(print, hcPlotSheetsPrint);
   print->setDefault(true);
   auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));

@@ -54,7 +54,7 @@ struct TFieldGroup {
 TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TRecordStatistics"));
   setWindowTitle(QStringLiteral("Record Statistics"));
-  SetHelpContext(this, 7000);
+  SetHelpContext(this, hcRecordStatistics);
   auto *outer = new QHBoxLayout(this);
   auto *left = new QWidget(this);
   left->setFixedWidth(NarrowWidth - 24);
@@ -66,7 +66,7 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
   FStatsAs->addItems(
       {QStringLiteral("Fall of Shot (mm)"), QStringLiteral("Fall of Shot (')"), QStringLiteral("Sight Corrected (')")});
   FStatsAs->setCurrentIndex(1);
-  SetHelpContext(FStatsAs, 7000);
+  SetHelpContext(FStatsAs, hcRecordStatistics);
   top->addRow(QStringLiteral("Statistics as"), FStatsAs);
   layout->addLayout(top);
 
@@ -90,16 +90,16 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
   for (const TFieldGroup &group : groups) {
     // Group box titles take mnemonics, so the caption's "&&" shows as a single ampersand.
     auto *box = new QGroupBox(QString::fromLatin1(group.Caption), left);
-    SetHelpContext(box, 7000);
+    SetHelpContext(box, hcRecordStatistics);
     auto *form = new QFormLayout(box);
     for (const auto &[stat, caption] : group.Fields) {
       auto *edit = new QLineEdit(box);
       edit->setObjectName(QStringLiteral("edt") + RecordStatFieldName(stat));
       edit->setReadOnly(true);
       edit->setAlignment(Qt::AlignRight);
-      SetHelpContext(edit, 7010 + 10 * int(stat));
+      SetHelpContext(edit, HelpContextOfStat(int(stat)));
       auto *label = new QLabel(QString::fromLatin1(caption), box);
-      SetHelpContext(label, 7010 + 10 * int(stat));
+      SetHelpContext(label, HelpContextOfStat(int(stat)));
       labels.push_back(label);
       form->addRow(label, edit);
       FFields[std::size_t(stat)] = edit;
@@ -119,7 +119,7 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
   FCoverCircle->setObjectName(QStringLiteral("btnCoverCircle"));
   auto *copy = new QPushButton(QStringLiteral("Copy"), left);
   copy->setObjectName(QStringLiteral("btnCopy"));
-  SetHelpContext(copy, 7160);
+  SetHelpContext(copy, hcRecordStatisticsCopy);
   auto *close = new QPushButton(QStringLiteral("&Close"), left);
   close->setObjectName(QStringLiteral("btnClose"));
   close->setDefault(true);

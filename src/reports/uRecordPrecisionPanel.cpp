@@ -16,7 +16,7 @@ constexpr int VisibleHeight = 230;
 
 TRecordPrecisionPanel::TRecordPrecisionPanel(QWidget *parent) : QGroupBox(QStringLiteral("Precision"), parent) {
   setObjectName(QStringLiteral("grpPrecision"));
-  SetHelpContext(this, 7200);
+  SetHelpContext(this, hcPrecision);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   auto *scroll = new QScrollArea(this);
@@ -58,7 +58,7 @@ void TRecordPrecisionPanel::Fill(const TShootRecord &record, TStatOutput output)
       small.setPointSizeF(small.pointSizeF() * 0.9);
       row.Reading->setFont(small);
       row.Reading->setForegroundRole(QPalette::PlaceholderText);
-      SetHelpContext(row.Value, 7200);
+      SetHelpContext(row.Value, hcPrecision);
       form->addRow(row.Caption, row.Value);
       form->addRow(row.Reading);
       FRows.push_back(row);

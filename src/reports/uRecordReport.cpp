@@ -6,6 +6,7 @@
 #include "foundation/uErrors.h"
 #include "foundation/uFileWrite.h"
 #include "foundation/uIniFile.h"
+#include "foundation/uRecordDateText.h"
 #include "foundation/uSettings.h"
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypes.h"
@@ -104,13 +105,11 @@ TRecordReport MakeRecordReport(const TShootRecord &record, const QStringList &ta
   report.Record = &record;
   report.ApplicationName = ReportApplicationName();
   const TShootDetails *details = record.Details();
-  const QDateTime moment = details ? DateTimeToQDateTime(details->Date()) : QDateTime();
   report.Details = {
       {QStringLiteral("Name"), record.Shooter() ? record.Shooter()->Name() : QString()},
       {QStringLiteral("Form"), record.Form() ? record.Form()->Name() : QString()},
       {QStringLiteral("Range"), record.Range() ? record.Range()->Name() : QString()},
-      {QStringLiteral("Date & Time"), QLocale().toString(moment.date(), QLocale::ShortFormat) + u' ' +
-                                          QLocale().toString(moment.time(), QLocale::ShortFormat)},
+      {QStringLiteral("Date & Time"), details ? RecordDateText(details->Date()) : QStringLiteral(" ")},
       {QStringLiteral("Elevation"), DetailsElevationText(details ? details->Elevation() : 0.0)},
       {QStringLiteral("Windage"), DetailsWindageText(details ? details->Windage() : 0.0)},
       {QStringLiteral("Foresight"), DetailsForesightText(details ? details->Foresight() : 0.0)},

@@ -239,7 +239,7 @@ void TAppManager::DoHelp(QWidget *sender) {
       return;
     }
   }
-  ShowHelp(0);
+  ShowHelp(hcNone);
 }
 
 void TAppManager::ShowHelp(int context) { ShowHelpTopic(HelpTopicForContext(context), HelpAnchorForContext(context)); }

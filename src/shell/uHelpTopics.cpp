@@ -11,7 +11,7 @@ const char *const HelpContextProperty = "helpContext";
 const char *const HelpKeywordProperty = "helpKeyword";
 } // namespace
 
-void SetHelpContext(QObject *object, int context) { object->setProperty(HelpContextProperty, context); }
+void SetHelpContext(QObject *object, THelpContext context) { object->setProperty(HelpContextProperty, int(context)); }
 
 int HelpContextOf(const QObject *object) { return object->property(HelpContextProperty).toInt(); }
 
@@ -21,33 +21,33 @@ QString HelpKeywordOf(const QObject *object) { return object->property(HelpKeywo
 
 QString HelpTopicForContext(int context) {
   switch (context) {
-  case 1000:
-  case 1030:
+  case hcDatabaseWindow:
+  case hcDatabaseStatusBar:
     return QStringLiteral("dboverview");
-  case 1010:
-  case 1020:
+  case hcDatabaseTree:
+  case hcDatabaseFilter:
     return QStringLiteral("dbfiltering");
-  case 1040:
-  case 2000:
-  case 2030:
-  case 2040:
-  case 2050:
-  case 2060:
+  case hcDatabaseToolbar:
+  case hcRecordWindow:
+  case hcRecordShotList:
+  case hcRecordDetailsPanel:
+  case hcRecordDetails:
+  case hcRecordTarget:
     return QStringLiteral("target_overview");
-  case 2010:
-  case 2020:
+  case hcRecordElevationGraph:
+  case hcRecordWindGraph:
     return QStringLiteral("target_graphs");
-  case 7000:
-  case 7160:
+  case hcRecordStatistics:
+  case hcRecordStatisticsCopy:
     return QStringLiteral("stats_modes");
-  case 8000:
+  case hcPlotWindow:
     return QStringLiteral("plotter_overview");
-  case 9000:
+  case hcMoaExplorer:
     return QStringLiteral("target_moaexplorer");
-  case 10000:
+  case hcGrapher:
     return QStringLiteral("stats_graph");
-  case 10010:
-  case 7200:
+  case hcGrapherItems:
+  case hcPrecision:
     return QStringLiteral("stats_definitions");
   default:
     break;
@@ -56,10 +56,11 @@ QString HelpTopicForContext(int context) {
     int From, To;
     const char *Topic;
   };
-  static const Span spans[] = {{3000, 3999, "db_newrecord"},       {4000, 4999, "db_newform"},
-                               {5000, 5899, "db_newrange"},        {5900, 5999, "db_dsciplines"},
-                               {6000, 6999, "target_options"},     {7010, 7150, "stats_definitions"},
-                               {11000, 11999, "target_plotsheets"}};
+  static const Span spans[] = {
+      {hcRecordEditor, 3999, "db_newrecord"},    {hcFormEditor, 4999, "db_newform"},
+      {hcRangeEditor, 5899, "db_newrange"},      {hcDisciplines, 5999, "db_dsciplines"},
+      {hcOptions, 6999, "target_options"},       {hcStatisticSDR, hcStatisticNMS, "stats_definitions"},
+      {hcPlotSheets, 11999, "target_plotsheets"}};
   for (const Span &span : spans)
     if (context >= span.From && context <= span.To)
       return QString::fromLatin1(span.Topic);
@@ -67,66 +68,66 @@ QString HelpTopicForContext(int context) {
 }
 
 QString HelpAnchorForContext(int context) {
-  static const QHash<int, const char *> anchors = {{2030, "shotlist"},
-                                                        {2040, "recordetails"},
-                                                        {2050, "recordetails"},
-                                                        {3010, "shooter_name"},
-                                                        {3020, "shooter_index"},
-                                                        {3030, "shooter_comment"},
-                                                        {3040, "range_name"},
-                                                        {3050, "form_name"},
-                                                        {3060, "rifle_foresight"},
-                                                        {3070, "rifle_rearsight"},
-                                                        {3080, "elevation"},
-                                                        {5010, "range_name"},
-                                                        {5020, "range_distance"},
-                                                        {5030, "target_width"},
-                                                        {5040, "target_height"},
-                                                        {5050, "rings_number"},
-                                                        {5060, "rings_add"},
-                                                        {5070, "rings_remove"},
-                                                        {5080, "rings_clear"},
-                                                        {5090, "preview_target"},
-                                                        {5100, "preview_update"},
-                                                        {6010, "general_hintpause"},
-                                                        {6020, "general_plotofftarget"},
-                                                        {6030, "general_windowtoolbar"},
-                                                        {6040, "general_calldialog"},
-                                                        {6050, "general_targetborder"},
-                                                        {6060, "general_crosshairs"},
-                                                        {6070, "general_minutegrid"},
-                                                        {6080, "elevation_on"},
-                                                        {6090, "elevation_width"},
-                                                        {6100, "elevation_colour"},
-                                                        {6110, "wind_on"},
-                                                        {6120, "wind_width"},
-                                                        {6130, "wind_colour"},
-                                                        {7000, "text"},
-                                                        {7010, "SDR"},
-                                                        {7020, "SDH"},
-                                                        {7030, "SDV"},
-                                                        {7040, "MHD"},
-                                                        {7050, "MVD"},
-                                                        {7060, "SUM"},
-                                                        {7070, "PROD"},
-                                                        {7080, "EXS"},
-                                                        {7090, "EHD"},
-                                                        {7100, "EVD"},
-                                                        {7110, "DIA"},
-                                                        {7120, "MGR"},
-                                                        {7130, "MSD"},
-                                                        {7140, "CCA"},
-                                                        {7150, "NMS"},
-                                                        {7160, "text_copy"},
-                                                        {7200, "precision"},
-                                                        {10000, "graphics"},
-                                                        {11010, "plot_range"},
-                                                        {11020, "plot_form"},
-                                                        {11030, "plot_sheetsperpage"},
-                                                        {11040, "plot_copies"},
-                                                        {11050, "rings_number"},
-                                                        {11060, "print"},
-                                                        {11070, "setup"}};
+  static const QHash<int, const char *> anchors = {{hcRecordShotList, "shotlist"},
+                                                   {hcRecordDetailsPanel, "recordetails"},
+                                                   {hcRecordDetails, "recordetails"},
+                                                   {hcRecordEditorShooter, "shooter_name"},
+                                                   {hcRecordEditorShooterIndex, "shooter_index"},
+                                                   {hcRecordEditorComment, "shooter_comment"},
+                                                   {hcRecordEditorRange, "range_name"},
+                                                   {hcRecordEditorForm, "form_name"},
+                                                   {hcRecordEditorForesight, "rifle_foresight"},
+                                                   {hcRecordEditorWindage, "rifle_rearsight"},
+                                                   {hcRecordEditorElevation, "elevation"},
+                                                   {hcRangeEditorName, "range_name"},
+                                                   {hcRangeEditorDistance, "range_distance"},
+                                                   {hcRangeEditorWidth, "target_width"},
+                                                   {hcRangeEditorHeight, "target_height"},
+                                                   {hcRangeEditorRings, "rings_number"},
+                                                   {hcRangeEditorAddRing, "rings_add"},
+                                                   {hcRangeEditorRemoveRing, "rings_remove"},
+                                                   {hcRangeEditorClearRings, "rings_clear"},
+                                                   {hcRangeEditorPreview, "preview_target"},
+                                                   {hcRangeEditorPreviewUpdate, "preview_update"},
+                                                   {hcOptionsHintPause, "general_hintpause"},
+                                                   {hcOptionsPlotOffTarget, "general_plotofftarget"},
+                                                   {hcOptionsWindowToolbar, "general_windowtoolbar"},
+                                                   {hcOptionsCallDialog, "general_calldialog"},
+                                                   {hcOptionsTargetBorder, "general_targetborder"},
+                                                   {hcOptionsCrosshairs, "general_crosshairs"},
+                                                   {hcOptionsMinuteGrid, "general_minutegrid"},
+                                                   {hcOptionsElevationOn, "elevation_on"},
+                                                   {hcOptionsLineWidth, "elevation_width"},
+                                                   {hcOptionsElevationColour, "elevation_colour"},
+                                                   {hcOptionsWindOn, "wind_on"},
+                                                   {hcOptionsWindWidth, "wind_width"},
+                                                   {hcOptionsWindColour, "wind_colour"},
+                                                   {hcRecordStatistics, "text"},
+                                                   {hcStatisticSDR, "SDR"},
+                                                   {HelpContextOfStat(1), "SDH"},
+                                                   {HelpContextOfStat(2), "SDV"},
+                                                   {HelpContextOfStat(3), "MHD"},
+                                                   {HelpContextOfStat(4), "MVD"},
+                                                   {HelpContextOfStat(5), "SUM"},
+                                                   {HelpContextOfStat(6), "PROD"},
+                                                   {HelpContextOfStat(7), "EXS"},
+                                                   {HelpContextOfStat(8), "EHD"},
+                                                   {HelpContextOfStat(9), "EVD"},
+                                                   {HelpContextOfStat(10), "DIA"},
+                                                   {HelpContextOfStat(11), "MGR"},
+                                                   {HelpContextOfStat(12), "MSD"},
+                                                   {HelpContextOfStat(13), "CCA"},
+                                                   {hcStatisticNMS, "NMS"},
+                                                   {hcRecordStatisticsCopy, "text_copy"},
+                                                   {hcPrecision, "precision"},
+                                                   {hcGrapher, "graphics"},
+                                                   {hcPlotSheetsRange, "plot_range"},
+                                                   {hcPlotSheetsForm, "plot_form"},
+                                                   {hcPlotSheetsPerPage, "plot_sheetsperpage"},
+                                                   {hcPlotSheetsCopies, "plot_copies"},
+                                                   {hcPlotSheetsRings, "rings_number"},
+                                                   {hcPlotSheetsPrint, "print"},
+                                                   {hcPlotSheetsSetup, "setup"}};
   return QString::fromLatin1(anchors.value(context));
 }
 

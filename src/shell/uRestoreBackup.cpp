@@ -52,7 +52,7 @@ TRestoreBackup::TRestoreBackup(const std::vector<TDatabaseBackup> &backups, cons
     : QDialog(parent), FBackups(backups) {
   setObjectName(QStringLiteral("frmRestoreBackup"));
   setWindowTitle(QStringLiteral("Restore from Backup"));
-  SetHelpContext(this, 1000);
+  SetHelpContext(this, hcDatabaseWindow);
 
   auto *intro = new QLabel(QStringLiteral(
       "Choose the backup to bring back. Everything in the database is replaced by what the backup holds. The "

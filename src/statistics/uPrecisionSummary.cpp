@@ -16,11 +16,11 @@ void AddRecordToPool(TSigmaPool &pool, const TShootRecord &record, TStatOutput o
 }
 
 std::vector<TShooterPrecision> ShooterPrecisionAtRange(TShootSqlDatabase &database, const TRange &range,
-                                                       TStatOutput output, const QString &filter,
+                                                       TStatOutput output, const TSqlWhere &filter,
                                                        const std::function<bool()> &stop) {
-  QString where = QStringLiteral("rangeGuid = ") + SqlQuote(range.PrimaryKey());
-  if (!filter.isEmpty())
-    where += QStringLiteral(" AND (") + filter + QLatin1Char(')');
+  TSqlWhere where = TSqlWhere::Equals(QStringLiteral("rangeGuid"), range.PrimaryKey());
+  if (!filter.IsEmpty())
+    where += QStringLiteral(" AND (") + filter + QStringLiteral(")");
   // The recordset scores its records in the program's minute convention.
   std::unique_ptr<TProviderDetailsSql> records = database.DetailsInterface().GetRecordset(where);
   // Keyed by the shooter's place in the provider, which is the shooters' order.

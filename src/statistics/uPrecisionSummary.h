@@ -8,6 +8,8 @@
 #include "statistics/uPrecision.h"
 #include "statistics/uStatCalc.h"
 
+#include "persistence/uSqlWhere.h"
+
 #include <QString>
 
 #include <functional>
@@ -32,7 +34,7 @@ struct TShooterPrecision {
 // record there are left out. `filter` is an extra SQL condition on the records (empty for none);
 // `stop` is asked between records and ends the run with an empty result.
 std::vector<TShooterPrecision> ShooterPrecisionAtRange(TShootSqlDatabase &database, const TRange &range,
-                                                       TStatOutput output, const QString &filter = QString(),
+                                                       TStatOutput output, const TSqlWhere &filter = TSqlWhere(),
                                                        const std::function<bool()> &stop = {});
 
 // "0.412' (0.388'–0.440') at 300 Yards" for the shooter table; empty without a pool.

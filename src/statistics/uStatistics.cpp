@@ -34,8 +34,8 @@ const QString ShooterColumn = QStringLiteral("shooterGuid");
 const QString RangeColumn = QStringLiteral("rangeGuid");
 const QString FormColumn = QStringLiteral("formGuid");
 
-QString KeyCondition(const QString &column, const TRifleRecordBase &entity) {
-  return column + QStringLiteral(" = ") + SqlQuote(entity.PrimaryKey());
+TSqlWhere KeyCondition(const QString &column, const TRifleRecordBase &entity) {
+  return TSqlWhere::Equals(column, entity.PrimaryKey());
 }
 
 // A record counts when its card is complete and its shooter, form and range are all known to the
@@ -120,15 +120,15 @@ TDataStatistic *TDataStatistics::Add() {
 
 // ---- TShootStatistics ---------------------------------------------------------------------------
 
-TShootStatistics::TShootStatistics(TShootSqlDatabase &database, const QString &filter)
+TShootStatistics::TShootStatistics(TShootSqlDatabase &database, const TSqlWhere &filter)
     : FDatabase(database), FFilter(filter), FOfShooter(std::make_unique<TDataStatistics>(skShooter)),
       FOfRange(std::make_unique<TDataStatistics>(skRange)), FOfForm(std::make_unique<TDataStatistics>(skForm)) {}
 
 TShootStatistics::~TShootStatistics() = default;
 
-QString TShootStatistics::BuildQuery(const QString &where, const QString &order) const {
-  QString query = where.isEmpty() ? QStringLiteral("1") : where;
-  if (!FFilter.isEmpty())
+TSqlWhere TShootStatistics::BuildQuery(const TSqlWhere &where, const QString &order) const {
+  TSqlWhere query = where.Text().isEmpty() ? TSqlWhere(QStringLiteral("1")) : where;
+  if (!FFilter.Text().isEmpty())
     query += QStringLiteral(" AND ") + FFilter;
   if (!order.isEmpty())
     query += QStringLiteral(" ORDER BY ") + order;
@@ -195,7 +195,7 @@ TDataStatistics &TShootStatistics::ForGroup(TStatisticsKind kind, const TRifleRe
   const QString &column = kind == skRange ? RangeColumn : FormColumn;
   // The cards alone: ScoreRecords reads their shots a batch at a time.
   std::unique_ptr<TProviderDetailsSql> records = FDatabase.DetailsInterface().GetCards(
-      entity ? BuildQuery(KeyCondition(column, *entity)) : BuildQuery(QString(), column + QStringLiteral(" ASC")));
+      entity ? BuildQuery(KeyCondition(column, *entity)) : BuildQuery(TSqlWhere(), column + QStringLiteral(" ASC")));
   if (records->Count() == 0)
     return result;
 
@@ -282,7 +282,7 @@ TDataStatistics &TShootStatistics::ForShooter(const TShooter *shooter) {
   // The cards alone: ScoreRecords reads their shots a batch at a time.
   std::unique_ptr<TProviderDetailsSql> records =
       FDatabase.DetailsInterface().GetCards(shooter ? BuildQuery(KeyCondition(ShooterColumn, *shooter))
-                                                    : BuildQuery(QString(), ShooterColumn + QStringLiteral(" ASC")));
+                                                    : BuildQuery(TSqlWhere(), ShooterColumn + QStringLiteral(" ASC")));
   if (records->Count() == 0)
     return result;
   const std::vector<TScoredRecord> scored = ScoreRecords(*records);

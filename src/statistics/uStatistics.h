@@ -12,6 +12,7 @@
 
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
+#include "persistence/uSqlWhere.h"
 #include "statistics/uPrecision.h"
 
 #include <QString>
@@ -146,13 +147,13 @@ public:
   using TStopRequest = std::function<bool()>;
 
   // `filter` is an extra SQL condition on the records table (empty for none).
-  TShootStatistics(TShootSqlDatabase &database, const QString &filter);
+  TShootStatistics(TShootSqlDatabase &database, const TSqlWhere &filter);
   ~TShootStatistics();
   TShootStatistics(const TShootStatistics &) = delete;
   TShootStatistics &operator=(const TShootStatistics &) = delete;
 
   TShootSqlDatabase &Database() const { return FDatabase; }
-  const QString &Filter() const { return FFilter; }
+  const TSqlWhere &Filter() const { return FFilter; }
 
   void SetStopRequest(TStopRequest request) { FStopRequest = std::move(request); }
   // The last summary was stopped (its result is empty).
@@ -176,7 +177,7 @@ public:
 
   // The condition: `where` (or "1" when empty), then " AND " and the filter when there is one,
   // then " ORDER BY " and `order` when given.
-  QString BuildQuery(const QString &where, const QString &order = QString()) const;
+  TSqlWhere BuildQuery(const TSqlWhere &where, const QString &order = QString()) const;
 
   // Fill the best and worst range or form of a shooter's item from the shooter's records. False
   // when the run was stopped.
@@ -222,7 +223,7 @@ private:
                             TStatisticsKind kind);
 
   TShootSqlDatabase &FDatabase;
-  QString FFilter;
+  TSqlWhere FFilter;
   std::unique_ptr<TDataStatistics> FOfShooter;
   std::unique_ptr<TDataStatistics> FOfRange;
   std::unique_ptr<TDataStatistics> FOfForm;

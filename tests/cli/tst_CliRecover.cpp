@@ -80,7 +80,7 @@ TEST_F(CliRecover, CardOfAKilledProgramIsRestored) {
   TShootSqlDatabase database(db);
   database.Initialise();
   std::unique_ptr<TProviderDetailsSql> records =
-      database.DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(guid)));
+      database.DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(guid)));
   ASSERT_EQ(records->Count(), 1);
   const TShootDetails &details = *records->Data(0);
   const TRawShots &shots = details.Shots();

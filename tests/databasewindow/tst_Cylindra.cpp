@@ -97,7 +97,7 @@ TEST_F(CylindraWindowTest, AllAndItemsListTheirRecords) {
 
   Select(window.NodeAll());
   EXPECT_EQ(window.ViewMode(), cvmDatabase);
-  EXPECT_EQ(window.ActiveRecordsetCondition(), "1 = 1");
+  EXPECT_EQ(window.ActiveRecordsetCondition(), TSqlWhere("1 = 1"));
   EXPECT_EQ(Headings(), (QStringList{"Form", "Shooter", "Date", "Range", "Score", "Shots", "Ratio", ""}));
   EXPECT_TRUE(window.Grid()->isColumnHidden(TRecordListModel::rlcGuid));
   // The hidden range's record is still listed under "All".
@@ -126,22 +126,24 @@ TEST_F(CylindraWindowTest, AllAndItemsListTheirRecords) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->Data()->PrimaryKey(), data.AliceFull);
 
-  // An item lists only its own records, with its GUID as a quoted literal.
+  // An item lists only its own records, with its GUID as a bound value.
   Select(window.xGetNode(QStringLiteral("Alice"), window.NodeShooter()));
-  EXPECT_EQ(window.ActiveRecordsetCondition(), "shooterGuid = '" + data.Alice->PrimaryKey() + "'");
+  EXPECT_EQ(window.ActiveRecordsetCondition(), TSqlWhere("shooterGuid = ?", {data.Alice->PrimaryKey()}));
   EXPECT_EQ(GridModel()->rowCount(), 2);
   EXPECT_GE(RowOf(data.AliceFull), 0);
   EXPECT_GE(RowOf(data.AliceShort), 0);
   Select(window.xGetNode(QStringLiteral("Form 2"), window.NodeForm()));
-  EXPECT_EQ(window.ActiveRecordsetCondition(), "formGuid = '" + data.Form2->PrimaryKey() + "'");
+  EXPECT_EQ(window.ActiveRecordsetCondition(), TSqlWhere("formGuid = ?", {data.Form2->PrimaryKey()}));
   EXPECT_EQ(GridModel()->rowCount(), 2);
   Select(window.xGetNode(QStringLiteral("Range 9"), window.NodeRange()));
   EXPECT_EQ(GridModel()->rowCount(), 2);
 
-  // The selected rows' recordset, by quoted GUIDs.
+  // The selected rows' recordset, by their GUIDs bound as one list.
   window.Grid()->selectAll();
-  const QString selected = window.SelectedRecordsetCondition();
-  EXPECT_TRUE(selected.startsWith("guid IN ('{")) << selected.toStdString();
+  const TSqlWhere selected = window.SelectedRecordsetCondition();
+  EXPECT_TRUE(selected.Text().startsWith("guid IN (")) << selected.Text().toStdString();
+  ASSERT_EQ(selected.Values().size(), 1);
+  EXPECT_TRUE(selected.Values()[0].contains(data.AliceFull));
   EXPECT_EQ(window.GetSelectedRecordset()->Count(), 2);
 
   // Sorting: the date column as dates, descending on the second click.
@@ -188,8 +190,8 @@ TEST_F(CylindraWindowTest, FilterConditionReachesTheList) {
   window.findChild<QCheckBox *>("cbDateFilterFrom")->setChecked(true);
   window.findChild<QCheckBox *>("cbDateFilterTo")->setChecked(true);
   window.findChild<QCheckBox *>("cbDateFilter")->setChecked(true);
-  EXPECT_TRUE(window.FilterQuery().startsWith("date BETWEEN ")) << window.FilterQuery().toStdString();
-  EXPECT_TRUE(window.ActiveRecordsetCondition().startsWith("1 = 1 AND date BETWEEN "));
+  EXPECT_TRUE(window.FilterQuery().Text().startsWith("date BETWEEN ")) << window.FilterQuery().Text().toStdString();
+  EXPECT_TRUE(window.ActiveRecordsetCondition().Text().startsWith("1 = 1 AND date BETWEEN "));
   EXPECT_EQ(GridModel()->rowCount(), 2);
   EXPECT_GE(RowOf(data.AliceFull), 0);
   EXPECT_GE(RowOf(data.AliceShort), 0);
@@ -238,7 +240,7 @@ TEST_F(CylindraWindowTest, FilterConditionReachesTheList) {
   EXPECT_TRUE(filter->isChecked());
   filter->setChecked(false);
   EXPECT_TRUE(window.FilterPanel()->isHidden());
-  EXPECT_TRUE(window.FilterQuery().isEmpty());
+  EXPECT_TRUE(window.FilterQuery().IsEmpty());
   EXPECT_EQ(GridModel()->rowCount(), 4);
   reloads.clear();
   filter->setChecked(true);
@@ -457,8 +459,9 @@ TEST_F(CylindraWindowTest, HoverHelpContextsAndStoredWindowState) {
 
   // Help context numbers.
   const std::vector<std::pair<const char *, int>> contexts = {
-      {"Cylindra", 1000},  {"TreeView", 1010}, {"StringGrid", 1020}, {"sgTags", 1020},
-      {"StatusBar", 1030}, {"Toolbar", 1040},  {"tbForm", 1050}};
+      {"Cylindra", hcDatabaseWindow}, {"TreeView", hcDatabaseTree},       {"StringGrid", hcDatabaseFilter},
+      {"sgTags", hcDatabaseFilter},   {"StatusBar", hcDatabaseStatusBar}, {"Toolbar", hcDatabaseToolbar},
+      {"tbForm", hcDatabaseForms}};
   for (const auto &[name, context] : contexts) {
     QWidget *widget = window.objectName() == name ? &window : window.findChild<QWidget *>(name);
     ASSERT_NE(widget, nullptr) << name;

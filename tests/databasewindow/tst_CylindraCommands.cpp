@@ -44,12 +44,12 @@ protected:
   }
 
   static int RecordsWhere(TShootSqlDatabase &db, const QString &column, const QString &guid) {
-    return db.DetailsInterface().GetRecordset(column + " = " + SqlQuote(guid))->Count();
+    return db.DetailsInterface().GetRecordset(TSqlWhere::Equals(column, guid))->Count();
   }
   static QStringList ShooterKeysOf(TShootSqlDatabase &db, const QStringList &records) {
     QStringList keys;
     for (const QString &guid : records) {
-      auto found = db.DetailsInterface().GetRecordset("guid = " + SqlQuote(guid));
+      auto found = db.DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), guid));
       keys.append(found->Count() == 1 ? found->Data(0)->Keys().ShooterName() : QString());
     }
     return keys;
@@ -114,7 +114,8 @@ TEST_F(CylindraCommandsTest, CloningARangeInBulkAndOnce) {
     const TProviderItem *clone =
         TCylindra::NodeItem(window->xGetNode(QString("Short (Copy %1)").arg(i), window->NodeRange()));
     ASSERT_NE(clone, nullptr);
-    auto records = data.Db.Db().DetailsInterface().GetRecordset("rangeGuid = " + SqlQuote(clone->Data()->PrimaryKey()));
+    auto records = data.Db.Db().DetailsInterface().GetRecordset(
+        TSqlWhere::Equals(QStringLiteral("rangeGuid"), clone->Data()->PrimaryKey()));
     EXPECT_EQ(records->Count(), 4);
     for (int r = 0; r < records->Count(); ++r)
       guids.insert(records->Data(r)->PrimaryKey());
@@ -165,7 +166,7 @@ TEST_F(CylindraCommandsTest, CutAndPasteMovesRecordsOnceCopyAndPasteCreatesNewOn
   for (const QModelIndex &index : pasted) {
     const QString guid = Cell(index.row(), TRecordListModel::rlcGuid);
     EXPECT_FALSE(data.AliceRecords.contains(guid));
-    auto record = data.Db.Db().DetailsInterface().GetRecordset("guid = " + SqlQuote(guid));
+    auto record = data.Db.Db().DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), guid));
     ASSERT_EQ(record->Count(), 1);
     withWind += record->RecordTags(0).filter("Wind").size();
   }
@@ -192,7 +193,8 @@ TEST_F(CylindraCommandsTest, APasteThatFailsChangesNothing) {
   TTwoShooters data;
   const std::unique_ptr<TCylindra> window = Open(data.Db.Db());
   // A good copied record, then the document breaks off: the reader refuses it.
-  auto records = data.Db.Db().DetailsInterface().GetRecordset("guid = " + SqlQuote(data.AliceRecords[0]));
+  auto records =
+      data.Db.Db().DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), data.AliceRecords[0]));
   QByteArray document = RecordClipboardDocument(data.Db.Db(), *records, true);
   document.truncate(document.lastIndexOf("</record>") + int(strlen("</record>")));
   auto *mime = new QMimeData;
@@ -217,7 +219,8 @@ TEST_F(CylindraCommandsTest, DeletingABuiltInRangeHidesItAndKeepsItsRecords) {
   ASSERT_EQ(Script.Asked.size(), 1u);
   EXPECT_EQ(Script.Asked[0].Instruction, "Remove this range?");
   EXPECT_EQ(window->xGetNode(builtIn, window->NodeRange()), nullptr);
-  auto stored = data.Db.Db().RangeInterface().GetRecordset("guid = " + SqlQuote(data.Short->PrimaryKey()));
+  auto stored =
+      data.Db.Db().RangeInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), data.Short->PrimaryKey()));
   ASSERT_EQ(stored->Count(), 1);
   EXPECT_TRUE(stored->Data(0)->IsHidden());
   Select(window->NodeAll());

@@ -31,6 +31,24 @@ struct TTextCase {
   QString Expected;
 };
 
+// The condition with each bound value written in its place as a quoted literal, to read the
+// tables below; the condition's text itself holds none of the values.
+QString Spliced(const TSqlWhere &where) {
+  QString text;
+  qsizetype next = 0;
+  for (const QChar c : where.Text()) {
+    if (c != u'?') {
+      text += c;
+      continue;
+    }
+    EXPECT_LT(next, where.Values().size()) << where.Text().toStdString();
+    QString value = where.Values().value(next++);
+    text += u'\'' + value.replace(u'\'', QStringLiteral("''")) + u'\'';
+  }
+  EXPECT_EQ(next, where.Values().size()) << where.Text().toStdString();
+  return text;
+}
+
 TFilterSettings Dates(bool from, bool to) {
   TFilterSettings s;
   s.DateFilter = true;
@@ -84,7 +102,7 @@ TEST(FilterQueryText, PiecesAndTheirJoin) {
       {Attributes(amAny, {}), ""},
   };
   for (const auto &[settings, expected] : cases) {
-    EXPECT_EQ(BuildFilterQuery(settings), expected);
+    EXPECT_EQ(Spliced(BuildFilterQuery(settings)), expected);
   }
 
   // D, T and A joined by " AND " in that order; an unticked group adds nothing whatever it holds.
@@ -96,16 +114,22 @@ TEST(FilterQueryText, PiecesAndTheirJoin) {
   all.TimeFilterTo = true;
   all.TimeTo = times.TimeTo;
   const QString attributes = TagsSelect + "(tag LIKE 'Club' AND value LIKE '%') ))";
-  EXPECT_EQ(BuildFilterQuery(all), attributes);
+  EXPECT_EQ(Spliced(BuildFilterQuery(all)), attributes);
   all.TimeFilter = true;
-  EXPECT_EQ(BuildFilterQuery(all), "time([date], 'unixepoch') <= '18:00:00' AND " + attributes);
+  EXPECT_EQ(Spliced(BuildFilterQuery(all)), "time([date], 'unixepoch') <= '18:00:00' AND " + attributes);
   all.DateFilter = true;
-  EXPECT_EQ(BuildFilterQuery(all), "date >= 1330560000 AND time([date], 'unixepoch') <= '18:00:00' AND " + attributes);
+  EXPECT_EQ(Spliced(BuildFilterQuery(all)),
+            "date >= 1330560000 AND time([date], 'unixepoch') <= '18:00:00' AND " + attributes);
   all.AttributeFilter = false;
-  EXPECT_EQ(BuildFilterQuery(all), "date >= 1330560000 AND time([date], 'unixepoch') <= '18:00:00'");
+  EXPECT_EQ(Spliced(BuildFilterQuery(all)), "date >= 1330560000 AND time([date], 'unixepoch') <= '18:00:00'");
   all.TurnOff();
   EXPECT_FALSE(all.AnyFilterOn());
-  EXPECT_EQ(BuildFilterQuery(all), "");
+  EXPECT_EQ(BuildFilterQuery(all), TSqlWhere());
+
+  // What the user typed is bound: the text holds only placeholders.
+  const TSqlWhere typed = BuildFilterQuery(Attributes(amAll, {{"Club", "O'North"}}));
+  EXPECT_EQ(typed.Text(), TagsSelect + "(tag LIKE ? AND value LIKE ?))) ");
+  EXPECT_EQ(typed.Values(), QStringList({"Club", "O'North%"}));
 }
 
 TEST(FilterQueryText, DayBoundaries) {
@@ -149,9 +173,9 @@ protected:
 
   // The labels of the records meeting the filter, in the order they were added.
   QStringList Matching(const TFilterSettings &settings) {
-    const QString query = BuildFilterQuery(settings);
+    const TSqlWhere query = BuildFilterQuery(settings);
     std::unique_ptr<TProviderDetailsSql> records =
-        FDatabase.DetailsInterface().GetRecordset((query.isEmpty() ? QString("1") : query) + " ORDER BY id");
+        FDatabase.DetailsInterface().GetRecordset((query.IsEmpty() ? TSqlWhere("1") : query) + " ORDER BY id");
     QStringList labels;
     for (int i = 0; i < records->Count(); ++i)
       labels << records->Data(i)->Comment();
@@ -219,7 +243,8 @@ TEST_F(FilterQueryDatabase, TypedSqlStaysTextAndOnlyReads) {
   AddRecord("sql", date, {{name, value}});
   AddRecord("other", date, {{"Club", "North"}});
   // The condition runs as the command line's conditions do: anything but reading would be refused.
-  const TRecordConditionScope readOnly(FDatabase.Connection(), BuildFilterQuery(Attributes(amAny, {{name, value}})));
+  const TRecordConditionScope readOnly(FDatabase.Connection(),
+                                       BuildFilterQuery(Attributes(amAny, {{name, value}})).Text());
   EXPECT_EQ(Matching(Attributes(amAny, {{name, value}})), QStringList({"sql"}));
   EXPECT_EQ(Matching(Attributes(amAll, {{name, value.left(3)}})), QStringList({"sql"}));
 }

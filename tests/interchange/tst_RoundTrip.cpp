@@ -107,8 +107,8 @@ void ExpectSameRanges(const TProviderRange &read, TProviderRange &stored) {
 
 // The records in the order the export fetched them (the order of its SQL query).
 void ExpectSameRecords(const TXMLImport &reader, TFilledDatabase &filled, bool copies) {
-  std::unique_ptr<TProviderDetailsSql> stored = filled.Data.Db().DetailsInterface().GetRecordset(
-      QStringLiteral("shooterGuid IN (") + TXMLExport::MakeExportString(filled.Shooters) + QStringLiteral(")"));
+  std::unique_ptr<TProviderDetailsSql> stored =
+      filled.Data.Db().DetailsInterface().GetRecordset(TXMLExport::ShootersCondition(filled.Shooters));
   ASSERT_EQ(reader.Details().Count(), stored->Count());
   for (int i = 0; i < stored->Count(); ++i) {
     const TShootDetails &card = *reader.Details().Data(i);

@@ -256,11 +256,13 @@ TEST(XMLExport, EmptyShooterListGivesAnEmptyRecordsSection) {
   PersistenceTest::TStatementLog log(data.Data.Db().Connection());
   const QByteArray document = ExportToBytes(exporter);
   EXPECT_TRUE(document.contains("\"><records/></vantoro>")) << Visible(document);
-  EXPECT_TRUE(log.Statements().contains(QStringLiteral("SELECT * FROM tblRecords WHERE shooterGuid IN ()")))
+  // The empty list is bound as one value (the log writes bound values in).
+  EXPECT_TRUE(log.Statements().contains(
+      QStringLiteral("SELECT * FROM tblRecords WHERE shooterGuid IN (SELECT value FROM json_each('[]'))")))
       << log.Statements().join('\n').toStdString();
 }
 
-TEST(XMLExport, RecordsAreSelectedByShooterWithSingleQuotedGuids) {
+TEST(XMLExport, RecordsAreSelectedByShooter) {
   TSampleDatabase data;
   const QUuid ann = data.AddShooter(QStringLiteral("Ann"));
   const QUuid bob = data.AddShooter(QStringLiteral("Bob"));
@@ -270,9 +272,11 @@ TEST(XMLExport, RecordsAreSelectedByShooterWithSingleQuotedGuids) {
   for (const QUuid &shooter : {ann, bob, cat, bob})
     data.AddRecord(shooter, form, range, {{0, 0}});
 
-  EXPECT_EQ(TXMLExport::MakeExportString({}), QString());
-  EXPECT_EQ(TXMLExport::MakeExportString({ann, bob}),
-            QStringLiteral("'%1', '%2'").arg(GuidToText(ann), GuidToText(bob)));
+  const auto count = [&](const TShootSqlExportList &shooters) {
+    return data.Db().DetailsInterface().GetRecordset(TXMLExport::ShootersCondition(shooters))->Count();
+  };
+  EXPECT_EQ(count({}), 0);
+  EXPECT_EQ(count({ann, bob}), 3);
 
   TXMLExport exporter(data.Db());
   exporter.SetShootersList({bob, cat});
@@ -454,17 +458,6 @@ TEST(XMLExport, DecimalCommaFollowsTheRegionalSettings) {
   EXPECT_FALSE(document.contains("1.5"));
 }
 
-TEST(XMLExport, MessageActionIsNotImplementedForTheSynchronousRun) {
-  TSmallExport data;
-  TXMLExport exporter(data.Data.Db());
-  try {
-    exporter.Execute(saMessage, QStringConverter::Utf8, nullptr, QString());
-    FAIL() << "no exception";
-  } catch (const EVantoroError &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Not implemented"));
-  }
-}
-
 // A device that takes nothing: every write fails.
 class TFailingDevice : public QIODevice {
 protected:
@@ -564,8 +557,8 @@ TEST(XMLExport, ShotsReadInBatchesGiveTheDocumentOfTheLoadedRecords) {
   TShootSqlDatabase &db = generated.Data.Db();
   const TShootSqlExportList &shooters = generated.Shooters;
   // The records the export would read itself, loaded whole.
-  std::unique_ptr<TProviderDetailsSql> loaded = db.DetailsInterface().GetRecordset(
-      QStringLiteral("shooterGuid IN (") + TXMLExport::MakeExportString(shooters) + QStringLiteral(")"));
+  std::unique_ptr<TProviderDetailsSql> loaded =
+      db.DetailsInterface().GetRecordset(TXMLExport::ShootersCondition(shooters));
   const auto shotCount = [&] {
     int shots = 0;
     for (int i = 0; i < loaded->Count(); ++i)
@@ -601,8 +594,9 @@ struct TReceived {
   bool OnMainThread;
 };
 
-// Runs ExecuteThreaded on the task runner while this thread's event loop delivers the messages.
-std::vector<TReceived> RunThreaded(TXMLExport &exporter, const QVariantMap &parameters) {
+// Starts the export into a file on the task runner while this thread's event loop delivers the
+// messages.
+std::vector<TReceived> RunThreaded(TXMLExport &exporter, const QString &path) {
   std::vector<TReceived> received;
   TTaskRunner runner;
   QObject::connect(&runner, &TTaskRunner::Message, &runner, [&](int number, const QVariant &value) {
@@ -612,8 +606,10 @@ std::vector<TReceived> RunThreaded(TXMLExport &exporter, const QVariantMap &para
   QObject::connect(&runner, &TTaskRunner::Finished, &runner, [&](bool, const QString &text) { error = text; });
   QEventLoop loop;
   QObject::connect(&runner, &TTaskRunner::Finished, &loop, &QEventLoop::quit);
-  runner.Start([&](TTaskContext &context) { exporter.ExecuteThreaded(parameters, context.MessageSender()); });
-  loop.exec();
+  if (!exporter.Start(runner, saFile, QStringConverter::Utf8, nullptr, path))
+    ADD_FAILURE() << "the runner did not start";
+  else
+    loop.exec();
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   return received;
 }
@@ -623,10 +619,7 @@ TEST(XMLExport, ThreadedRunReportsProgressToTheGuiThread) {
   TXMLExport exporter(data.Data.Db());
   data.Configure(exporter, ExportDialogOptions | soFormatOutput);
   const QString path = data.Data.FilePath(QStringLiteral("threaded.vtdbxml"));
-  const std::vector<TReceived> received =
-      RunThreaded(exporter, {{TXMLExport::ParamEncoding, int(QStringConverter::Utf8)},
-                             {TXMLExport::ParamAction, int(saFile)},
-                             {TXMLExport::ParamFilename, path}});
+  const std::vector<TReceived> received = RunThreaded(exporter, path);
 
   const std::vector<std::pair<int, QVariant>> expected{{2, QStringLiteral("Generating XML")},
                                                        {3, 3},
@@ -660,58 +653,6 @@ TEST(XMLExport, StartRunsOnTheTaskRunnerWithTheDatabaseHandedOver) {
   EXPECT_TRUE(ReadFile(path).contains("<vantoro"));
   // Given back when the task ended.
   EXPECT_EQ(data.Data.Db().Connection().OwnerThread(), nullptr);
-}
-
-TEST(XMLExport, ThreadedMessageActionSendsTheUnindentedText) {
-  TClockScope clock(QDateTime(QDate(2024, 6, 1), QTime(8, 9, 10)));
-  TLocaleScope locale(QLocale::c());
-  TSmallExport data;
-  TXMLExport exporter(data.Data.Db());
-  data.Configure(exporter, ExportDialogOptions | soFormatOutput);
-  const std::vector<TReceived> received = RunThreaded(
-      exporter, {{TXMLExport::ParamEncoding, QStringLiteral("UTF-8")}, {TXMLExport::ParamAction, int(saMessage)}});
-  std::vector<int> numbers;
-  for (const TReceived &message : received)
-    numbers.push_back(message.Number);
-  EXPECT_EQ(numbers, (std::vector<int>{2, 3, 3, 1, 1, 1, 1, 4, 2}));
-  ASSERT_EQ(received.size(), 9u);
-  EXPECT_EQ(received[7].Value.toString(), Unindented(data.Expected()));
-}
-
-TEST(XMLExport, ThreadedParametersOfTheWrongKindAreNamed) {
-  TSmallExport data;
-  TXMLExport exporter(data.Data.Db());
-  struct TCase {
-    QVariantMap Parameters;
-    const char *Named;
-  };
-  const TCase cases[] = {
-      {{{"Action", int(saFile)}, {"Filename", "x.xml"}}, "Encoding"},
-      {{{"Encoding", "no such encoding"}, {"Action", int(saFile)}, {"Filename", "x.xml"}}, "Encoding"},
-      {{{"Encoding", int(QStringConverter::Utf8)}}, "Action"},
-      {{{"Encoding", int(QStringConverter::Utf8)}, {"Action", "file"}}, "Action"},
-      {{{"Encoding", int(QStringConverter::Utf8)}, {"Action", 7}}, "Action"},
-      {{{"Encoding", int(QStringConverter::Utf8)}, {"Action", int(saFile)}}, "Filename"},
-      {{{"Encoding", int(QStringConverter::Utf8)}, {"Action", int(saFile)}, {"Filename", 12}}, "Filename"},
-      {{{"Encoding", int(QStringConverter::Utf8)}, {"Action", int(saStream)}, {"Stream", "buffer"}}, "Stream"},
-  };
-  for (const TCase &c : cases) {
-    try {
-      exporter.ExecuteThreaded(c.Parameters, TTaskMessage());
-      ADD_FAILURE() << "no exception for " << c.Named;
-    } catch (const EVantoroError &e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(QLatin1StringView(c.Named))))
-          << e.Message().toStdString();
-    }
-  }
-  // A stream given as a device object is taken.
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  exporter.ExecuteThreaded({{"Encoding", int(QStringConverter::Utf8)},
-                            {"Action", int(saStream)},
-                            {"Stream", QVariant::fromValue<QIODevice *>(&buffer)}},
-                           TTaskMessage());
-  EXPECT_TRUE(buffer.data().endsWith("</vantoro>"));
 }
 
 // ---- Well-formedness ----------------------------------------------------------------------------------

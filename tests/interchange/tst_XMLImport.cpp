@@ -139,7 +139,7 @@ TEST(XMLImport, NoInputGivesItsMessage) {
   TXMLImport reader;
   std::vector<TMessage> messages;
   EXPECT_FALSE(reader.Execute(
-      saMessage, QString(),
+      saStream, QString(),
       [&](int n, const QVariant &v) {
         messages.push_back({n, v});
       },

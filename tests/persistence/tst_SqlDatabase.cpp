@@ -433,7 +433,6 @@ TEST(SqlDatabaseCore, EscapeString) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(TShootSqlDatabase::EscapeString(c.text, c.options), c.expected) << c.text.toStdString();
-  EXPECT_EQ(SqlQuote(QStringLiteral("O'Hara")), QStringLiteral("'O''Hara'"));
   EXPECT_EQ(SqlLikeEscape(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));
 }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QTabBar>
 #include <QTableView>
@@ -135,7 +136,9 @@ TEST_F(TargetWindow, ElevationCarriesForward) {
 // shooter changes them, and a change at one shot holds for the shots after it.
 TEST_F(TargetWindow, NewShotsTakeTheSightsOfTheShotBefore) {
   const QUuid guid = AddRecord(AddForm(2, 10));
-  const auto stored = [&] { return Database->DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(guid))); };
+  const auto stored = [&] {
+    return Database->DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(guid)));
+  };
   {
     std::unique_ptr<TProviderDetailsSql> recordset = stored();
     recordset->Data(0)->SetWindage(-1);
@@ -376,10 +379,30 @@ protected:
   }
 };
 
-TEST_F(TargetScreenshots, FullboreAndSmallbore) {
+// The picture of a window as grabbed: the window's size, and both the target's black rings and its
+// white ones (or the text and its page) in it; saved into VANTORO_SCREENSHOTS when that names a folder.
+void ExpectPicture(QWidget &window, const QString &name) {
+  const QPixmap grabbed = window.grab();
+  const QImage picture = grabbed.toImage();
+  EXPECT_EQ(grabbed.deviceIndependentSize().toSize(), window.size()) << name.toStdString();
+  int dark = 0;
+  int light = 0;
+  for (int y = 0; y < picture.height(); y += 3)
+    for (int x = 0; x < picture.width(); x += 3) {
+      const int grey = qGray(picture.pixel(x, y));
+      dark += grey < 60;
+      light += grey > 200;
+    }
+  const int samples = (picture.width() / 3) * (picture.height() / 3);
+  EXPECT_GT(dark, samples / 100) << name.toStdString() << ": nothing dark drawn";
+  EXPECT_GT(light, samples / 100) << name.toStdString() << ": nothing light drawn";
   const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (folder.isEmpty())
-    GTEST_SKIP() << "VANTORO_SCREENSHOTS is not set";
+  if (!folder.isEmpty()) {
+    EXPECT_TRUE(grabbed.save(folder + QLatin1Char('/') + name));
+  }
+}
+
+TEST_F(TargetScreenshots, FullboreAndSmallbore) {
   // The sighters stay sighters, so that the pictures show both kinds of shot.
   TSighterBox::SetTestHook([](TSighterBox &box) {
     box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
@@ -400,7 +423,7 @@ TEST_F(TargetScreenshots, FullboreAndSmallbore) {
   EXPECT_EQ(fullbore->DetailsModel()->Value(drStatus), "Complete");
   fullbore->ZoomToAimingMark();
   QApplication::processEvents();
-  EXPECT_TRUE(fullbore->grab().save(folder + "/record-window-fullbore.png"));
+  ExpectPicture(*fullbore, QStringLiteral("record-window-fullbore.png"));
 
   Range = AddRangeOf(QStringLiteral("Smallbore 50 metres"), "50", "Metres", 170,
                      {{2.5, 6}, {5.2, 5}, {13.2, 4}, {21.2, 3}, {29.2, 2}, {37.2, 1}}, 4);
@@ -412,7 +435,7 @@ TEST_F(TargetScreenshots, FullboreAndSmallbore) {
   smallbore->resize(983, 801);
   QApplication::processEvents();
   EXPECT_EQ(smallbore->DetailsModel()->Value(drStatus), "Incomplete");
-  EXPECT_TRUE(smallbore->grab().save(folder + "/record-window-smallbore.png"));
+  ExpectPicture(*smallbore, QStringLiteral("record-window-smallbore.png"));
 }
 
 } // namespace

@@ -18,7 +18,11 @@ namespace {
 class TargetJournal : public TTargetTestBase {
 protected:
   int StoredShotCount(const QUuid &guid) {
-    return Database->DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(guid)))->Data(0)->Shots().Count();
+    return Database->DetailsInterface()
+        .GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(guid)))
+        ->Data(0)
+        ->Shots()
+        .Count();
   }
 
   // Waits until the window's journal reads and passes `check`.
@@ -98,7 +102,7 @@ TEST_F(TargetJournal, UnsavedCardIsOfferedAtStartUp) {
     QString file;
     {
       std::unique_ptr<TProviderDetailsSql> recordset =
-          Database->DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(guid)));
+          Database->DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(guid)));
       std::shared_ptr<TProviderRecordItem> record = recordset->FullRecord(0);
       for (int i = 0; i < 3; ++i)
         record->Data()->Details()->Shots().AddFired(false, RealPoint(0, 10))->SetPosition(TPoint{i * 10, 0});

@@ -60,7 +60,8 @@ protected:
   // again (its number stays unused), a sight change, a call, a miss and a comment, none of it saved.
   TShootRecord &Card() {
     if (!Record) {
-      Recordset = Database->DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(Guid)));
+      Recordset =
+          Database->DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(Guid)));
       Record = Recordset->FullRecord(0);
       TShootDetails &details = *Record->Data()->Details();
       TRawShots &shots = details.Shots();
@@ -90,7 +91,7 @@ protected:
   }
 
   std::unique_ptr<TProviderDetailsSql> Stored() const {
-    return Database->DetailsInterface().GetRecordset("guid = " + SqlQuote(GuidToText(Guid)));
+    return Database->DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), GuidToText(Guid)));
   }
 
   std::unique_ptr<QTemporaryDir> Dir;

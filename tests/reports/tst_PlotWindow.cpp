@@ -56,7 +56,7 @@ protected:
   const TShooter &FirstShooter() const { return *Database->Shooters()->Data(0); }
   int RecordsOf(const TShooter &shooter) const {
     return Database->DetailsInterface()
-        .GetRecordset(QStringLiteral("shooterGuid = ") + SqlQuote(shooter.PrimaryKey()))
+        .GetRecordset(TSqlWhere::Equals(QStringLiteral("shooterGuid"), shooter.PrimaryKey()))
         ->Count();
   }
 

@@ -119,10 +119,10 @@ TEST_F(AppManagerTest, HelpWalksUpToTheNearestContextAndShowsMissingPagesPlainly
   Manager().SetHelpFolder(folder);
 
   QWidget window;
-  SetHelpContext(&window, 1000);
+  SetHelpContext(&window, hcDatabaseWindow);
   auto *panel = new QWidget(&window); // context 0: the window's topic applies
   auto *label = new QWidget(panel);
-  SetHelpContext(label, 7040);
+  SetHelpContext(label, HelpContextOfStat(3));
 
   Manager().DoHelp(label);
   EXPECT_EQ(Manager().HelpWindow()->CurrentPage(), folder + "stats_definitions.htm");

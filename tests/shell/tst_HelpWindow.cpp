@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -49,11 +50,11 @@ TEST_F(HelpWindowTest, OpensAtTheTopicAndAnchorOfEachContextInOneWindow) {
     const char *Page;
     const char *Anchor;
   };
-  const Case cases[] = {{7040, "stats_definitions.htm", "MHD"},
-                        {2030, "target_overview.htm", "shotlist"},
-                        {6130, "target_options.htm", "wind_colour"},
-                        {1050, "index.htm", ""}};
-  Manager().ShowHelp(1000);
+  const Case cases[] = {{HelpContextOfStat(3), "stats_definitions.htm", "MHD"},
+                        {hcRecordShotList, "target_overview.htm", "shotlist"},
+                        {hcOptionsWindColour, "target_options.htm", "wind_colour"},
+                        {hcDatabaseForms, "index.htm", ""}};
+  Manager().ShowHelp(hcDatabaseWindow);
   THelpWindow *window = Help();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -67,7 +68,7 @@ TEST_F(HelpWindowTest, OpensAtTheTopicAndAnchorOfEachContextInOneWindow) {
     EXPECT_EQ(window->CurrentAnchor(), c.Anchor) << c.Context;
   }
   // An anchor far down its page scrolls the page there.
-  Manager().ShowHelp(7150);
+  Manager().ShowHelp(hcStatisticNMS);
   QApplication::processEvents();
   EXPECT_GT(window->Browser()->verticalScrollBar()->value(), 0);
   int helpWindows = 0;
@@ -77,8 +78,8 @@ TEST_F(HelpWindowTest, OpensAtTheTopicAndAnchorOfEachContextInOneWindow) {
 }
 
 TEST_F(HelpWindowTest, BackAndForwardWalkThePagesSeen) {
-  Manager().ShowHelp(1000);
-  Manager().ShowHelp(2030);
+  Manager().ShowHelp(hcDatabaseWindow);
+  Manager().ShowHelp(hcRecordShotList);
   auto *back = Child<QToolButton>("tbBack");
   auto *forward = Child<QToolButton>("tbForward");
   ASSERT_TRUE(back && forward);
@@ -101,7 +102,7 @@ TEST_F(HelpWindowTest, BackAndForwardWalkThePagesSeen) {
 }
 
 TEST_F(HelpWindowTest, SidePanelHoldsTheContentsAndTheIndex) {
-  Manager().ShowHelp(0);
+  Manager().ShowHelp(hcNone);
   auto *contents = Child<QTreeWidget>("tvContents");
   auto *index = Child<QListWidget>("lbIndex");
   ASSERT_TRUE(contents && index);
@@ -129,7 +130,7 @@ TEST_F(HelpWindowTest, SidePanelHoldsTheContentsAndTheIndex) {
 }
 
 TEST_F(HelpWindowTest, SearchFindsThePagesThatHoldEveryWord) {
-  Manager().ShowHelp(0);
+  Manager().ShowHelp(hcNone);
   const QStringList found = Help()->Search(QStringLiteral("covering circle"));
   EXPECT_TRUE(found.contains("The fifteen group statistics"));
   EXPECT_TRUE(Help()->Search(QStringLiteral("upwind downwind")).contains("The scatter plot"));
@@ -148,10 +149,10 @@ TEST_F(HelpWindowTest, SearchFindsThePagesThatHoldEveryWord) {
 TEST_F(HelpWindowTest, WhatsThisGivesTheShortTextAndLinksToTheTopic) {
   QWidget window;
   window.setWindowTitle("Record Statistics");
-  SetHelpContext(&window, 7000);
+  SetHelpContext(&window, hcRecordStatistics);
   auto *field = new QLineEdit(&window);
   field->setToolTip("Mean horizontal deviation of the group");
-  SetHelpContext(field, 7040);
+  SetHelpContext(field, HelpContextOfStat(3));
   auto *plain = new QLabel(&window); // no context of its own: the window's topic
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -164,7 +165,7 @@ TEST_F(HelpWindowTest, WhatsThisGivesTheShortTextAndLinksToTheTopic) {
       popup = top;
   ASSERT_NE(popup, nullptr) << "no What's This text was shown";
   // The link of the text comes back to the control as a click event.
-  QWhatsThisClickedEvent click(QStringLiteral("vantoro-help:7040"));
+  QWhatsThisClickedEvent click(QStringLiteral("vantoro-help:%1").arg(int(HelpContextOfStat(3))));
   QApplication::sendEvent(field, &click);
   ASSERT_NE(Help(), nullptr);
   EXPECT_EQ(Page(), "stats_definitions.htm");
@@ -197,20 +198,40 @@ TEST_F(HelpWindowTest, KeywordNamesThePageOfAWindowOutsideTheContextTable) {
 
 namespace {
 
-// Pictures of the help window for the documentation, at the record window's topic and at the
-// statistics page. Written only when VANTORO_SCREENSHOT_DIR names a folder.
-TEST_F(HelpWindowTest, Screenshots) {
+// The window's picture: its size, dark text on a light page, and a different picture for another
+// page. Saved into VANTORO_SCREENSHOT_DIR for the documentation when that names a folder.
+QImage ExpectPicture(QWidget &window, const QString &name) {
+  const QPixmap grabbed = window.grab();
+  const QImage picture = grabbed.toImage();
+  EXPECT_EQ(grabbed.deviceIndependentSize().toSize(), window.size()) << name.toStdString();
+  int dark = 0;
+  int light = 0;
+  for (int y = 0; y < picture.height(); y += 2)
+    for (int x = 0; x < picture.width(); x += 2) {
+      const int grey = qGray(picture.pixel(x, y));
+      dark += grey < 80;
+      light += grey > 200;
+    }
+  EXPECT_GT(dark, 200) << name.toStdString() << ": no text drawn";
+  EXPECT_GT(light, dark) << name.toStdString() << ": no page drawn";
   const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOT_DIR");
-  if (folder.isEmpty())
-    GTEST_SKIP() << "VANTORO_SCREENSHOT_DIR is not set";
-  Manager().ShowHelp(2000);
+  if (!folder.isEmpty()) {
+    EXPECT_TRUE(grabbed.save(folder + QLatin1Char('/') + name));
+  }
+  return picture;
+}
+
+// Pictures of the help window at the record window's topic and at the statistics page.
+TEST_F(HelpWindowTest, Screenshots) {
+  Manager().ShowHelp(hcRecordWindow);
   THelpWindow *window = Help();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   QTest::qWait(100);
-  EXPECT_TRUE(window->grab().save(folder + "/help-window-record.png"));
-  Manager().ShowHelp(10010);
+  const QImage record = ExpectPicture(*window, QStringLiteral("help-window-record.png"));
+  Manager().ShowHelp(hcGrapherItems);
   QTest::qWait(100);
-  EXPECT_TRUE(window->grab().save(folder + "/help-window-statistics.png"));
+  const QImage statistics = ExpectPicture(*window, QStringLiteral("help-window-statistics.png"));
+  EXPECT_NE(record, statistics) << "the second page drew nothing new";
 }
 
 } // namespace

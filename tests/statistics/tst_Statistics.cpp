@@ -225,9 +225,13 @@ TEST_F(ShootStatisticsTest, FilterIsAppendedToEveryQuery) {
   const TDataStatistics &shooters = statistics.ForShooter();
   F.Db().Connection().SetOnTrace(nullptr);
 
-  EXPECT_EQ(statistics.BuildQuery(QString()), "1 AND " + filter);
-  EXPECT_EQ(statistics.BuildQuery("x = 1", "y ASC"), "x = 1 AND " + filter + " ORDER BY y ASC");
-  EXPECT_EQ(TShootStatistics(F.Db(), QString()).BuildQuery(QString(), "y ASC"), "1 ORDER BY y ASC");
+  EXPECT_EQ(statistics.BuildQuery(QString()).Text(), "1 AND " + filter);
+  EXPECT_EQ(statistics.BuildQuery("x = 1", "y ASC").Text(), "x = 1 AND " + filter + " ORDER BY y ASC");
+  EXPECT_EQ(TShootStatistics(F.Db(), QString()).BuildQuery(QString(), "y ASC").Text(), "1 ORDER BY y ASC");
+  // The key of an entity is a bound value ahead of the filter.
+  const TSqlWhere keyed = statistics.BuildQuery(TSqlWhere::Equals(QStringLiteral("shooterGuid"), a->PrimaryKey()));
+  EXPECT_EQ(keyed.Text(), "shooterGuid = ? AND " + filter);
+  EXPECT_EQ(keyed.Values(), QStringList{a->PrimaryKey()});
 
   // The summary's own query; the best and worst ranges and forms come from the records it read.
   // DoBestRange and DoBestForm, asked directly, query the shooter's records: one each.
@@ -242,7 +246,8 @@ TEST_F(ShootStatisticsTest, FilterIsAppendedToEveryQuery) {
   EXPECT_TRUE(statistics.DoBestForm(best, *a));
   F.Db().Connection().SetOnTrace(nullptr);
   EXPECT_EQ(best.BestRange(), near);
-  const QString perShooter = "shooterGuid = " + SqlQuote(a->PrimaryKey()) + " AND " + filter;
+  // The trace shows the statement with its bound values written in.
+  const QString perShooter = "shooterGuid = '" + a->PrimaryKey() + "' AND " + filter;
   EXPECT_EQ(selects.filter(perShooter).size(), 2 * 3) << selects.join('\n').toStdString(); // count, rows, shots
   for (const QString &sql : std::as_const(selects))
     EXPECT_TRUE(sql.contains(filter)) << sql.toStdString();
