@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
   manager.SetHelpFolder(ProgramConstants().SupportFiles().Help);
   manager.SetCylindraFactory([] { return new TCylindra(TShootSqlDatabase::GetInstance(), ProgramSettings()); });
   manager.SetTargetFactory([] { return new TTarget(TShootSqlDatabase::GetInstance()); });
-  manager.SetConversionDialog(&TfrmDbConversion::Ask);
+  manager.SetConversionDialog(&TDbConversionDialog::Ask);
   try {
     manager.Startup();
   } catch (const EVantoroError &error) {

@@ -3,7 +3,7 @@
 #include "conversion/uBuiltInForms.h"
 
 #include "conversion/uShootDatabase.h"
-#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uDataMaps.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
 #include "interchange/uXMLImport.h"

@@ -26,7 +26,7 @@
 class TShootDatabase;
 class TShootSqlDatabase;
 class TSqliteTransaction;
-class TConversionImportRanges;
+class TDisciplineList;
 class TProviderRange;
 
 struct TDbConversionResult {
@@ -63,7 +63,7 @@ public:
   // Default: SupportFiles.PopRanges.
   void SetRangesFile(const QString &fileName) { FRangesFile = fileName; }
   // The disciplines offered; null (the default): the process-wide list.
-  void SetDisciplines(const TConversionImportRanges *disciplines) { FDisciplines = disciplines; }
+  void SetDisciplines(const TDisciplineList *disciplines) { FDisciplines = disciplines; }
 
   void SetOptions(bool convert, bool populate);
   // "Convert" and "Populate" of the task's parameters. Raises EVantoroError naming a parameter
@@ -111,7 +111,7 @@ private:
   TLegacySource FSource;
   bool FSourceSet = false;
   QString FRangesFile;
-  const TConversionImportRanges *FDisciplines = nullptr;
+  const TDisciplineList *FDisciplines = nullptr;
   bool FConvert = false;
   bool FPopulate = false;
   std::function<void()> FBeforeWriting;

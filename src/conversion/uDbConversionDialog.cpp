@@ -27,7 +27,7 @@ QFont LogFont() {
 }
 } // namespace
 
-TfrmDbConversion::TfrmDbConversion(TShootSqlDatabase &database, QWidget *parent)
+TDbConversionDialog::TDbConversionDialog(TShootSqlDatabase &database, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FDatabase(database) {
   setObjectName(QStringLiteral("frmDbConversion"));
   setWindowTitle(QStringLiteral("Database Conversion"));
@@ -66,26 +66,26 @@ TfrmDbConversion::TfrmDbConversion(TShootSqlDatabase &database, QWidget *parent)
   layout->addLayout(buttons);
   resize(640, 440);
 
-  connect(&FRunner, &TTaskRunner::Message, this, &TfrmDbConversion::OnMessage);
-  connect(&FRunner, &TTaskRunner::Finished, this, &TfrmDbConversion::OnFinished);
+  connect(&FRunner, &TTaskRunner::Message, this, &TDbConversionDialog::OnMessage);
+  connect(&FRunner, &TTaskRunner::Finished, this, &TDbConversionDialog::OnFinished);
 }
 
-TfrmDbConversion::~TfrmDbConversion() = default;
+TDbConversionDialog::~TDbConversionDialog() = default;
 
-void TfrmDbConversion::SetOptions(bool convert, bool populate) {
+void TDbConversionDialog::SetOptions(bool convert, bool populate) {
   FConvert = convert;
   FPopulate = populate;
 }
 
-QStringList TfrmDbConversion::LogLines() const { return memOutput->toPlainText().split(u'\n'); }
+QStringList TDbConversionDialog::LogLines() const { return memOutput->toPlainText().split(u'\n'); }
 
-void TfrmDbConversion::showEvent(QShowEvent *event) {
+void TDbConversionDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (!FStarted)
     Start();
 }
 
-void TfrmDbConversion::Start() {
+void TDbConversionDialog::Start() {
   FStarted = true;
   const QVariantMap parameters = {{TDbConversion::ParamConvert, FConvert}, {TDbConversion::ParamPopulate, FPopulate}};
   TShootSqlDatabase *database = &FDatabase;
@@ -104,19 +104,19 @@ void TfrmDbConversion::Start() {
   pbProgress->setRange(0, 0); // marquee while the work runs
 }
 
-void TfrmDbConversion::AddLine(const QString &line) {
+void TDbConversionDialog::AddLine(const QString &line) {
   memOutput->appendPlainText(line);
   memOutput->verticalScrollBar()->setValue(memOutput->verticalScrollBar()->maximum());
 }
 
-void TfrmDbConversion::OnMessage(int number, const QVariant &value) {
+void TDbConversionDialog::OnMessage(int number, const QVariant &value) {
   if (number == TDbConversion::MsgLog)
     AddLine(value.toString());
   else if (number == TDbConversion::MsgFailed)
     FErrors = true;
 }
 
-void TfrmDbConversion::OnFinished(bool success, const QString &error) {
+void TDbConversionDialog::OnFinished(bool success, const QString &error) {
   if (!success) {
     FErrors = true;
     AddLine(QStringLiteral("  ERROR: ") + error);
@@ -155,7 +155,7 @@ void TfrmDbConversion::OnFinished(bool success, const QString &error) {
     btnContinue->setFocus();
 }
 
-void TfrmDbConversion::closeEvent(QCloseEvent *event) {
+void TDbConversionDialog::closeEvent(QCloseEvent *event) {
   // The work must not be left half done: the window closes only through "Continue >".
   if (!FFinished)
     event->ignore();
@@ -163,13 +163,13 @@ void TfrmDbConversion::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
-void TfrmDbConversion::reject() {
+void TDbConversionDialog::reject() {
   if (FFinished)
     accept();
 }
 
-TAppManager::TConversionOutcome TfrmDbConversion::Ask(bool convert, bool populate) {
-  TfrmDbConversion dialog(TShootSqlDatabase::GetInstance());
+TAppManager::TConversionOutcome TDbConversionDialog::Ask(bool convert, bool populate) {
+  TDbConversionDialog dialog(TShootSqlDatabase::GetInstance());
   dialog.SetOptions(convert, populate);
   dialog.exec();
   return TAppManager::TConversionOutcome(dialog.Result().Converted, dialog.Result().Populated);

@@ -1,6 +1,6 @@
 #pragma once
 
-// TfrmDbConversion: the window of the first start that converts the earlier file database and loads
+// TDbConversionDialog: the window of the first start that converts the earlier file database and loads
 // the built-in ranges. The work runs on the task runner while the window shows its log; without
 // errors the window closes by itself, with errors it saves the log as "DatabaseConversion.log" in
 // the log folder and waits for "Continue >".
@@ -19,13 +19,13 @@ class QProgressBar;
 class QPushButton;
 class TShootSqlDatabase;
 
-class TfrmDbConversion : public QDialog {
+class TDbConversionDialog : public QDialog {
   Q_OBJECT
 public:
   static inline const QString SupportAddress = QStringLiteral("support@vantoro.org");
 
-  explicit TfrmDbConversion(TShootSqlDatabase &database, QWidget *parent = nullptr);
-  ~TfrmDbConversion() override;
+  explicit TDbConversionDialog(TShootSqlDatabase &database, QWidget *parent = nullptr);
+  ~TDbConversionDialog() override;
 
   // What to do; given before the window is shown.
   void SetOptions(bool convert, bool populate);

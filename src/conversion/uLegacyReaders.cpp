@@ -1,6 +1,6 @@
 #include "conversion/uLegacyReaders.h"
 
-#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uDataMaps.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
 #include "persistence/uProviderDetails.h"
@@ -83,9 +83,7 @@ TLegacySource TLegacySource::Beneath(const QString &root) {
                        base + QStringLiteral("Ranges/"), root};
 }
 
-const TConversionPersistGuid &TLegacySource::Guids() const {
-  return GuidMap ? *GuidMap : TConversionPersistGuid::GetInstance();
-}
+const TLegacyGuidMap &TLegacySource::Guids() const { return GuidMap ? *GuidMap : TLegacyGuidMap::GetInstance(); }
 
 TColor LegacyColour(const QString &text, TColor def) {
   struct TNamed {

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-class TConversionPersistGuid;
+class TLegacyGuidMap;
 
 // Where the earlier database lives and which GUID map names its forms and ranges.
 struct TLegacySource {
@@ -31,13 +31,13 @@ struct TLegacySource {
   // executable): it must then be there.
   QString Root;
   // Null: the process-wide map beside the executable.
-  const TConversionPersistGuid *GuidMap = nullptr;
+  const TLegacyGuidMap *GuidMap = nullptr;
 
   // The folders beside the executable (the program constants).
   static TLegacySource Default();
   // "Shooters", "Forms" and "Ranges" inside `root`.
   static TLegacySource Beneath(const QString &root);
-  const TConversionPersistGuid &Guids() const;
+  const TLegacyGuidMap &Guids() const;
 };
 
 // A colour of the earlier program: a colour name such as "clBtnFace" or a number ("$00BBGGRR" or

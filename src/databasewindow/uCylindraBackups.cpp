@@ -92,19 +92,20 @@ void TCylindra::RestoreFromBackup() {
   // Open records would show, and save on closing, cards of the database being replaced.
   if (!TryCloseAllTargets() || !Guarded([this] { FSqlDatabase.Commit(); }))
     return;
-  const std::optional<TDatabaseBackup> chosen = BackupChooser() ? BackupChooser()(this, FSqlDatabase.FileName())
-                                                                : TRestoreBackup::Ask(this, FSqlDatabase.FileName());
+  const std::optional<TDatabaseBackup> chosen = BackupChooser()
+                                                    ? BackupChooser()(this, FSqlDatabase.FileName())
+                                                    : TRestoreBackupDialog::Ask(this, FSqlDatabase.FileName());
   if (!chosen)
     return;
   const QString records =
       chosen->Records == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(chosen->Records);
   if (TDialogs::Message(
           this, RestoreTitle,
-          QStringLiteral("Replace the database by the backup of %1?").arg(TRestoreBackup::WhenText(chosen->When)),
+          QStringLiteral("Replace the database by the backup of %1?").arg(TRestoreBackupDialog::WhenText(chosen->When)),
           QStringLiteral("The backup (%1) holds %2. Everything in the database is replaced by it.\n\n"
                          "The database as it is now is backed up first: to go back, restore that backup "
                          "from the same list.")
-              .arg(TRestoreBackup::ReasonText(chosen->Reason).toLower(), records),
+              .arg(TRestoreBackupDialog::ReasonText(chosen->Reason).toLower(), records),
           diWarning, dbYesNo) != drYes)
     return;
 
@@ -128,6 +129,6 @@ void TCylindra::RestoreFromBackup() {
   TDialogs::Message(this, RestoreTitle, QStringLiteral("The database has been restored"),
                     QStringLiteral("It now holds what the backup of %1 held. The database as it was before is the "
                                    "backup \"%2\".")
-                        .arg(TRestoreBackup::WhenText(chosen->When), QFileInfo(before).fileName()),
+                        .arg(TRestoreBackupDialog::WhenText(chosen->When), QFileInfo(before).fileName()),
                     diInformation, dbOK);
 }

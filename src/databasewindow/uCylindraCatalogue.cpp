@@ -5,7 +5,7 @@
 
 #include "editors/uForm.h"
 #include "editors/uRange.h"
-#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uDataMaps.h"
 #include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
 #include "persistence/uProviderBase.h"
@@ -46,7 +46,7 @@ std::function<bool(const QUuid &)> &BuiltInRangeCheck() {
 bool IsBuiltInRange(const QUuid &guid) {
   if (BuiltInRangeCheck())
     return BuiltInRangeCheck()(guid);
-  return TConversionPersistRangeGroup::GetInstance().GetIsKnown(guid);
+  return TRangeGroupMap::GetInstance().GetIsKnown(guid);
 }
 
 const QString FinalText = QStringLiteral("This action is final and cannot be undone");
@@ -131,7 +131,7 @@ void TCylindra::TreeEdit() {
 
 void TCylindra::AlterForm(TProviderFormItem *item) {
   CancelStatistics();
-  if (!TCreateForm::Execute(this, item ? item->Data() : nullptr, &FSqlDatabase))
+  if (!TFormEditorDialog::Execute(this, item ? item->Data() : nullptr, &FSqlDatabase))
     return;
   Guarded([&] {
     if (item)
@@ -144,7 +144,7 @@ void TCylindra::AlterForm(TProviderFormItem *item) {
 void TCylindra::AlterRange(TProviderRangeItem *item) {
   CancelStatistics();
   bool mustReload = false;
-  TRange *range = TCreateRange::Execute(this, item ? item->Data() : nullptr, &FSqlDatabase, &mustReload);
+  TRange *range = TRangeEditorDialog::Execute(this, item ? item->Data() : nullptr, &FSqlDatabase, &mustReload);
   if (!range && !mustReload)
     return;
   Guarded([&] {

@@ -3,10 +3,10 @@
 
 #include "databasewindow/uCylindra.h"
 
-#include "editors/uShooter.h"
+#include "editors/uRecordEditor.h"
 #include "foundation/uErrors.h"
 #include "foundation/uGlobal.h"
-#include "interchange/uDeploy.h"
+#include "interchange/uExportDialog.h"
 #include "interchange/uImport.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
@@ -79,7 +79,7 @@ void TCylindra::CreateActions() {
   auto *about = NewAction(this, QStringLiteral("actAbout"), QStringLiteral("About"));
   about->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
   about->setShortcutContext(Qt::WindowShortcut);
-  connect(about, &QAction::triggered, this, [this] { TAbout::Execute(this); });
+  connect(about, &QAction::triggered, this, [this] { TAboutDialog::Execute(this); });
   addAction(about);
 }
 
@@ -145,7 +145,7 @@ void TCylindra::CreateMenus() {
   connect(FImport, &QToolButton::clicked, this, [this] {
     if (!TryCloseAllTargets() || !Guarded([this] { FSqlDatabase.Commit(); }))
       return;
-    TfrmImport::Execute(FSqlDatabase, this);
+    TImportDialog::Execute(FSqlDatabase, this);
     Refresh();
   });
   FExport->setEnabled(true);
@@ -153,7 +153,7 @@ void TCylindra::CreateMenus() {
   connect(FExport, &QToolButton::clicked, this, [this] {
     if (!TryCloseAllTargets() || !Guarded([this] { FSqlDatabase.Commit(); }))
       return;
-    TDeployer::Execute(FSqlDatabase, this);
+    TExportDialog::Execute(FSqlDatabase, this);
     Refresh();
   });
   ConnectRecordCommands();
@@ -218,7 +218,7 @@ void TCylindra::NewRecord() {
   RunCommand(this, {QStringLiteral("New Record"), QStringLiteral("The record could not be created.")}, [&] {
     std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().NewRecordset();
     QString guid;
-    if (!TCreateShooter::Execute(this, *recordset, -1, nullptr, &guid))
+    if (!TRecordEditorDialog::Execute(this, *recordset, -1, nullptr, &guid))
       return;
     FSqlDatabase.DetailsInterface().CommitRecordset(*recordset);
     Refresh();
@@ -240,7 +240,7 @@ void TCylindra::EditRecord(int row) {
         TSqlWhere::Equals(QStringLiteral("guid"), FRecordModel->GuidText(source)));
     if (recordset->Count() == 0)
       return;
-    if (!TCreateShooter::Execute(this, *recordset, 0))
+    if (!TRecordEditorDialog::Execute(this, *recordset, 0))
       return;
     FSqlDatabase.DetailsInterface().CommitRecordset(*recordset);
     Refresh();

@@ -83,7 +83,7 @@ void TCylindra::OutputFile() {
   std::optional<TCSVOptions> options;
   if (!xml) {
     TOutputCSV probe(*FVisibleRecordset);
-    options = TfrmCSVOptions::Execute(this, probe.GetHighestShotCount());
+    options = TCsvOptionsDialog::Execute(this, probe.GetHighestShotCount());
     if (!options)
       return;
   }
@@ -91,7 +91,7 @@ void TCylindra::OutputFile() {
   TProviderDetailsSql &records = *FVisibleRecordset;
   // The grid shows copies of the rows: the recordset and the database are the task's until it ends.
   TTaskRunner runner;
-  const TProgressOutcome outcome = TfrmProgress::Run(
+  const TProgressOutcome outcome = TProgressDialog::Run(
       this, runner, QStringLiteral("Writing %1").arg(QFileInfo(fileName).fileName()), [&](TTaskContext &context) {
         const TDatabaseHandOver handOver(database.Connection());
         if (!xml)
@@ -119,7 +119,7 @@ void TCylindra::OutputImages() {
   TRecordPicturesResult result;
   TTaskRunner runner;
   const TProgressOutcome outcome =
-      TfrmProgress::Run(this, runner, QStringLiteral("Writing the plot images"), [&](TTaskContext &context) {
+      TProgressDialog::Run(this, runner, QStringLiteral("Writing the plot images"), [&](TTaskContext &context) {
         const TDatabaseHandOver handOver(database.Connection());
         result = WriteRecordPictures(records, folder, convention, RecordPictureWidth, context.StepReporter());
         return !result.Stopped;

@@ -30,7 +30,7 @@ enum TTagColumn : int { tcTag, tcValue, tcCount };
 // The cell editor offers what the database already knows, refreshed as the user types.
 class TTagCompletionDelegate : public QStyledItemDelegate {
 public:
-  TTagCompletionDelegate(TfrmDefaultAttributes *dialog, QObject *parent)
+  TTagCompletionDelegate(TDefaultAttributesDialog *dialog, QObject *parent)
       : QStyledItemDelegate(parent), FDialog(dialog) {}
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
@@ -52,12 +52,12 @@ public:
   }
 
 private:
-  TfrmDefaultAttributes *FDialog;
+  TDefaultAttributesDialog *FDialog;
 };
 
 } // namespace
 
-TfrmDefaultAttributes::TfrmDefaultAttributes(QWidget *parent, TShootSqlDatabase *database)
+TDefaultAttributesDialog::TDefaultAttributesDialog(QWidget *parent, TShootSqlDatabase *database)
     : QDialog(parent), FDatabase(database ? *database : TShootSqlDatabase::GetInstance()) {
   setObjectName(QStringLiteral("TfrmDefaultAttributes"));
   setWindowTitle(QStringLiteral("Default Attributes"));
@@ -78,8 +78,9 @@ TfrmDefaultAttributes::TfrmDefaultAttributes(QWidget *parent, TShootSqlDatabase 
   sgDefaultTags->setToolTip(QStringLiteral("Type a name and a value; a row without a name is left out"));
   connect(sgDefaultTags, &QTableWidget::currentCellChanged, this,
           [this](int, int, int previousRow, int) { CellLeft(previousRow); });
-  connect(sgDefaultTags, &QTableWidget::cellChanged, this, &TfrmDefaultAttributes::CellChanged);
-  connect(sgDefaultTags->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmDefaultAttributes::SortByColumn);
+  connect(sgDefaultTags, &QTableWidget::cellChanged, this, &TDefaultAttributesDialog::CellChanged);
+  connect(sgDefaultTags->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &TDefaultAttributesDialog::SortByColumn);
   auto *tagsLayout = new QVBoxLayout(tagsGroup);
   tagsLayout->addWidget(sgDefaultTags);
 
@@ -98,8 +99,8 @@ TfrmDefaultAttributes::TfrmDefaultAttributes(QWidget *parent, TShootSqlDatabase 
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmDefaultAttributes::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TfrmDefaultAttributes::reject);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TDefaultAttributesDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TDefaultAttributesDialog::reject);
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(tagsGroup, 1);
@@ -113,7 +114,7 @@ TfrmDefaultAttributes::TfrmDefaultAttributes(QWidget *parent, TShootSqlDatabase 
   AddRow({});
 }
 
-void TfrmDefaultAttributes::AddRow(const TDefaultTagRow &row) {
+void TDefaultAttributesDialog::AddRow(const TDefaultTagRow &row) {
   const QSignalBlocker blocker(sgDefaultTags);
   const int index = sgDefaultTags->rowCount();
   sgDefaultTags->insertRow(index);
@@ -121,7 +122,7 @@ void TfrmDefaultAttributes::AddRow(const TDefaultTagRow &row) {
   sgDefaultTags->setItem(index, tcValue, new QTableWidgetItem(row.Value));
 }
 
-std::vector<TDefaultTagRow> TfrmDefaultAttributes::Rows() const {
+std::vector<TDefaultTagRow> TDefaultAttributesDialog::Rows() const {
   std::vector<TDefaultTagRow> rows;
   for (int row = 0; row < sgDefaultTags->rowCount(); ++row) {
     const QTableWidgetItem *name = sgDefaultTags->item(row, tcTag);
@@ -131,7 +132,7 @@ std::vector<TDefaultTagRow> TfrmDefaultAttributes::Rows() const {
   return rows;
 }
 
-QStringList TfrmDefaultAttributes::Completions(int row, int column, const QString &typed) const {
+QStringList TDefaultAttributesDialog::Completions(int row, int column, const QString &typed) const {
   if (typed.size() <= 1)
     return {};
   TSqlTagsInterface &tags = FDatabase.TagsInterface();
@@ -141,13 +142,13 @@ QStringList TfrmDefaultAttributes::Completions(int row, int column, const QStrin
   return tags.FindValues(name ? name->text().trimmed() : QString(), typed);
 }
 
-void TfrmDefaultAttributes::CellChanged(int row, int column) {
+void TDefaultAttributesDialog::CellChanged(int row, int column) {
   // A name typed into the last row opens the next one.
   if (column == tcTag && row == sgDefaultTags->rowCount() - 1 && !sgDefaultTags->item(row, tcTag)->text().isEmpty())
     AddRow({});
 }
 
-void TfrmDefaultAttributes::CellLeft(int row) {
+void TDefaultAttributesDialog::CellLeft(int row) {
   if (row < 0 || row >= sgDefaultTags->rowCount() - 1 || sgDefaultTags->rowCount() <= 2)
     return;
   const std::vector<TDefaultTagRow> rows = Rows();
@@ -156,7 +157,7 @@ void TfrmDefaultAttributes::CellLeft(int row) {
     sgDefaultTags->removeRow(row);
 }
 
-void TfrmDefaultAttributes::SortByColumn(int column) {
+void TDefaultAttributesDialog::SortByColumn(int column) {
   // The empty row for new entries stays at the end.
   std::vector<TDefaultTagRow> rows = Rows();
   const bool trailingEmpty = !rows.empty() && rows.back().Name.isEmpty() && rows.back().Value.isEmpty();
@@ -176,7 +177,7 @@ void TfrmDefaultAttributes::SortByColumn(int column) {
   sgDefaultTags->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-void TfrmDefaultAttributes::accept() {
+void TDefaultAttributesDialog::accept() {
   // A cell still being edited hands its text to the grid first.
   sgDefaultTags->setFocus();
   TProgramSettings &settings = ProgramSettings();
@@ -194,7 +195,7 @@ void TfrmDefaultAttributes::accept() {
   QDialog::accept();
 }
 
-bool TfrmDefaultAttributes::Execute(QWidget *parent, TShootSqlDatabase *database) {
-  TfrmDefaultAttributes dialog(parent, database);
+bool TDefaultAttributesDialog::Execute(QWidget *parent, TShootSqlDatabase *database) {
+  TDefaultAttributesDialog dialog(parent, database);
   return dialog.exec() == QDialog::Accepted;
 }

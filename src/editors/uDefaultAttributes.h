@@ -13,12 +13,12 @@ class QRadioButton;
 class QTableWidget;
 class TShootSqlDatabase;
 
-class TfrmDefaultAttributes : public QDialog {
+class TDefaultAttributesDialog : public QDialog {
   Q_OBJECT
 
 public:
   // The database offers the completions (without one, the program's own).
-  explicit TfrmDefaultAttributes(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
+  explicit TDefaultAttributesDialog(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
 
   // Shows the dialog; true when the user confirmed it and the settings were written, so that the
   // record editor applies the defaults again.

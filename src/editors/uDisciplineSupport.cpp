@@ -32,7 +32,7 @@ Qt::CheckState CheckStateOf(TDisciplineState state) {
 
 } // namespace
 
-TfrmDisciplineSupport::TfrmDisciplineSupport(QWidget *parent, TShootSqlDatabase *database)
+TDisciplineSupportDialog::TDisciplineSupportDialog(QWidget *parent, TShootSqlDatabase *database)
     : QDialog(parent), FDatabase(database ? *database : TShootSqlDatabase::GetInstance()) {
   setObjectName(QStringLiteral("TfrmDisciplineSupport"));
   setWindowTitle(QStringLiteral("Discipline Support"));
@@ -51,9 +51,9 @@ TfrmDisciplineSupport::TfrmDisciplineSupport(QWidget *parent, TShootSqlDatabase 
   selectAll->setObjectName(QStringLiteral("actSelectAll"));
   selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(selectAll, &QAction::triggered, this, &TfrmDisciplineSupport::SelectAll);
+  connect(selectAll, &QAction::triggered, this, &TDisciplineSupportDialog::SelectAll);
   lstDisciplines->addAction(selectAll);
-  connect(lstDisciplines, &QListWidget::itemClicked, this, &TfrmDisciplineSupport::ItemClicked);
+  connect(lstDisciplines, &QListWidget::itemClicked, this, &TDisciplineSupportDialog::ItemClicked);
   auto *groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(lstDisciplines);
 
@@ -62,8 +62,8 @@ TfrmDisciplineSupport::TfrmDisciplineSupport(QWidget *parent, TShootSqlDatabase 
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
   buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmDisciplineSupport::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TfrmDisciplineSupport::reject);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TDisciplineSupportDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TDisciplineSupportDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { TAppManager::GetInstance().DoHelp(this); });
 
   auto *layout = new QVBoxLayout(this);
@@ -82,7 +82,7 @@ TfrmDisciplineSupport::TfrmDisciplineSupport(QWidget *parent, TShootSqlDatabase 
   }
 }
 
-TDisciplineState TfrmDisciplineSupport::State(int row) const {
+TDisciplineState TDisciplineSupportDialog::State(int row) const {
   switch (lstDisciplines->item(row)->checkState()) {
   case Qt::Unchecked:
     return dsUnchecked;
@@ -94,23 +94,23 @@ TDisciplineState TfrmDisciplineSupport::State(int row) const {
   return dsChecked;
 }
 
-void TfrmDisciplineSupport::SetState(int row, TDisciplineState state) {
+void TDisciplineSupportDialog::SetState(int row, TDisciplineState state) {
   lstDisciplines->item(row)->setCheckState(CheckStateOf(state));
 }
 
-void TfrmDisciplineSupport::SelectAll() {
+void TDisciplineSupportDialog::SelectAll() {
   for (int row = 0; row < lstDisciplines->count(); ++row)
     SetState(row, dsChecked);
 }
 
-void TfrmDisciplineSupport::ItemClicked(QListWidgetItem *item) {
+void TDisciplineSupportDialog::ItemClicked(QListWidgetItem *item) {
   const int row = lstDisciplines->row(item);
   if (row < 0)
     return;
   SetState(row, NextDisciplineState(State(row), FDisciplines[static_cast<std::size_t>(row)].GrayAllowed()));
 }
 
-bool TfrmDisciplineSupport::eventFilter(QObject *watched, QEvent *event) {
+bool TDisciplineSupportDialog::eventFilter(QObject *watched, QEvent *event) {
   if (watched == lstDisciplines && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
     if (QListWidgetItem *item = lstDisciplines->currentItem())
@@ -120,7 +120,7 @@ bool TfrmDisciplineSupport::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmDisciplineSupport::accept() {
+void TDisciplineSupportDialog::accept() {
   QHash<QString, TDisciplineState> states;
   for (auto it = FIndex.constBegin(); it != FIndex.constEnd(); ++it)
     states.insert(it.key(), State(it.value()));
@@ -133,10 +133,10 @@ void TfrmDisciplineSupport::accept() {
   QDialog::accept();
 }
 
-bool TfrmDisciplineSupport::Execute(QWidget *parent, TShootSqlDatabase *database) {
+bool TDisciplineSupportDialog::Execute(QWidget *parent, TShootSqlDatabase *database) {
   bool accepted = false;
   RunCommand(parent, {QStringLiteral("Discipline Support"), QStringLiteral("The disciplines could not be read.")}, [&] {
-    TfrmDisciplineSupport dialog(parent, database);
+    TDisciplineSupportDialog dialog(parent, database);
     accepted = dialog.exec() == QDialog::Accepted;
   });
   return accepted;

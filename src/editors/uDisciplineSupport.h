@@ -15,13 +15,13 @@ class QListWidget;
 class QListWidgetItem;
 class TShootSqlDatabase;
 
-class TfrmDisciplineSupport : public QDialog {
+class TDisciplineSupportDialog : public QDialog {
   Q_OBJECT
 
 public:
   // Reads the disciplines of the database (without one, the program's own). Database errors
   // propagate.
-  explicit TfrmDisciplineSupport(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
+  explicit TDisciplineSupportDialog(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
 
   // Shows the dialog; true when the user confirmed it and the changes were saved, so that the caller
   // reloads its range lists. Errors of the database are shown here.

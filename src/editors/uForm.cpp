@@ -32,7 +32,7 @@ public:
   }
 };
 
-TCreateForm::TCreateForm(QWidget *parent, TShootSqlDatabase *database)
+TFormEditorDialog::TFormEditorDialog(QWidget *parent, TShootSqlDatabase *database)
     : QDialog(parent), FDatabase(database ? *database : TShootSqlDatabase::GetInstance()) {
   setObjectName(QStringLiteral("TCreateForm"));
   setWindowTitle(QStringLiteral("Form Editor"));
@@ -72,8 +72,8 @@ TCreateForm::TCreateForm(QWidget *parent, TShootSqlDatabase *database)
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
   buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &TCreateForm::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TCreateForm::reject);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TFormEditorDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TFormEditorDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { TAppManager::GetInstance().DoHelp(this); });
 
   auto *layout = new QVBoxLayout(this);
@@ -82,7 +82,7 @@ TCreateForm::TCreateForm(QWidget *parent, TShootSqlDatabase *database)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TCreateForm::SetForm(TShootForm *form) {
+void TFormEditorDialog::SetForm(TShootForm *form) {
   FForm = form;
   if (!form)
     return;
@@ -93,17 +93,17 @@ void TCreateForm::SetForm(TShootForm *form) {
   FLoading = false;
 }
 
-void TCreateForm::SightersStepped() {
+void TFormEditorDialog::SightersStepped() {
   if (!FLoading && edtSighters->value() > edtShots->value())
     edtShots->setValue(edtSighters->value());
 }
 
-void TCreateForm::ShotsStepped() {
+void TFormEditorDialog::ShotsStepped() {
   if (!FLoading && edtShots->value() < edtSighters->value())
     edtSighters->setValue(edtShots->value());
 }
 
-void TCreateForm::accept() {
+void TFormEditorDialog::accept() {
   const TFormCheck check = FormSanityCheck(edtName->text(), edtSighters->cleanText(), edtShots->cleanText());
   if (!check.Passed()) {
     TFormSpinBox *box = check.Field == fcfSighters ? edtSighters : check.Field == fcfShots ? edtShots : nullptr;
@@ -131,8 +131,8 @@ void TCreateForm::accept() {
   QDialog::accept();
 }
 
-TShootForm *TCreateForm::Execute(QWidget *parent, TShootForm *form, TShootSqlDatabase *database) {
-  TCreateForm dialog(parent, database);
+TShootForm *TFormEditorDialog::Execute(QWidget *parent, TShootForm *form, TShootSqlDatabase *database) {
+  TFormEditorDialog dialog(parent, database);
   dialog.SetForm(form);
   if (dialog.exec() != QDialog::Accepted)
     return nullptr;

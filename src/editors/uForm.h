@@ -11,12 +11,12 @@ class TShootForm;
 class TShootSqlDatabase;
 class TFormSpinBox;
 
-class TCreateForm : public QDialog {
+class TFormEditorDialog : public QDialog {
   Q_OBJECT
 
 public:
   // Without a database, the program's own.
-  explicit TCreateForm(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
+  explicit TFormEditorDialog(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
 
   // Loads a form of the database's forms collection; without it the dialog creates a new form on OK.
   void SetForm(TShootForm *form);

@@ -2,7 +2,7 @@
 
 #include "editors/uDisciplineSupport.h"
 #include "editors/uRangeScorePanel.h"
-#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uDataMaps.h"
 #include "foundation/uSettings.h"
 #include "foundation/uUpdateScope.h"
 #include "model/uDataTypesScoring.h"
@@ -39,8 +39,8 @@ constexpr QSize PreviewSize(220, 220);
 constexpr TColor CoverColour = 986895;
 constexpr int CoverOpacity = 200;
 
-TCreateRange::TColourChooser &ColourChooser() {
-  static TCreateRange::TColourChooser chooser;
+TRangeEditorDialog::TColourChooser &ColourChooser() {
+  static TRangeEditorDialog::TColourChooser chooser;
   return chooser;
 }
 
@@ -70,7 +70,7 @@ QLineEdit *NumberEdit(const QString &name, QValidator *validator, const QString 
 
 } // namespace
 
-TCreateRange::TCreateRange(QWidget *parent, TShootSqlDatabase *database)
+TRangeEditorDialog::TRangeEditorDialog(QWidget *parent, TShootSqlDatabase *database)
     : QDialog(parent), FDatabase(database ? *database : TShootSqlDatabase::GetInstance()) {
   setObjectName(QStringLiteral("TCreateRange"));
   setWindowTitle(QStringLiteral("Range Editor"));
@@ -96,7 +96,7 @@ TCreateRange::TCreateRange(QWidget *parent, TShootSqlDatabase *database)
   btnDisciplines->setObjectName(QStringLiteral("btnDisciplines"));
   btnDisciplines->setToolTip(QStringLiteral("Switch whole shooting disciplines on or off"));
   btnDisciplines->setAutoDefault(false);
-  connect(btnDisciplines, &QPushButton::clicked, this, &TCreateRange::DisciplinesClick);
+  connect(btnDisciplines, &QPushButton::clicked, this, &TRangeEditorDialog::DisciplinesClick);
   auto *btnHelp = new QPushButton(QStringLiteral("&Help"));
   btnHelp->setObjectName(QStringLiteral("btnHelp"));
   btnHelp->setAutoDefault(false);
@@ -104,11 +104,11 @@ TCreateRange::TCreateRange(QWidget *parent, TShootSqlDatabase *database)
   btnOK = new QPushButton(QStringLiteral("OK"));
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setDefault(true);
-  connect(btnOK, &QPushButton::clicked, this, &TCreateRange::accept);
+  connect(btnOK, &QPushButton::clicked, this, &TRangeEditorDialog::accept);
   auto *btnCancel = new QPushButton(QStringLiteral("Cancel"));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setAutoDefault(false);
-  connect(btnCancel, &QPushButton::clicked, this, &TCreateRange::reject);
+  connect(btnCancel, &QPushButton::clicked, this, &TRangeEditorDialog::reject);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(btnDisciplines);
   buttons->addStretch();
@@ -125,8 +125,8 @@ TCreateRange::TCreateRange(QWidget *parent, TShootSqlDatabase *database)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   FScorePanel = new TRangeScorePanel(this);
-  connect(FScorePanel, &TRangeScorePanel::Changed, this, &TCreateRange::ScorePanelChanged);
-  connect(FScorePanel, &TRangeScorePanel::Closed, this, &TCreateRange::ScorePanelClosed);
+  connect(FScorePanel, &TRangeScorePanel::Changed, this, &TRangeEditorDialog::ScorePanelChanged);
+  connect(FScorePanel, &TRangeScorePanel::Closed, this, &TRangeEditorDialog::ScorePanelClosed);
   CreateBuiltInWarning();
 
   LoadGroups(UngroupedText);
@@ -136,9 +136,9 @@ TCreateRange::TCreateRange(QWidget *parent, TShootSqlDatabase *database)
   UpdatePreview();
 }
 
-TCreateRange::~TCreateRange() = default;
+TRangeEditorDialog::~TRangeEditorDialog() = default;
 
-QWidget *TCreateRange::CreateRangeGroup() {
+QWidget *TRangeEditorDialog::CreateRangeGroup() {
   auto *group = new QGroupBox(QStringLiteral("Range"));
   auto *fields = new QFormLayout(group);
   edtName = new QLineEdit;
@@ -166,7 +166,7 @@ QWidget *TCreateRange::CreateRangeGroup() {
   return group;
 }
 
-QWidget *TCreateRange::CreateTargetGroup() {
+QWidget *TRangeEditorDialog::CreateTargetGroup() {
   auto *group = new QGroupBox(QStringLiteral("Target"));
   auto *fields = new QFormLayout(group);
   const auto sizeRow = [&](QLineEdit *edit, const QString &label, THelpContext context) {
@@ -178,7 +178,7 @@ QWidget *TCreateRange::CreateTargetGroup() {
     auto *caption = new QLabel(label);
     caption->setBuddy(edit);
     fields->addRow(caption, row);
-    connect(edit, &QLineEdit::editingFinished, this, &TCreateRange::UpdatePreview);
+    connect(edit, &QLineEdit::editingFinished, this, &TRangeEditorDialog::UpdatePreview);
   };
   edtWidth = NumberEdit(QStringLiteral("edtWidth"), new QIntValidator(1, 100000, this),
                         QStringLiteral("The width of the target card"));
@@ -189,7 +189,7 @@ QWidget *TCreateRange::CreateTargetGroup() {
   return group;
 }
 
-QWidget *TCreateRange::CreateRingsGroup() {
+QWidget *TRangeEditorDialog::CreateRingsGroup() {
   auto *group = new QGroupBox(QStringLiteral("Target Rings"));
   StringGrid = new QTableWidget(0, rcCount);
   StringGrid->setObjectName(QStringLiteral("StringGrid"));
@@ -209,7 +209,7 @@ QWidget *TCreateRange::CreateRingsGroup() {
   StringGrid->setToolTip(QStringLiteral("The scoring rings, innermost first. Click a score or a colour to change it"));
   SetHelpContext(StringGrid, hcRangeEditorRings);
   StringGrid->installEventFilter(this);
-  connect(StringGrid, &QTableWidget::cellClicked, this, &TCreateRange::RingCellClicked);
+  connect(StringGrid, &QTableWidget::cellClicked, this, &TRangeEditorDialog::RingCellClicked);
   connect(StringGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
     if (item->column() == rcRadius)
       UpdatePreview();
@@ -220,19 +220,19 @@ QWidget *TCreateRange::CreateRingsGroup() {
   btnAdd->setToolTip(QStringLiteral("Add a ring outside the last one"));
   btnAdd->setAutoDefault(false);
   SetHelpContext(btnAdd, hcRangeEditorAddRing);
-  connect(btnAdd, &QPushButton::clicked, this, &TCreateRange::AddClick);
+  connect(btnAdd, &QPushButton::clicked, this, &TRangeEditorDialog::AddClick);
   btnRemove = new QPushButton(QStringLiteral("&Remove"));
   btnRemove->setObjectName(QStringLiteral("btnRemove"));
   btnRemove->setToolTip(QStringLiteral("Remove the last ring (a range keeps at least one)"));
   btnRemove->setAutoDefault(false);
   SetHelpContext(btnRemove, hcRangeEditorRemoveRing);
-  connect(btnRemove, &QPushButton::clicked, this, &TCreateRange::RemoveClick);
+  connect(btnRemove, &QPushButton::clicked, this, &TRangeEditorDialog::RemoveClick);
   btnClear = new QPushButton(QStringLiteral("&Clear"));
   btnClear->setObjectName(QStringLiteral("btnClear"));
   btnClear->setToolTip(QStringLiteral("Remove all rings and start again with one empty ring"));
   btnClear->setAutoDefault(false);
   SetHelpContext(btnClear, hcRangeEditorClearRings);
-  connect(btnClear, &QPushButton::clicked, this, &TCreateRange::ClearClick);
+  connect(btnClear, &QPushButton::clicked, this, &TRangeEditorDialog::ClearClick);
 
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(btnAdd);
@@ -245,7 +245,7 @@ QWidget *TCreateRange::CreateRingsGroup() {
   return group;
 }
 
-QWidget *TCreateRange::CreatePreviewGroup() {
+QWidget *TRangeEditorDialog::CreatePreviewGroup() {
   auto *group = new QGroupBox(QStringLiteral("Preview"));
   imgPreview = new QLabel;
   imgPreview->setObjectName(QStringLiteral("imgPreview"));
@@ -257,7 +257,7 @@ QWidget *TCreateRange::CreatePreviewGroup() {
   return group;
 }
 
-QWidget *TCreateRange::CreateDisciplineGroup() {
+QWidget *TRangeEditorDialog::CreateDisciplineGroup() {
   auto *group = new QGroupBox(QStringLiteral("Shooting Discipline"));
   cmbGroup = new QComboBox;
   cmbGroup->setObjectName(QStringLiteral("cmbGroup"));
@@ -269,7 +269,7 @@ QWidget *TCreateRange::CreateDisciplineGroup() {
   return group;
 }
 
-QWidget *TCreateRange::CreateDefScoreGroup() {
+QWidget *TRangeEditorDialog::CreateDefScoreGroup() {
   auto *group = new QGroupBox(QStringLiteral("\"Rest of Target\" Score"));
   edtDefScore = new QLineEdit;
   edtDefScore->setObjectName(QStringLiteral("edtDefScore"));
@@ -291,7 +291,7 @@ QWidget *TCreateRange::CreateDefScoreGroup() {
   return group;
 }
 
-void TCreateRange::CreateBuiltInWarning() {
+void TRangeEditorDialog::CreateBuiltInWarning() {
   FCover = new QLabel(this);
   FCover->setObjectName(QStringLiteral("imgCover"));
   FCover->hide();
@@ -314,8 +314,8 @@ void TCreateRange::CreateBuiltInWarning() {
   btnWarningYes->setObjectName(QStringLiteral("btnWarningYes"));
   btnWarningNo = new QPushButton(QStringLiteral("&No"));
   btnWarningNo->setObjectName(QStringLiteral("btnWarningNo"));
-  connect(btnWarningYes, &QPushButton::clicked, this, &TCreateRange::BuiltInYes);
-  connect(btnWarningNo, &QPushButton::clicked, this, &TCreateRange::reject);
+  connect(btnWarningYes, &QPushButton::clicked, this, &TRangeEditorDialog::BuiltInYes);
+  connect(btnWarningNo, &QPushButton::clicked, this, &TRangeEditorDialog::reject);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnWarningYes);
@@ -331,11 +331,11 @@ void TCreateRange::CreateBuiltInWarning() {
   pnlBuiltInWarning->hide();
 }
 
-void TCreateRange::SetColourChooser(TColourChooser chooser) { ColourChooser() = std::move(chooser); }
+void TRangeEditorDialog::SetColourChooser(TColourChooser chooser) { ColourChooser() = std::move(chooser); }
 
 // ---- Showing and reading the fields -------------------------------------------------------------
 
-void TCreateRange::LoadGroups(const QString &select) {
+void TRangeEditorDialog::LoadGroups(const QString &select) {
   cmbGroup->clear();
   cmbGroup->addItems(ReadRangeGroups(FDatabase));
   const int index = select.isEmpty() ? 0 : cmbGroup->findText(select, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -345,7 +345,7 @@ void TCreateRange::LoadGroups(const QString &select) {
     cmbGroup->setEditText(select);
 }
 
-void TCreateRange::SetRange(TRange *range) {
+void TRangeEditorDialog::SetRange(TRange *range) {
   FRange = range;
   if (!range)
     return;
@@ -354,7 +354,7 @@ void TCreateRange::SetRange(TRange *range) {
   UpdatePreview();
 }
 
-void TCreateRange::ShowInput(const TRangeInput &input) {
+void TRangeEditorDialog::ShowInput(const TRangeInput &input) {
   edtName->setText(input.Name);
   edtDistance->setText(input.Distance);
   cmbMeasurement->setCurrentIndex(cmbMeasurement->findText(input.Measurement));
@@ -369,7 +369,7 @@ void TCreateRange::ShowInput(const TRangeInput &input) {
     AddRingRow(ring);
 }
 
-void TCreateRange::AddRingRow(const TRangeInputRing &ring) {
+void TRangeEditorDialog::AddRingRow(const TRangeInputRing &ring) {
   const QSignalBlocker blocker(StringGrid);
   const int row = StringGrid->rowCount();
   StringGrid->insertRow(row);
@@ -386,7 +386,7 @@ void TCreateRange::AddRingRow(const TRangeInputRing &ring) {
   FRingScores.push_back(ring.Score);
 }
 
-void TCreateRange::SetRingColourCell(int row, int column, const QString &text) {
+void TRangeEditorDialog::SetRingColourCell(int row, int column, const QString &text) {
   auto *item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   std::int64_t value = 0;
@@ -400,7 +400,7 @@ void TCreateRange::SetRingColourCell(int row, int column, const QString &text) {
   StringGrid->setItem(row, column, item);
 }
 
-TRangeInput TCreateRange::Input() const {
+TRangeInput TRangeEditorDialog::Input() const {
   TRangeInput input;
   input.Name = edtName->text();
   input.Distance = edtDistance->text();
@@ -425,7 +425,7 @@ TRangeInput TCreateRange::Input() const {
   return input;
 }
 
-void TCreateRange::UpdatePreview() {
+void TRangeEditorDialog::UpdatePreview() {
   InputToRange(Input(), FPreviewRange);
   if (!Painter)
     Painter = std::make_unique<TTargetPainter>(FPreviewRange, imgPreview->size());
@@ -441,7 +441,7 @@ void TCreateRange::UpdatePreview() {
 
 // ---- The rings grid -------------------------------------------------------------------------------
 
-void TCreateRange::RingCellClicked(int row, int column) {
+void TRangeEditorDialog::RingCellClicked(int row, int column) {
   if (row < 0 || row >= StringGrid->rowCount())
     return;
   if (column == rcScore) {
@@ -452,7 +452,7 @@ void TCreateRange::RingCellClicked(int row, int column) {
   }
 }
 
-void TCreateRange::ChooseColour(int row, int column) {
+void TRangeEditorDialog::ChooseColour(int row, int column) {
   const QTableWidgetItem *item = StringGrid->item(row, column);
   std::int64_t value = 0;
   const QColor initial =
@@ -470,7 +470,7 @@ void TCreateRange::ChooseColour(int row, int column) {
   UpdatePreview();
 }
 
-bool TCreateRange::eventFilter(QObject *watched, QEvent *event) {
+bool TRangeEditorDialog::eventFilter(QObject *watched, QEvent *event) {
   // The keyboard opens the score panel and the colour dialogs as a click does.
   if (watched == StringGrid && event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
@@ -486,7 +486,7 @@ bool TCreateRange::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- The score panel ------------------------------------------------------------------------------
 
-void TCreateRange::OpenScorePanel(int editing, QPoint position) {
+void TRangeEditorDialog::OpenScorePanel(int editing, QPoint position) {
   CloseScorePanel();
   FScoreEditing = ScoreEditingNone;
   const TRingScore &score = editing == ScoreEditingDefault ? FDefScore : FRingScores[static_cast<std::size_t>(editing)];
@@ -494,14 +494,14 @@ void TCreateRange::OpenScorePanel(int editing, QPoint position) {
   FScoreEditing = editing;
 }
 
-void TCreateRange::ScorePanelChanged() {
+void TRangeEditorDialog::ScorePanelChanged() {
   if (FScoreEditing != ScoreEditingDefault)
     return;
   FDefScore = FScorePanel->Score();
   edtDefScore->setText(TScoreFormatter::Execute(FDefScore));
 }
 
-void TCreateRange::ScorePanelClosed() {
+void TRangeEditorDialog::ScorePanelClosed() {
   const int editing = FScoreEditing;
   FScoreEditing = ScoreEditingNone;
   const TRingScore score = FScorePanel->Score();
@@ -514,17 +514,17 @@ void TCreateRange::ScorePanelClosed() {
   }
 }
 
-void TCreateRange::CloseScorePanel() { FScorePanel->Close(); }
+void TRangeEditorDialog::CloseScorePanel() { FScorePanel->Close(); }
 
 // ---- Ring buttons ---------------------------------------------------------------------------------
 
-void TCreateRange::AddClick() {
+void TRangeEditorDialog::AddClick() {
   CloseScorePanel();
   AddRingRow(NewRangeInputRing());
   StringGrid->scrollToBottom();
 }
 
-void TCreateRange::RemoveClick() {
+void TRangeEditorDialog::RemoveClick() {
   CloseScorePanel();
   if (StringGrid->rowCount() <= 1)
     return;
@@ -533,7 +533,7 @@ void TCreateRange::RemoveClick() {
   UpdatePreview();
 }
 
-void TCreateRange::ClearClick() {
+void TRangeEditorDialog::ClearClick() {
   CloseScorePanel();
   if (TDialogs::Message(this, QStringLiteral("Range Editor - Warning"),
                         QStringLiteral("Are you sure that you want to remove all rings?"),
@@ -547,9 +547,9 @@ void TCreateRange::ClearClick() {
   UpdatePreview();
 }
 
-void TCreateRange::DisciplinesClick() {
+void TRangeEditorDialog::DisciplinesClick() {
   CloseScorePanel();
-  if (!TfrmDisciplineSupport::Execute(this, &FDatabase))
+  if (!TDisciplineSupportDialog::Execute(this, &FDatabase))
     return;
   FMustReload = true;
   LoadGroups(cmbGroup->currentText());
@@ -557,7 +557,7 @@ void TCreateRange::DisciplinesClick() {
 
 // ---- OK -------------------------------------------------------------------------------------------
 
-void TCreateRange::accept() {
+void TRangeEditorDialog::accept() {
   // A radius still being edited hands its text to the grid first.
   StringGrid->setFocus();
   CloseScorePanel();
@@ -615,8 +615,8 @@ void TCreateRange::accept() {
   QDialog::accept();
 }
 
-TRange *TCreateRange::Execute(QWidget *parent, TRange *range, TShootSqlDatabase *database, bool *mustReload) {
-  TCreateRange dialog(parent, database);
+TRange *TRangeEditorDialog::Execute(QWidget *parent, TRange *range, TShootSqlDatabase *database, bool *mustReload) {
+  TRangeEditorDialog dialog(parent, database);
   dialog.SetRange(range);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (mustReload)
@@ -626,21 +626,21 @@ TRange *TCreateRange::Execute(QWidget *parent, TRange *range, TShootSqlDatabase 
 
 // ---- The built-in range warning -------------------------------------------------------------------
 
-bool TCreateRange::IsBuiltInRange(const TRange &range) const {
-  return TConversionPersistRangeGroup::GetInstance().GetIsKnown(range.Guid());
+bool TRangeEditorDialog::IsBuiltInRange(const TRange &range) const {
+  return TRangeGroupMap::GetInstance().GetIsKnown(range.Guid());
 }
 
-void TCreateRange::showEvent(QShowEvent *event) {
+void TRangeEditorDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (!FFirstActivate)
     return;
   FFirstActivate = false;
   if (FRange && IsBuiltInRange(*FRange))
     // Once the dialog has been laid out and drawn, so that the cover shows what lies beneath.
-    QTimer::singleShot(0, this, &TCreateRange::ShowBuiltInWarning);
+    QTimer::singleShot(0, this, &TRangeEditorDialog::ShowBuiltInWarning);
 }
 
-void TCreateRange::ShowBuiltInWarning() {
+void TRangeEditorDialog::ShowBuiltInWarning() {
   // The dialog's picture, drawn at the cover opacity over the dark cover colour.
   const QPixmap picture = FContent->grab();
   FOverlay = QPixmap(picture.size());
@@ -664,7 +664,7 @@ void TCreateRange::ShowBuiltInWarning() {
   btnWarningNo->setFocus();
 }
 
-void TCreateRange::BuiltInYes() {
+void TRangeEditorDialog::BuiltInYes() {
   pnlBuiltInWarning->hide();
   FCover->hide();
   FCover->clear();
@@ -674,7 +674,7 @@ void TCreateRange::BuiltInYes() {
   edtName->setFocus();
 }
 
-void TCreateRange::resizeEvent(QResizeEvent *event) {
+void TRangeEditorDialog::resizeEvent(QResizeEvent *event) {
   QDialog::resizeEvent(event);
   if (FCover && FCover->isVisible())
     FCover->setGeometry(rect());

@@ -28,7 +28,7 @@ class TRangeScorePanel;
 class TShootSqlDatabase;
 class TTargetPainter;
 
-class TCreateRange : public QDialog {
+class TRangeEditorDialog : public QDialog {
   Q_OBJECT
 
 public:
@@ -36,8 +36,8 @@ public:
   enum TRingColumn : int { rcNumber, rcRadius, rcScore, rcRingColour, rcBorderColour, rcCount };
 
   // Without a database, the program's own.
-  explicit TCreateRange(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
-  ~TCreateRange() override;
+  explicit TRangeEditorDialog(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
+  ~TRangeEditorDialog() override;
 
   // Loads a range of the database's ranges collection; without it the dialog creates a new range
   // on OK.

@@ -9,7 +9,7 @@
 
 #include "foundation/uSettings.h"
 #include "helppics/uHelpDrawings.h"
-#include "interchange/uDeploy.h"
+#include "interchange/uExportDialog.h"
 #include "interchange/uImport.h"
 #include "model/uDataTypes.h"
 #include "persistence/uProviderDetailsSql.h"
@@ -29,7 +29,7 @@
 #include "editors/uDisciplineSupport.h"
 #include "editors/uForm.h"
 #include "editors/uRange.h"
-#include "editors/uShooter.h"
+#include "editors/uRecordEditor.h"
 #include "recordwindow/uMOAExplorer.h"
 #include "recordwindow/uOptions.h"
 #include "recordwindow/uTarget.h"
@@ -186,18 +186,18 @@ int main(int argc, char **argv) {
   const TShootRecord &record = *target->GetRecord();
 
   {
-    TSaveFrm save;
+    TSaveWizard save;
     save.SetReport(target->Report());
     save.btnNextClick(); // "Save Items"
     Shoot(save, QStringLiteral("report_savewizard.png"));
-    TPrintFrm print;
+    TPrintWizard print;
     print.SetReport(target->Report());
     while (print.PageCaption() != QStringLiteral("Printer Setup") && print.PageIndex() < 4)
       print.btnNextClick();
     Shoot(print, QStringLiteral("report_printwizard.png"));
   }
   {
-    TRecordStatistics statistics;
+    TRecordStatisticsDialog statistics;
     statistics.SetData(record);
     // Widened, with the group drawn inside its covering circle.
     if (auto *cover = statistics.findChild<QPushButton *>(QStringLiteral("btnCoverCircle")))
@@ -218,35 +218,35 @@ int main(int argc, char **argv) {
     Shoot(explorer, QStringLiteral("target_moaexplorer.png"));
   }
   {
-    TOptionsForm optionsForm;
+    TTargetOptionsDialog optionsForm;
     optionsForm.SetData(TOptionsData{}); // the options of a new installation
     Shoot(optionsForm, QStringLiteral("target_options.png"));
   }
   {
     std::unique_ptr<TProviderDetailsSql> records = database.DetailsInterface().GetRecordset(
         QStringLiteral("guid = '%1'").arg(guid.toString(QUuid::WithBraces).toUpper()));
-    TCreateShooter editor(nullptr, &database);
+    TRecordEditorDialog editor(nullptr, &database);
     editor.SetDetails(records.get(), 0);
     Shoot(editor, QStringLiteral("db_newrecord.png"));
   }
   {
-    TCreateForm form(nullptr, &database);
+    TFormEditorDialog form(nullptr, &database);
     TProviderFormItem *item = record.Form() ? database.Forms()->ByGuid(record.Form()->Guid()) : nullptr;
     form.SetForm(item ? item->Data() : nullptr);
     Shoot(form, QStringLiteral("db_newform.png"));
   }
   {
-    TCreateRange range(nullptr, &database);
+    TRangeEditorDialog range(nullptr, &database);
     TProviderRangeItem *item = record.Range() ? database.Ranges()->ByGuid(record.Range()->Guid()) : nullptr;
     range.SetRange(item ? item->Data() : nullptr);
     Shoot(range, QStringLiteral("db_newrange.png"));
   }
   {
-    TfrmDisciplineSupport disciplines(nullptr, &database);
+    TDisciplineSupportDialog disciplines(nullptr, &database);
     Shoot(disciplines, QStringLiteral("db_dsciplines.png"));
   }
   {
-    TPlotSheetPrinter sheets(database);
+    TPlotSheetDialog sheets(database);
     sheets.SetData(record);
     Shoot(sheets, QStringLiteral("target_plotsheets.png"));
     // One sheet as it is printed: the dialog's ring colours, black printed as light grey.
@@ -274,7 +274,7 @@ int main(int argc, char **argv) {
     memberOptions.Records = 6;
     memberOptions.Seed = 77;
     GenerateSampleData(member, memberOptions);
-    TfrmImport import(database);
+    TImportDialog import(database);
     import.resize(760, 460);
     import.show();
     Settle(); // the file choice on showing is cancelled by the script
@@ -282,7 +282,7 @@ int main(int argc, char **argv) {
     Shoot(import, QStringLiteral("db_import.png"));
   }
   {
-    TDeployer deployer(database);
+    TExportDialog deployer(database);
     Shoot(deployer, QStringLiteral("db_export.png"));
   }
   if (TPlot *plot = TPlot::ShowForShooter(database, record.Shooter()->Guid())) {

@@ -56,12 +56,12 @@ QString Summary(const TImportSummary &summary) {
 
 } // namespace
 
-TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
+TImportDialog::TImportDialog(TShootSqlDatabase &database, QWidget *parent)
     : QDialog(parent), FDatabase(database), FRunner(std::make_unique<TTaskRunner>()) {
   setObjectName(QStringLiteral("frmImport"));
   setWindowTitle(QStringLiteral("Import Data"));
   SetHelpKeyword(this, HelpPageTopic(hpImport));
-  FProgress = new TfrmProgress(this);
+  FProgress = new TProgressDialog(this);
 
   auto *fileGroup = new QGroupBox(QStringLiteral("Import Database"), this);
   fileGroup->setObjectName(QStringLiteral("gbImportDatabase"));
@@ -158,10 +158,10 @@ TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
   layout->addWidget(buttons);
   resize(720, 480);
 
-  connect(FBrowse, &QPushButton::clicked, this, &TfrmImport::Browse);
-  connect(FImport, &QPushButton::clicked, this, &TfrmImport::StartImport);
-  connect(FLeaveOut, &QCheckBox::toggled, this, &TfrmImport::UpdateImportButton);
-  connect(FClose, &QPushButton::clicked, this, &TfrmImport::reject);
+  connect(FBrowse, &QPushButton::clicked, this, &TImportDialog::Browse);
+  connect(FImport, &QPushButton::clicked, this, &TImportDialog::StartImport);
+  connect(FLeaveOut, &QCheckBox::toggled, this, &TImportDialog::UpdateImportButton);
+  connect(FClose, &QPushButton::clicked, this, &TImportDialog::reject);
   connect(FGrid, &QTableWidget::cellEntered, this, [this](int row, int) {
     const QTableWidgetItem *item = FGrid->item(row, 2);
     FExplanation->setText(item && FGrid->columnSpan(row, 0) == 1 ? item->text() : QString());
@@ -181,11 +181,11 @@ TfrmImport::TfrmImport(TShootSqlDatabase &database, QWidget *parent)
       break;
     }
   });
-  connect(FRunner.get(), &TTaskRunner::Finished, this, &TfrmImport::TaskFinished);
-  connect(FProgress, &TfrmProgress::CancelRequested, FRunner.get(), &TTaskRunner::RequestStop);
+  connect(FRunner.get(), &TTaskRunner::Finished, this, &TImportDialog::TaskFinished);
+  connect(FProgress, &TProgressDialog::CancelRequested, FRunner.get(), &TTaskRunner::RequestStop);
 }
 
-TfrmImport::~TfrmImport() {
+TImportDialog::~TImportDialog() {
   if (FRunner->IsRunning()) {
     FRunner->RequestStop();
     FRunner->WaitForFinished();
@@ -193,26 +193,26 @@ TfrmImport::~TfrmImport() {
   DropImporter();
 }
 
-bool TfrmImport::Execute(TShootSqlDatabase &database, QWidget *parent) {
-  TfrmImport dialog(database, parent);
+bool TImportDialog::Execute(TShootSqlDatabase &database, QWidget *parent) {
+  TImportDialog dialog(database, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
-void TfrmImport::showEvent(QShowEvent *event) {
+void TImportDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (!FAskedOnShow && FFilename->text().isEmpty()) {
     FAskedOnShow = true;
-    QTimer::singleShot(0, this, &TfrmImport::Browse);
+    QTimer::singleShot(0, this, &TImportDialog::Browse);
   }
 }
 
-bool TfrmImport::eventFilter(QObject *watched, QEvent *event) {
+bool TImportDialog::eventFilter(QObject *watched, QEvent *event) {
   if (watched == FGrid->viewport() && event->type() == QEvent::Leave)
     FExplanation->clear();
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmImport::Browse() {
+void TImportDialog::Browse() {
   const QString file = TDialogs::OpenFile(
       this, QStringLiteral("Import Data"), QString(),
       QStringLiteral("Vantoro Files (*.vtdbexp *.vtdbxml *.db *.xml);;Vantoro Exports (*.vtdbxml *.xml);;Vantoro "
@@ -221,14 +221,14 @@ void TfrmImport::Browse() {
     ChooseFile(file);
 }
 
-void TfrmImport::DropImporter() {
+void TImportDialog::DropImporter() {
   if (FImporter && FAnalysed)
     FImporter->Detach();
   FImporter.reset();
   FAnalysed = false;
 }
 
-void TfrmImport::ChooseFile(const QString &fileName) {
+void TImportDialog::ChooseFile(const QString &fileName) {
   DropImporter();
   FImport->setEnabled(false);
   FGrid->clearSpans();
@@ -258,7 +258,7 @@ void TfrmImport::ChooseFile(const QString &fileName) {
   Analyse();
 }
 
-void TfrmImport::UpdateImportButton() {
+void TImportDialog::UpdateImportButton() {
   const bool ready = FAnalysed && (FUnresolvedCount == 0 || FLeaveOut->isChecked());
   FImport->setEnabled(ready && !FRunner->IsRunning());
   FImport->setToolTip(FAnalysed && !ready
@@ -270,7 +270,7 @@ void TfrmImport::UpdateImportButton() {
   FImport->setStatusTip(FImport->toolTip());
 }
 
-void TfrmImport::Analyse() {
+void TImportDialog::Analyse() {
   const TWaitCursor busy;
   // The general words first, then the importer's, which name the file and what is wrong with it.
   const auto detail = [this](const QString &general) {
@@ -327,8 +327,8 @@ void TfrmImport::Analyse() {
   UpdateImportButton();
 }
 
-void TfrmImport::AddRows(TImportKind kind, TProviderBase &imported, TProviderBase &existing,
-                         TImportItemStates &states) {
+void TImportDialog::AddRows(TImportKind kind, TProviderBase &imported, TProviderBase &existing,
+                            TImportItemStates &states) {
   for (int i = 0; i < imported.Count() && i < int(states.size()); ++i) {
     TImportItemState &state = states[std::size_t(i)];
     if (state.Status == iisNoConflict)
@@ -361,7 +361,7 @@ void TfrmImport::AddRows(TImportKind kind, TProviderBase &imported, TProviderBas
   }
 }
 
-void TfrmImport::FillGrid() {
+void TImportDialog::FillGrid() {
   FGrid->clearSpans();
   FGrid->setRowCount(0);
   AddRows(ikForm, *FImporter->GetForms(), *FDatabase.Forms(), FActions.Forms);
@@ -375,7 +375,7 @@ void TfrmImport::FillGrid() {
   FGrid->resizeRowsToContents();
 }
 
-void TfrmImport::StartImport() {
+void TImportDialog::StartImport() {
   if (!FAnalysed || FRunner->IsRunning())
     return;
   if (FUnresolvedCount > 0 && !FLeaveOut->isChecked())
@@ -394,7 +394,7 @@ void TfrmImport::StartImport() {
   QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-void TfrmImport::TaskFinished(bool success, const QString &error) {
+void TImportDialog::TaskFinished(bool success, const QString &error) {
   QApplication::restoreOverrideCursor();
   // The importer detached itself at the end of the run.
   FAnalysed = false;
@@ -415,7 +415,7 @@ void TfrmImport::TaskFinished(bool success, const QString &error) {
   ChooseFile(file);
 }
 
-void TfrmImport::reject() {
+void TImportDialog::reject() {
   if (FRunner->IsRunning())
     return;
   DropImporter();

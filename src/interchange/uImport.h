@@ -1,6 +1,6 @@
 #pragma once
 
-// TfrmImport, "Import Data": takes a database file or an interchange document, lets the import
+// TImportDialog, "Import Data": takes a database file or an interchange document, lets the import
 // engine analyse it, shows every clash with a drop-down of the resolutions on offer, and imports in
 // a background task with progress. An import that fails or is cancelled leaves the database as it
 // was, and the dialog says what went wrong. Records whose shooter, form or range is in neither the
@@ -19,15 +19,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
-class TfrmProgress;
+class TProgressDialog;
 class TShootSqlDatabase;
 class TTaskRunner;
 
-class TfrmImport : public QDialog {
+class TImportDialog : public QDialog {
   Q_OBJECT
 public:
-  TfrmImport(TShootSqlDatabase &database, QWidget *parent = nullptr);
-  ~TfrmImport() override;
+  TImportDialog(TShootSqlDatabase &database, QWidget *parent = nullptr);
+  ~TImportDialog() override;
 
   // Shows the dialog modally over `parent`; true when an import completed.
   static bool Execute(TShootSqlDatabase &database, QWidget *parent);
@@ -38,7 +38,7 @@ public:
   TTaskRunner &Runner() const { return *FRunner; }
   // The engine of the analysed file (null before a file is analysed); tests reach its step hook.
   TShootSqlImporterBase *Importer() const { return FImporter.get(); }
-  TfrmProgress &Progress() const { return *FProgress; }
+  TProgressDialog &Progress() const { return *FProgress; }
   const TImportItemStatesSet &Actions() const { return FActions; }
 
 protected:
@@ -61,7 +61,7 @@ private:
   TShootSqlDatabase &FDatabase;
   std::unique_ptr<TShootSqlImporterBase> FImporter;
   std::unique_ptr<TTaskRunner> FRunner;
-  TfrmProgress *FProgress;
+  TProgressDialog *FProgress;
   TImportItemStatesSet FActions;
   TImportSummary FSummary;
   bool FAnalysed = false;

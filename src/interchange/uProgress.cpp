@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TfrmProgress::TfrmProgress(QWidget *owner)
+TProgressDialog::TProgressDialog(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmProgress"));
   setWindowTitle(QStringLiteral("Progress. . ."));
@@ -33,9 +33,9 @@ TfrmProgress::TfrmProgress(QWidget *owner)
   });
 }
 
-void TfrmProgress::SetTitle(const QString &text) { FTitle->setText(text); }
+void TProgressDialog::SetTitle(const QString &text) { FTitle->setText(text); }
 
-void TfrmProgress::SetCancelButton(bool visible) {
+void TProgressDialog::SetCancelButton(bool visible) {
   if (FCancel->isVisibleTo(this) == visible)
     return;
   FCancel->setVisible(visible);
@@ -43,31 +43,31 @@ void TfrmProgress::SetCancelButton(bool visible) {
   adjustSize();
 }
 
-void TfrmProgress::SetMaximum(int maximum) { FProgress->setMaximum(qMax(1, maximum)); }
+void TProgressDialog::SetMaximum(int maximum) { FProgress->setMaximum(qMax(1, maximum)); }
 
-void TfrmProgress::StepIt() { FProgress->setValue(qMin(FProgress->maximum(), FProgress->value() + 1)); }
+void TProgressDialog::StepIt() { FProgress->setValue(qMin(FProgress->maximum(), FProgress->value() + 1)); }
 
-void TfrmProgress::Reset() {
+void TProgressDialog::Reset() {
   FProgress->setValue(0);
   FCancel->setEnabled(true);
 }
 
-void TfrmProgress::reject() {
+void TProgressDialog::reject() {
   // Escape does not close the window under a running task; it asks to stop where that is offered.
   if (FCancel->isVisible() && FCancel->isEnabled())
     FCancel->click();
 }
 
-void TfrmProgress::SetProgress(int done, int total) {
+void TProgressDialog::SetProgress(int done, int total) {
   SetMaximum(total);
   FProgress->setValue(qBound(0, done, FProgress->maximum()));
 }
 
-TProgressOutcome TfrmProgress::Run(QWidget *owner, TTaskRunner &runner, const QString &title,
-                                   std::function<bool(TTaskContext &)> job) {
-  auto *window = owner->findChild<TfrmProgress *>(QStringLiteral("frmProgress"), Qt::FindDirectChildrenOnly);
+TProgressOutcome TProgressDialog::Run(QWidget *owner, TTaskRunner &runner, const QString &title,
+                                      std::function<bool(TTaskContext &)> job) {
+  auto *window = owner->findChild<TProgressDialog *>(QStringLiteral("frmProgress"), Qt::FindDirectChildrenOnly);
   if (!window)
-    window = new TfrmProgress(owner);
+    window = new TProgressDialog(owner);
   window->Reset();
   window->SetProgress(0, 1);
   window->SetTitle(title);
@@ -78,7 +78,7 @@ TProgressOutcome TfrmProgress::Run(QWidget *owner, TTaskRunner &runner, const QS
   // The connections last as long as this run.
   QObject scope;
   connect(&runner, &TTaskRunner::Progress, &scope, [window](int done, int total) { window->SetProgress(done, total); });
-  connect(window, &TfrmProgress::CancelRequested, &scope, [&runner] { runner.RequestStop(); });
+  connect(window, &TProgressDialog::CancelRequested, &scope, [&runner] { runner.RequestStop(); });
   connect(&runner, &TTaskRunner::Finished, &scope, [window, &outcome](bool success, const QString &error) {
     if (!success)
       outcome.Error = error;

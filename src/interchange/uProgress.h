@@ -1,6 +1,6 @@
 #pragma once
 
-// TfrmProgress: the small window that shows a title and a progress bar while an import, an export
+// TProgressDialog: the small window that shows a title and a progress bar while an import, an export
 // or another long job runs, with a Cancel button when the task can be stopped.
 
 #include "foundation/uTaskRunner.h"
@@ -20,10 +20,10 @@ struct TProgressOutcome {
   QString Error;         // it failed: the error's text
 };
 
-class TfrmProgress : public QDialog {
+class TProgressDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TfrmProgress(QWidget *owner);
+  explicit TProgressDialog(QWidget *owner);
 
   // Runs `job` on `runner` while the owner's progress window (made on first use, kept as its child)
   // shows `title` and the job's progress modally, with Cancel asking the job to stop. The job

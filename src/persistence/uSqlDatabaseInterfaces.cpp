@@ -1,7 +1,7 @@
 #include "persistence/uSqlDatabaseInterfaces.h"
 
 #include "foundation/uClock.h"
-#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uDataMaps.h"
 #include "foundation/uGlobal.h"
 #include "foundation/uSettings.h"
 #include "persistence/uProviderDetailsSql.h"
@@ -349,7 +349,7 @@ TSqlRangeInterface::TRangeGroupLookup TSqlRangeInterface::RangeGroupLookup() con
     return FRangeGroupLookup;
   if (!ProgramConstantsExist())
     return [](const QString &) { return QString(); };
-  const TConversionPersistRangeGroup *map = &TConversionPersistRangeGroup::GetInstance();
+  const TRangeGroupMap *map = &TRangeGroupMap::GetInstance();
   return [map](const QString &guidText) { return map->GetGroup(guidText); };
 }
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TCoordBox::TCoordBox(QWidget *parent) : QDialog(parent) {
+TCoordinatesDialog::TCoordinatesDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TCoordBox"));
   setWindowTitle(QStringLiteral("Enter Coordinates"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -19,17 +19,17 @@ TCoordBox::TCoordBox(QWidget *parent) : QDialog(parent) {
   auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   cancel->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &TCoordBox::reject);
+  connect(cancel, &QPushButton::clicked, this, &TCoordinatesDialog::reject);
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TCoordBox::reject() {
+void TCoordinatesDialog::reject() {
   hide();
   emit Cancelled();
 }
 
-void TCoordBox::closeEvent(QCloseEvent *event) {
+void TCoordinatesDialog::closeEvent(QCloseEvent *event) {
   event->ignore();
   reject();
 }

@@ -5,10 +5,10 @@
 
 #include <QDialog>
 
-class TCoordBox : public QDialog {
+class TCoordinatesDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TCoordBox(QWidget *parent = nullptr);
+  explicit TCoordinatesDialog(QWidget *parent = nullptr);
 
 signals:
   // The user cancelled the move (the box closes itself).

@@ -9,7 +9,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-TfrmDateTimeSelect::TfrmDateTimeSelect(QWidget *parent) : QDialog(parent) {
+TDateTimeDialog::TDateTimeDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmDateTimeSelect"));
   setWindowTitle(QStringLiteral("Select a Date and Time"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -44,7 +44,7 @@ TfrmDateTimeSelect::TfrmDateTimeSelect(QWidget *parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmDateTimeSelect::SetValue(TDateTime value) {
+void TDateTimeDialog::SetValue(TDateTime value) {
   QDate date;
   QTime time;
   DecodeDateTime(value, date, time);
@@ -52,14 +52,14 @@ void TfrmDateTimeSelect::SetValue(TDateTime value) {
   FTimePicker->setTime(time);
 }
 
-TDateTime TfrmDateTimeSelect::GetValue() const {
+TDateTime TDateTimeDialog::GetValue() const {
   const QDate date = FCalendar->selectedDate();
   const QTime time = FTimePicker->time();
   return EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec());
 }
 
-bool TfrmDateTimeSelect::Execute(QWidget *parent, TDateTime &value) {
-  TfrmDateTimeSelect dialog(parent);
+bool TDateTimeDialog::Execute(QWidget *parent, TDateTime &value) {
+  TDateTimeDialog dialog(parent);
   dialog.SetValue(value);
   if (dialog.exec() != QDialog::Accepted)
     return false;

@@ -10,10 +10,10 @@
 class QCalendarWidget;
 class QTimeEdit;
 
-class TfrmDateTimeSelect : public QDialog {
+class TDateTimeDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TfrmDateTimeSelect(QWidget *parent = nullptr);
+  explicit TDateTimeDialog(QWidget *parent = nullptr);
 
   // The calendar takes the date part, the time picker the time of day.
   void SetValue(TDateTime value);

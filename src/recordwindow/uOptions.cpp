@@ -53,7 +53,7 @@ protected:
 };
 } // namespace
 
-TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
+TTargetOptionsDialog::TTargetOptionsDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TOptionsForm"));
   setWindowTitle(QStringLiteral("Vantoro Options"));
   SetHelpContext(this, hcOptions);
@@ -125,7 +125,7 @@ TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QComboBox *TOptionsForm::ColourList(const QString &name) {
+QComboBox *TTargetOptionsDialog::ColourList(const QString &name) {
   auto *list = new QComboBox(this);
   list->setObjectName(name);
   SetHelpContext(list, hcOptionsElevationColour);
@@ -137,7 +137,7 @@ QComboBox *TOptionsForm::ColourList(const QString &name) {
   return list;
 }
 
-void TOptionsForm::SetColour(QComboBox *list, TColor colour) {
+void TTargetOptionsDialog::SetColour(QComboBox *list, TColor colour) {
   int index = list->findData(QVariant::fromValue(uint(colour)));
   if (index < 0) {
     // A colour written by hand into the settings is kept and offered as it is.
@@ -149,14 +149,14 @@ void TOptionsForm::SetColour(QComboBox *list, TColor colour) {
   list->setCurrentIndex(index);
 }
 
-TColor TOptionsForm::Colour(const QComboBox *list) { return TColor(list->currentData().toUInt()); }
+TColor TTargetOptionsDialog::Colour(const QComboBox *list) { return TColor(list->currentData().toUInt()); }
 
-void TOptionsForm::SetColourFallOfShot(TColor colour) { SetColour(FColourFallOfShot, colour); }
-TColor TOptionsForm::GetColourFallOfShot() const { return Colour(FColourFallOfShot); }
-void TOptionsForm::SetColourSightCorrected(TColor colour) { SetColour(FColourSightCorrected, colour); }
-TColor TOptionsForm::GetColourSightCorrected() const { return Colour(FColourSightCorrected); }
+void TTargetOptionsDialog::SetColourFallOfShot(TColor colour) { SetColour(FColourFallOfShot, colour); }
+TColor TTargetOptionsDialog::GetColourFallOfShot() const { return Colour(FColourFallOfShot); }
+void TTargetOptionsDialog::SetColourSightCorrected(TColor colour) { SetColour(FColourSightCorrected, colour); }
+TColor TTargetOptionsDialog::GetColourSightCorrected() const { return Colour(FColourSightCorrected); }
 
-void TOptionsForm::SetData(const TOptionsData &values) {
+void TTargetOptionsDialog::SetData(const TOptionsData &values) {
   FHintDelay->setValue(values.HintPause);
   FPlotOffTarget->setChecked(values.PlotOffTarget);
   FMoAMode->setCurrentIndex(std::clamp(values.MoADisplayMode, 0, 2));
@@ -168,7 +168,7 @@ void TOptionsForm::SetData(const TOptionsData &values) {
   SetColourSightCorrected(values.ColourSightCorrected);
 }
 
-TOptionsData TOptionsForm::Data() const {
+TOptionsData TTargetOptionsDialog::Data() const {
   TOptionsData values;
   values.HintPause = FHintDelay->value();
   values.PlotOffTarget = FPlotOffTarget->isChecked();
@@ -182,8 +182,8 @@ TOptionsData TOptionsForm::Data() const {
   return values;
 }
 
-std::optional<TOptionsData> TOptionsForm::Execute(QWidget *parent, const TOptionsData &values) {
-  TOptionsForm dialog(parent);
+std::optional<TOptionsData> TTargetOptionsDialog::Execute(QWidget *parent, const TOptionsData &values) {
+  TTargetOptionsDialog dialog(parent);
   dialog.SetData(values);
   dialog.adjustSize();
   if (parent)

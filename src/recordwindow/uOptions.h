@@ -28,10 +28,10 @@ struct TOptionsData {
   TColor ColourSightCorrected = 16711680;
 };
 
-class TOptionsForm : public QDialog {
+class TTargetOptionsDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TOptionsForm(QWidget *parent = nullptr);
+  explicit TTargetOptionsDialog(QWidget *parent = nullptr);
 
   void SetData(const TOptionsData &values);
   TOptionsData Data() const;

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-TCallBox::TTestHook &TestHook() {
-  static TCallBox::TTestHook hook;
+TPlaceCallDialog::TTestHook &TestHook() {
+  static TPlaceCallDialog::TTestHook hook;
   return hook;
 }
 } // namespace
@@ -64,7 +64,7 @@ void TCallPicture::mouseMoveEvent(QMouseEvent *event) { emit Moved(event->positi
 
 void TCallPicture::mouseReleaseEvent(QMouseEvent *event) { emit Released(event->position().toPoint()); }
 
-TCallBox::TCallBox(const TRange &range, QWidget *parent) : QDialog(parent), FRange(range) {
+TPlaceCallDialog::TPlaceCallDialog(const TRange &range, QWidget *parent) : QDialog(parent), FRange(range) {
   setObjectName(QStringLiteral("TCallBox"));
   setWindowTitle(QStringLiteral("Call Placement"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -86,10 +86,10 @@ TCallBox::TCallBox(const TRange &range, QWidget *parent) : QDialog(parent), FRan
   });
 }
 
-QString TCallBox::Call() const { return GetCallStr(FCallPlacement, FRange.Height()); }
+QString TPlaceCallDialog::Call() const { return GetCallStr(FCallPlacement, FRange.Height()); }
 
-std::optional<QString> TCallBox::Ask(QWidget *parent, const TRange &range, const QPoint &bottomRight) {
-  TCallBox box(range, parent);
+std::optional<QString> TPlaceCallDialog::Ask(QWidget *parent, const TRange &range, const QPoint &bottomRight) {
+  TPlaceCallDialog box(range, parent);
   box.move(bottomRight - QPoint(box.width(), box.height()));
   const int result = TDialogs::Exec(box, TestHook() ? std::function<void()>([&box] { TestHook()(box); }) : nullptr);
   QToolTip::hideText();
@@ -98,4 +98,4 @@ std::optional<QString> TCallBox::Ask(QWidget *parent, const TRange &range, const
   return box.Call();
 }
 
-void TCallBox::SetTestHook(TTestHook hook) { TestHook() = std::move(hook); }
+void TPlaceCallDialog::SetTestHook(TTestHook hook) { TestHook() = std::move(hook); }

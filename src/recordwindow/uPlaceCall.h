@@ -41,10 +41,10 @@ private:
   std::unique_ptr<TTargetPainter> FPainter;
 };
 
-class TCallBox : public QDialog {
+class TPlaceCallDialog : public QDialog {
   Q_OBJECT
 public:
-  TCallBox(const TRange &range, QWidget *parent = nullptr);
+  TPlaceCallDialog(const TRange &range, QWidget *parent = nullptr);
 
   TCallPicture *Picture() const { return FPicture; }
   // The point last under the mouse, in millimetres; none before the mouse moved over the picture.
@@ -57,7 +57,7 @@ public:
 
   // Test hook: while one is set, Ask runs no modal loop; the hook gets the dialog, shown, and may
   // move the mouse over the picture and click it.
-  using TTestHook = std::function<void(TCallBox &box)>;
+  using TTestHook = std::function<void(TPlaceCallDialog &box)>;
   static void SetTestHook(TTestHook hook);
 
 private:

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 namespace {
-TSighterBox::TTestHook &TestHook() {
-  static TSighterBox::TTestHook hook;
+TSightersDialog::TTestHook &TestHook() {
+  static TSightersDialog::TTestHook hook;
   return hook;
 }
 } // namespace
 
-TSighterBox::TSighterBox(int sighters, QWidget *parent) : QDialog(parent) {
+TSightersDialog::TSightersDialog(int sighters, QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TSighterBox"));
   setWindowTitle(QStringLiteral("Sighter Options"));
   // A fixed dialog without title-bar buttons: the question has to be answered.
@@ -43,12 +43,12 @@ TSighterBox::TSighterBox(int sighters, QWidget *parent) : QDialog(parent) {
   setMinimumWidth(320);
 }
 
-std::optional<int> TSighterBox::Ask(QWidget *parent, int sighters) {
-  TSighterBox box(sighters, parent);
+std::optional<int> TSightersDialog::Ask(QWidget *parent, int sighters) {
+  TSightersDialog box(sighters, parent);
   const int result = TDialogs::Exec(box, TestHook() ? std::function<void()>([&box] { TestHook()(box); }) : nullptr);
   if (result != QDialog::Accepted)
     return std::nullopt;
   return box.FChoices->currentIndex();
 }
 
-void TSighterBox::SetTestHook(TTestHook hook) { TestHook() = std::move(hook); }
+void TSightersDialog::SetTestHook(TTestHook hook) { TestHook() = std::move(hook); }

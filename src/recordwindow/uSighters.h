@@ -10,10 +10,10 @@
 
 class QComboBox;
 
-class TSighterBox : public QDialog {
+class TSightersDialog : public QDialog {
   Q_OBJECT
 public:
-  TSighterBox(int sighters, QWidget *parent = nullptr);
+  TSightersDialog(int sighters, QWidget *parent = nullptr);
 
   QComboBox *Choices() const { return FChoices; }
 
@@ -23,7 +23,7 @@ public:
 
   // Test hook: while one is set, Ask runs no modal loop. The hook gets the dialog, shown, and may
   // choose an item and press OK; Ask then returns as if the user had done so.
-  using TTestHook = std::function<void(TSighterBox &box)>;
+  using TTestHook = std::function<void(TSightersDialog &box)>;
   static void SetTestHook(TTestHook hook);
 
 private:

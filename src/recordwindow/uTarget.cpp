@@ -1,8 +1,8 @@
 #include "recordwindow/uTarget.h"
 
 #include "recordwindow/uDateTimeSelect.h"
-#include "recordwindow/uQuorvaneGridSpinEdit.h"
-#include "editors/uShooter.h"
+#include "recordwindow/uWindageSpinEdit.h"
+#include "editors/uRecordEditor.h"
 #include "foundation/NaturalSort.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
@@ -62,13 +62,13 @@ QString ResSection() { return ProgramSettings().Constants().SettingsSections().R
 // The replaceable dialogs and editors, shared by the window's files.
 TTarget::TDateDialog &DateDialogHook() {
   static TTarget::TDateDialog dialog = [](QWidget *parent, TDateTime &value) {
-    return TfrmDateTimeSelect::Execute(parent, value);
+    return TDateTimeDialog::Execute(parent, value);
   };
   return dialog;
 }
 TTarget::TNewRecordDialog &NewRecordDialogHook() {
   static TTarget::TNewRecordDialog dialog = [](QWidget *parent, TProviderDetailsSql &recordset, QString *guid) {
-    return TCreateShooter::Execute(parent, recordset, -1, nullptr, guid);
+    return TRecordEditorDialog::Execute(parent, recordset, -1, nullptr, guid);
   };
   return dialog;
 }

@@ -46,7 +46,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QStyledItemDelegate;
-class TCoordBox;
+class TCoordinatesDialog;
 class TDetailsModel;
 class TLocalSettings;
 class TProviderDetailsSql;
@@ -142,19 +142,19 @@ public:
   TDetailsModel *DetailsModel() const { return FDetailsModel; }
   QTabBar *Tabs() const { return FTabs; }
   QMenu *ShotMenu() const { return FShotMenu; }
-  TCoordBox *CoordBox() const;
+  TCoordinatesDialog *CoordBox() const;
   QString StatusPanel(int panel) const;
   QAction *Action(const QString &name) const;
 
   // The date-and-time dialog of the details grid: true when the user chose a new date. By default
-  // TfrmDateTimeSelect; tests answer it.
+  // TDateTimeDialog; tests answer it.
   using TDateDialog = std::function<bool(QWidget *parent, TDateTime &value)>;
   static void SetDateDialog(TDateDialog dialog);
   // The record editor for a new record on a new recordset (the File menu's "New Record..."): true
-  // when the record was created, with its GUID text. By default TCreateShooter.
+  // when the record was created, with its GUID text. By default TRecordEditorDialog.
   using TNewRecordDialog = std::function<bool(QWidget *parent, TProviderDetailsSql &recordset, QString *guid)>;
   static void SetNewRecordDialog(TNewRecordDialog dialog);
-  // The options dialog: the edited values on OK. By default TOptionsForm; tests answer it.
+  // The options dialog: the edited values on OK. By default TTargetOptionsDialog; tests answer it.
   using TOptionsDialog = std::function<std::optional<TOptionsData>(QWidget *parent, const TOptionsData &data)>;
   static void SetOptionsDialog(TOptionsDialog dialog);
 
@@ -286,7 +286,7 @@ private:
   std::unique_ptr<TTargetPainter> FPainter;
   bool FDoingSighters = false;
   bool FModifying = false;
-  QPointer<TCoordBox> FCoordBox;
+  QPointer<TCoordinatesDialog> FCoordBox;
   int FPrevMouseIdx = -1;
   bool FCursorIsCross = false;
   QPoint FHintPixel;

@@ -37,7 +37,7 @@ TTarget::TNewRecordDialog &NewRecordDialogHook();
 namespace {
 TTarget::TOptionsDialog &OptionsDialogHook() {
   static TTarget::TOptionsDialog dialog = [](QWidget *parent, const TOptionsData &data) {
-    return TOptionsForm::Execute(parent, data);
+    return TTargetOptionsDialog::Execute(parent, data);
   };
   return dialog;
 }
@@ -147,10 +147,10 @@ void TTarget::BuildFileMenu(QMenuBar *bar) {
                {},
                {QStringLiteral("mniSaveWizard"), QStringLiteral("S&ave Wizard..."),
                 QStringLiteral("|Save this record's plot, graphs, details, shots and statistics to files"),
-                QKeySequence(Qt::CTRL | Qt::Key_A), [this] { TSaveFrm::Execute(Report(), this); }},
+                QKeySequence(Qt::CTRL | Qt::Key_A), [this] { TSaveWizard::Execute(Report(), this); }},
                {QStringLiteral("mniPrintWizard"), QStringLiteral("&Print Wizard..."),
                 QStringLiteral("|Print this record's plot, graphs, details, shots and statistics"),
-                QKeySequence(Qt::CTRL | Qt::Key_P), [this] { TPrintFrm::Execute(Report(), this); }},
+                QKeySequence(Qt::CTRL | Qt::Key_P), [this] { TPrintWizard::Execute(Report(), this); }},
                {QStringLiteral("mniPrintPlotSheets"),
                 QStringLiteral("P&rint Plot Sheets..."),
                 QStringLiteral("|Print blank plot sheets for this record's range and form"),
@@ -395,7 +395,7 @@ void TTarget::BuildHelpMenu(QMenuBar *bar) {
                 [] { QWhatsThis::enterWhatsThisMode(); }},
                {QStringLiteral("mniAbout"), QStringLiteral("&About"),
                 QStringLiteral("|Show the program's version and where its files are"),
-                QKeySequence(Qt::CTRL | Qt::Key_F1), [this] { TAbout::Execute(this); }},
+                QKeySequence(Qt::CTRL | Qt::Key_F1), [this] { TAboutDialog::Execute(this); }},
                {QStringLiteral("mniWebsite"),
                 QStringLiteral("Goto Vantoro Website ->"),
                 QStringLiteral("|Open the Vantoro web page in your browser"),
@@ -491,7 +491,7 @@ void TTarget::NewRecord() {
 
 void TTarget::PrintPlotSheets() {
   RunCommand(this, {QStringLiteral("Print Plot Sheets"), QStringLiteral("The plot sheets could not be printed.")},
-             [&] { TPlotSheetPrinter::Execute(FDatabase, GetRecord(), this); });
+             [&] { TPlotSheetDialog::Execute(FDatabase, GetRecord(), this); });
 }
 
 void TTarget::ShowShooterScatterPlot() {
@@ -550,7 +550,7 @@ void TTarget::ToggleMOAExplorer() {
 
 void TTarget::ShowRecordStatistics() {
   if (const TShootRecord *record = GetRecord())
-    TRecordStatistics::Execute(this, *record);
+    TRecordStatisticsDialog::Execute(this, *record);
 }
 
 void TTarget::ShowGraphicalStatistics() {

@@ -4,7 +4,7 @@
 // sights, minute-of-angle texts and call. The model holds the texts the grid shows; the window
 // fills it from the record and writes the edited sights and calls back to the shots.
 
-#include "recordwindow/uQuorvaneGridSpinEdit.h"
+#include "recordwindow/uWindageSpinEdit.h"
 #include "foundation/uGlobal.h"
 
 #include <QAbstractTableModel>

@@ -228,7 +228,7 @@ void TTarget::AddPoint(int x, int y) {
   FullRepaint();
   if (FUseCallDialog->isChecked() && GetRange()) {
     const QPoint corner = FPaintBox->mapToGlobal(QPoint(FPaintBox->width(), FPaintBox->height()));
-    if (const std::optional<QString> call = TCallBox::Ask(this, *GetRange(), corner)) {
+    if (const std::optional<QString> call = TPlaceCallDialog::Ask(this, *GetRange(), corner)) {
       if (index < shots.Count())
         shots.Items(index)->SetCallString(*call);
       MarkEdited();
@@ -239,7 +239,7 @@ void TTarget::AddPoint(int x, int y) {
 
 void TTarget::RunSighterDialog() {
   const TShootForm *form = GetRecord()->Form();
-  const std::optional<int> choice = TSighterBox::Ask(this, form ? form->Sighters() : 0);
+  const std::optional<int> choice = TSightersDialog::Ask(this, form ? form->Sighters() : 0);
   if (choice) {
     GetRecord()->Shots().CutSighters(*choice);
     MarkEdited();
@@ -450,8 +450,8 @@ void TTarget::ModifyShot() {
     return;
   FModifying = true;
   if (!FCoordBox) {
-    FCoordBox = new TCoordBox(this);
-    connect(FCoordBox, &TCoordBox::Cancelled, this, &TTarget::CoordBoxClosed);
+    FCoordBox = new TCoordinatesDialog(this);
+    connect(FCoordBox, &TCoordinatesDialog::Cancelled, this, &TTarget::CoordBoxClosed);
     FCoordBox->show();
     FCoordBox->move(geometry().center() - QPoint(FCoordBox->width() / 2, FCoordBox->height() / 2));
     SetTargetCursor(Qt::CrossCursor);
@@ -556,4 +556,4 @@ bool TTarget::eventFilter(QObject *watched, QEvent *event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-TCoordBox *TTarget::CoordBox() const { return FCoordBox; }
+TCoordinatesDialog *TTarget::CoordBox() const { return FCoordBox; }

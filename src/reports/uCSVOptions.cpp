@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TfrmCSVOptions::TfrmCSVOptions(QWidget *parent) : QDialog(parent) {
+TCsvOptionsDialog::TCsvOptionsDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmCSVOptions"));
   setWindowTitle(QStringLiteral("CSV Output Options"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -28,7 +28,7 @@ TfrmCSVOptions::TfrmCSVOptions(QWidget *parent) : QDialog(parent) {
   edtShotLimit->setObjectName(QStringLiteral("edtShotLimit"));
   edtShotLimit->setRange(0, 1000);
   edtShotLimit->setMinimumWidth(70);
-  connect(cbShotLimit, &QCheckBox::toggled, this, &TfrmCSVOptions::LimitToggled);
+  connect(cbShotLimit, &QCheckBox::toggled, this, &TCsvOptionsDialog::LimitToggled);
   LimitToggled(false);
 
   auto *limit = new QHBoxLayout;
@@ -51,16 +51,16 @@ TfrmCSVOptions::TfrmCSVOptions(QWidget *parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmCSVOptions::LimitToggled(bool checked) {
+void TCsvOptionsDialog::LimitToggled(bool checked) {
   // Disabled, the box takes the button-face look of the style; enabled, the window colour.
   edtShotLimit->setEnabled(checked);
 }
 
-bool TfrmCSVOptions::GetIsSighters() const { return cbSighters->isChecked(); }
-bool TfrmCSVOptions::GetIsStatistics() const { return cbStatistics->isChecked(); }
-int TfrmCSVOptions::GetShotLimit() const { return edtShotLimit->isEnabled() ? edtShotLimit->value() : -1; }
+bool TCsvOptionsDialog::GetIsSighters() const { return cbSighters->isChecked(); }
+bool TCsvOptionsDialog::GetIsStatistics() const { return cbStatistics->isChecked(); }
+int TCsvOptionsDialog::GetShotLimit() const { return edtShotLimit->isEnabled() ? edtShotLimit->value() : -1; }
 
-void TfrmCSVOptions::SetShotLimit(int value) {
+void TCsvOptionsDialog::SetShotLimit(int value) {
   if (value < 0) {
     edtShotLimit->setValue(0);
   } else {
@@ -70,7 +70,7 @@ void TfrmCSVOptions::SetShotLimit(int value) {
   cbShotLimit->setChecked(false);
 }
 
-TCSVOptions TfrmCSVOptions::Options() const {
+TCSVOptions TCsvOptionsDialog::Options() const {
   TCSVOptions options;
   options.Sighters = GetIsSighters();
   options.Statistics = GetIsStatistics();
@@ -78,8 +78,8 @@ TCSVOptions TfrmCSVOptions::Options() const {
   return options;
 }
 
-std::optional<TCSVOptions> TfrmCSVOptions::Execute(QWidget *parent, int highestShotCount) {
-  TfrmCSVOptions dialog(parent);
+std::optional<TCSVOptions> TCsvOptionsDialog::Execute(QWidget *parent, int highestShotCount) {
+  TCsvOptionsDialog dialog(parent);
   dialog.SetShotLimit(highestShotCount);
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;

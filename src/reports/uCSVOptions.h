@@ -12,11 +12,11 @@
 class QCheckBox;
 class QSpinBox;
 
-class TfrmCSVOptions : public QDialog {
+class TCsvOptionsDialog : public QDialog {
   Q_OBJECT
 
 public:
-  explicit TfrmCSVOptions(QWidget *parent = nullptr);
+  explicit TCsvOptionsDialog(QWidget *parent = nullptr);
 
   // Shows the dialog with the limit set to `highestShotCount` (the most shots a record's form asks
   // for); the options chosen, or none when the user cancels.

@@ -126,7 +126,7 @@ TPlot::TPlot(TShootSqlDatabase &database, TProgramSettings &settings, QWidget *p
   FLocalRanges = MakeGenericPlotRanges(convention);
   // "[Generic Medium]" is preselected; the painter is made for it.
   FPlot = std::make_unique<TScatterPlot>(*FLocalRanges[1], QSize(400, 400));
-  FShotSelection = new TfrmPlotShotSelect(this);
+  FShotSelection = new TPlotShotSelectDialog(this);
 
   BuildControls();
   BuildMenus();
@@ -422,7 +422,7 @@ void TPlot::Replot() {
   FPaintBox->Freeze();
   TTaskRunner runner;
   const TProgressOutcome outcome =
-      TfrmProgress::Run(this, runner, QStringLiteral("Reading the records"), [&](TTaskContext &context) {
+      TProgressDialog::Run(this, runner, QStringLiteral("Reading the records"), [&](TTaskContext &context) {
         const TDatabaseHandOver handOver(connection);
         TProviderDetailsSql *records = nullptr;
         if (chosen && key.isNull()) {

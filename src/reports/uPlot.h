@@ -19,7 +19,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class TfrmPlotShotSelect;
+class TPlotShotSelectDialog;
 class TCustomIniFile;
 class TLocalSettings;
 class TProgramSettings;
@@ -70,7 +70,7 @@ public:
   void Execute(const TProviderDetailsSql &records);
 
   TScatterPlot &Plot() { return *FPlot; }
-  TfrmPlotShotSelect &ShotSelection() { return *FShotSelection; }
+  TPlotShotSelectDialog &ShotSelection() { return *FShotSelection; }
   const TRange &GenericRange(int index) const { return *FLocalRanges.at(static_cast<std::size_t>(index)); }
 
   // Rebuilds the plot from the current choices.
@@ -110,7 +110,7 @@ private:
   std::unique_ptr<TProviderDetailsSql> FLocalRecordset;
   std::vector<std::unique_ptr<TRange>> FLocalRanges;
   std::unique_ptr<TScatterPlot> FPlot;
-  TfrmPlotShotSelect *FShotSelection;
+  TPlotShotSelectDialog *FShotSelection;
   int FRecordCount = 0;
   // While the records are read and plotted on the task runner the plot is the task's: the window
   // shows the picture it had and leaves the plot alone. A replot asked for meanwhile follows it.

@@ -60,7 +60,7 @@ template <class TProvider> void FillNatural(QComboBox *combo, TProvider *provide
 
 } // namespace
 
-TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *parent)
+TPlotSheetDialog::TPlotSheetDialog(TShootSqlDatabase &database, QWidget *parent)
     : QDialog(parent), FDatabase(database), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName(QStringLiteral("PlotSheetPrinter"));
   setWindowTitle(QStringLiteral("Print Plot Sheets"));
@@ -97,7 +97,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   FRings->setColumnWidth(rcRingColour, 100);
   FRings->setMinimumWidth(36 + 80 + 100 + 110 + 2 * FRings->frameWidth() + 20);
   layout->addWidget(FRings);
-  connect(FRings, &QTableWidget::cellClicked, this, &TPlotSheetPrinter::CellClicked);
+  connect(FRings, &QTableWidget::cellClicked, this, &TPlotSheetDialog::CellClicked);
 
   auto *options = new QFormLayout;
   FPerPage = new QComboBox(this);
@@ -110,7 +110,7 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   // Digits only, at most three, no leading zero (a lone 0 is corrected on leaving the field).
   FCopies->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("0|[1-9][0-9]{0,2}")), FCopies));
-  connect(FCopies, &QLineEdit::editingFinished, this, &TPlotSheetPrinter::CopiesEdited);
+  connect(FCopies, &QLineEdit::editingFinished, this, &TPlotSheetDialog::CopiesEdited);
   SetHelpContext(FCopies, hcPlotSheetsCopies);
   options->addRow(QStringLiteral("Copies:"), FCopies);
 
@@ -143,27 +143,27 @@ TPlotSheetPrinter::TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *paren
   buttons->addWidget(print);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
-  connect(print, &QPushButton::clicked, this, &TPlotSheetPrinter::Print);
+  connect(print, &QPushButton::clicked, this, &TPlotSheetDialog::Print);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   FillNatural(FRanges, FDatabase.Ranges());
   FillNatural(FForms, FDatabase.Forms());
   FForms->setCurrentIndex(FForms->count() > 0 ? 0 : -1);
-  connect(FRanges, &QComboBox::currentIndexChanged, this, &TPlotSheetPrinter::ShowRange);
-  connect(FForms, &QComboBox::currentIndexChanged, this, &TPlotSheetPrinter::ShowRange);
+  connect(FRanges, &QComboBox::currentIndexChanged, this, &TPlotSheetDialog::ShowRange);
+  connect(FForms, &QComboBox::currentIndexChanged, this, &TPlotSheetDialog::ShowRange);
   ShowRange();
 }
 
-TPlotSheetPrinter::~TPlotSheetPrinter() = default;
+TPlotSheetDialog::~TPlotSheetDialog() = default;
 
-void TPlotSheetPrinter::Execute(TShootSqlDatabase &database, const TShootRecord *record, QWidget *parent) {
-  TPlotSheetPrinter dialog(database, parent);
+void TPlotSheetDialog::Execute(TShootSqlDatabase &database, const TShootRecord *record, QWidget *parent) {
+  TPlotSheetDialog dialog(database, parent);
   if (record)
     dialog.SetData(*record);
   dialog.exec();
 }
 
-void TPlotSheetPrinter::SetData(const TShootRecord &record) {
+void TPlotSheetDialog::SetData(const TShootRecord &record) {
   if (record.Range()) {
     const int index = FRanges->findData(record.Range()->PrimaryKey());
     if (index >= 0)
@@ -177,21 +177,21 @@ void TPlotSheetPrinter::SetData(const TShootRecord &record) {
   ShowRange();
 }
 
-const TRange *TPlotSheetPrinter::ChosenRange() const {
+const TRange *TPlotSheetDialog::ChosenRange() const {
   if (!FDatabase.Ranges() || FRanges->currentIndex() < 0)
     return nullptr;
   const TProviderRangeItem *item = FDatabase.Ranges()->ByGuid(FRanges->currentData().toString());
   return item ? item->Data() : nullptr;
 }
 
-const TShootForm *TPlotSheetPrinter::ChosenForm() const {
+const TShootForm *TPlotSheetDialog::ChosenForm() const {
   if (!FDatabase.Forms() || FForms->currentIndex() < 0)
     return nullptr;
   const TProviderFormItem *item = FDatabase.Forms()->ByGuid(FForms->currentData().toString());
   return item ? item->Data() : nullptr;
 }
 
-void TPlotSheetPrinter::ShowRange() {
+void TPlotSheetDialog::ShowRange() {
   FRings->setRowCount(0);
   const TRange *range = ChosenRange();
   if (!range)
@@ -210,7 +210,7 @@ void TPlotSheetPrinter::ShowRange() {
   }
 }
 
-void TPlotSheetPrinter::CellClicked(int row, int column) {
+void TPlotSheetDialog::CellClicked(int row, int column) {
   if (column != rcRingColour && column != rcBorderColour)
     return;
   QTableWidgetItem *item = FRings->item(row, column);
@@ -221,12 +221,12 @@ void TPlotSheetPrinter::CellClicked(int row, int column) {
     SetColourCell(FRings, row, column, RGBToColor(chosen.red(), chosen.green(), chosen.blue()));
 }
 
-void TPlotSheetPrinter::CopiesEdited() {
+void TPlotSheetDialog::CopiesEdited() {
   if (FCopies->text().isEmpty() || FCopies->text().toInt() < 1)
     FCopies->setText(QStringLiteral("1"));
 }
 
-std::unique_ptr<TRange> TPlotSheetPrinter::PrintedRange() const {
+std::unique_ptr<TRange> TPlotSheetDialog::PrintedRange() const {
   const TRange *range = ChosenRange();
   if (!range)
     return nullptr;
@@ -240,11 +240,11 @@ std::unique_ptr<TRange> TPlotSheetPrinter::PrintedRange() const {
   return printed;
 }
 
-int TPlotSheetPrinter::SheetsPerPage() const { return FPerPage->currentText().toInt(); }
+int TPlotSheetDialog::SheetsPerPage() const { return FPerPage->currentText().toInt(); }
 
-int TPlotSheetPrinter::Copies() const { return std::clamp(FCopies->text().toInt(), 1, 999); }
+int TPlotSheetDialog::Copies() const { return std::clamp(FCopies->text().toInt(), 1, 999); }
 
-void TPlotSheetPrinter::Print() {
+void TPlotSheetDialog::Print() {
   CopiesEdited();
   const std::unique_ptr<TRange> range = PrintedRange();
   const TShootForm *form = ChosenForm();

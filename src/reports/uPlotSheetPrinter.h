@@ -18,11 +18,11 @@ class TShootForm;
 class TShootRecord;
 class TShootSqlDatabase;
 
-class TPlotSheetPrinter : public QDialog {
+class TPlotSheetDialog : public QDialog {
   Q_OBJECT
 public:
-  TPlotSheetPrinter(TShootSqlDatabase &database, QWidget *parent = nullptr);
-  ~TPlotSheetPrinter() override;
+  TPlotSheetDialog(TShootSqlDatabase &database, QWidget *parent = nullptr);
+  ~TPlotSheetDialog() override;
 
   // Shows the dialog modally with the record's range and form chosen (the first form without a
   // record).

@@ -49,7 +49,7 @@ public:
 
 } // namespace
 
-TfrmPlotShotSelect::TfrmPlotShotSelect(QWidget *parent) : QDialog(parent) {
+TPlotShotSelectDialog::TPlotShotSelectDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPlotShotSelect"));
   setWindowTitle(QStringLiteral("Select Shots"));
   auto *layout = new QVBoxLayout(this);
@@ -66,7 +66,7 @@ TfrmPlotShotSelect::TfrmPlotShotSelect(QWidget *parent) : QDialog(parent) {
     layout->addWidget(button);
   }
   FTypes->button(pstAll)->setChecked(true);
-  connect(FTypes, &QButtonGroup::idClicked, this, &TfrmPlotShotSelect::TypeChosen);
+  connect(FTypes, &QButtonGroup::idClicked, this, &TPlotShotSelectDialog::TypeChosen);
 
   FList = new QListWidget(this);
   FList->setObjectName(QStringLiteral("lbSelection"));
@@ -78,9 +78,9 @@ TfrmPlotShotSelect::TfrmPlotShotSelect(QWidget *parent) : QDialog(parent) {
 
   FSelectAll = new QPushButton(QStringLiteral("Select All"), this);
   FSelectAll->setObjectName(QStringLiteral("btnSelectAll"));
-  connect(FSelectAll, &QPushButton::clicked, this, &TfrmPlotShotSelect::SelectAll);
+  connect(FSelectAll, &QPushButton::clicked, this, &TPlotShotSelectDialog::SelectAll);
   auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
-  connect(shortcut, &QShortcut::activated, this, &TfrmPlotShotSelect::SelectAll);
+  connect(shortcut, &QShortcut::activated, this, &TPlotShotSelectDialog::SelectAll);
 
   auto *buttons = new QDialogButtonBox(this);
   QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -88,7 +88,7 @@ TfrmPlotShotSelect::TfrmPlotShotSelect(QWidget *parent) : QDialog(parent) {
   ok->setDefault(true);
   QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(ok, &QPushButton::clicked, this, &TfrmPlotShotSelect::Confirm);
+  connect(ok, &QPushButton::clicked, this, &TPlotShotSelectDialog::Confirm);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto *bottom = new QHBoxLayout;
   bottom->addWidget(FSelectAll);
@@ -98,7 +98,7 @@ TfrmPlotShotSelect::TfrmPlotShotSelect(QWidget *parent) : QDialog(parent) {
   FillList();
 }
 
-void TfrmPlotShotSelect::SetRecordset(const TProviderDetailsSql *records) {
+void TPlotShotSelectDialog::SetRecordset(const TProviderDetailsSql *records) {
   FRecordset = records;
   if (records) {
     FSelection.UpdateMaxima(*records);
@@ -107,19 +107,19 @@ void TfrmPlotShotSelect::SetRecordset(const TProviderDetailsSql *records) {
   }
 }
 
-bool TfrmPlotShotSelect::Execute() {
+bool TPlotShotSelectDialog::Execute() {
   FWorking = FSelection;
   FTypes->button(FWorking.SelectionType())->setChecked(true);
   FillList();
   return exec() == QDialog::Accepted;
 }
 
-void TfrmPlotShotSelect::TypeChosen(int type) {
+void TPlotShotSelectDialog::TypeChosen(int type) {
   FWorking.SetSelectionType(static_cast<TPlotSelectionType>(type));
   FillList();
 }
 
-void TfrmPlotShotSelect::FillList() {
+void TPlotShotSelectDialog::FillList() {
   FList->clear();
   for (const TPlotSelection &line : FWorking.Lines()) {
     auto *item = new QListWidgetItem(line.Text(), FList);
@@ -134,7 +134,7 @@ void TfrmPlotShotSelect::FillList() {
   FCalculated = true;
 }
 
-void TfrmPlotShotSelect::ToggleRow(int row) {
+void TPlotShotSelectDialog::ToggleRow(int row) {
   QListWidgetItem *item = FList->item(row);
   if (!item)
     return;
@@ -142,7 +142,7 @@ void TfrmPlotShotSelect::ToggleRow(int row) {
   FCalculated = false;
 }
 
-void TfrmPlotShotSelect::SelectAll() {
+void TPlotShotSelectDialog::SelectAll() {
   if (FWorking.SelectionType() == pstAll)
     return;
   for (int i = 0; i < FList->count(); ++i)
@@ -150,13 +150,13 @@ void TfrmPlotShotSelect::SelectAll() {
   FCalculated = false;
 }
 
-void TfrmPlotShotSelect::CopyChecks() {
+void TPlotShotSelectDialog::CopyChecks() {
   for (int i = 0; i < FList->count(); ++i)
     FWorking.SetSelected(i, FList->item(i)->checkState() == Qt::Checked);
   FCalculated = true;
 }
 
-bool TfrmPlotShotSelect::eventFilter(QObject *watched, QEvent *event) {
+bool TPlotShotSelectDialog::eventFilter(QObject *watched, QEvent *event) {
   // A click toggles a line; dragging on with the button held toggles each further line entered.
   // The check box itself toggles through the list's own handling.
   if (watched == FList->viewport() && FList->isEnabled()) {
@@ -187,7 +187,7 @@ bool TfrmPlotShotSelect::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmPlotShotSelect::Confirm() {
+void TPlotShotSelectDialog::Confirm() {
   CopyChecks();
   if (FWorking.SelectionType() != pstAll && !FWorking.AnySelected()) {
     const TDialogResult answer = TDialogs::Message(

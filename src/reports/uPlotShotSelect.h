@@ -13,10 +13,10 @@ class QListWidgetItem;
 class QPushButton;
 class TProviderDetailsSql;
 
-class TfrmPlotShotSelect : public QDialog {
+class TPlotShotSelectDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TfrmPlotShotSelect(QWidget *parent = nullptr);
+  explicit TPlotShotSelectDialog(QWidget *parent = nullptr);
 
   // The choices as last confirmed with OK.
   const TPlotShotSelection &Selection() const { return FSelection; }

@@ -34,7 +34,7 @@ const QMarginsF PrintMargins(12, 12, 12, 12);
 
 } // namespace
 
-TPrintFrm::TPrintFrm(QWidget *parent)
+TPrintWizard::TPrintWizard(QWidget *parent)
     : TReportWizard(wkPrint, parent), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName(QStringLiteral("TPrintFrm"));
   FPrinter->setPageMargins(PrintMargins, QPageLayout::Millimeter);
@@ -52,11 +52,11 @@ TPrintFrm::TPrintFrm(QWidget *parent)
   const int standard = FPrinters->findText(QPrinterInfo::defaultPrinterName());
   FPrinters->setCurrentIndex(standard >= 0 && !QPrinterInfo::defaultPrinterName().isEmpty() ? standard
                                                                                             : FPrinters->count() - 1);
-  connect(FPrinters, &QComboBox::currentIndexChanged, this, &TPrintFrm::PrinterChosen);
+  connect(FPrinters, &QComboBox::currentIndexChanged, this, &TPrintWizard::PrinterChosen);
   printerRow->addWidget(FPrinters, 1);
   auto *properties = new QPushButton(QStringLiteral("Properties..."), setup);
   properties->setObjectName(QStringLiteral("btnProperties"));
-  connect(properties, &QPushButton::clicked, this, &TPrintFrm::Properties);
+  connect(properties, &QPushButton::clicked, this, &TPrintWizard::Properties);
   printerRow->addWidget(properties);
   setupLayout->addLayout(printerRow);
 
@@ -159,17 +159,17 @@ TPrintFrm::TPrintFrm(QWidget *parent)
 }
 
 // The printing uses the printer: it ends before the printer goes.
-TPrintFrm::~TPrintFrm() { AbandonWork(); }
+TPrintWizard::~TPrintWizard() { AbandonWork(); }
 
-void TPrintFrm::Execute(const TRecordReport &report, QWidget *parent) {
-  TPrintFrm wizard(parent);
+void TPrintWizard::Execute(const TRecordReport &report, QWidget *parent) {
+  TPrintWizard wizard(parent);
   wizard.SetReport(report);
   wizard.exec();
 }
 
-bool TPrintFrm::PdfChosen() const { return FPrinters->currentText() == PdfEntry(); }
+bool TPrintWizard::PdfChosen() const { return FPrinters->currentText() == PdfEntry(); }
 
-void TPrintFrm::PrinterChosen() {
+void TPrintWizard::PrinterChosen() {
   if (PdfChosen()) {
     FPrinter->setOutputFormat(QPrinter::PdfFormat);
   } else {
@@ -178,7 +178,7 @@ void TPrintFrm::PrinterChosen() {
   }
 }
 
-void TPrintFrm::Properties() {
+void TPrintWizard::Properties() {
   PrinterChosen();
   QPageSetupDialog dialog(FPrinter.get(), this);
   dialog.exec();
@@ -189,9 +189,9 @@ void TPrintFrm::Properties() {
   }
 }
 
-int TPrintFrm::Copies() const { return std::clamp(FCopies->text().toInt(), 1, 999); }
+int TPrintWizard::Copies() const { return std::clamp(FCopies->text().toInt(), 1, 999); }
 
-TPrintChoice TPrintFrm::PrintChoice() const {
+TPrintChoice TPrintWizard::PrintChoice() const {
   TPrintChoice choice;
   choice.Report = Choice();
   choice.Stretch = FStretch->isChecked();
@@ -203,7 +203,7 @@ TPrintChoice TPrintFrm::PrintChoice() const {
   return choice;
 }
 
-void TPrintFrm::CalculateBoxes() {
+void TPrintWizard::CalculateBoxes() {
   const TReportRows rows = Rows();
   for (int item = 0; item < riCount; ++item) {
     QLabel *label = FItemLabels[std::size_t(item)];
@@ -216,7 +216,7 @@ void TPrintFrm::CalculateBoxes() {
                                     : FPrinter->printerName());
 }
 
-void TPrintFrm::NextFromPage(int index) {
+void TPrintWizard::NextFromPage(int index) {
   switch (index) {
   case ppSetup: {
     if (FCopies->text().isEmpty())
@@ -252,17 +252,17 @@ void TPrintFrm::NextFromPage(int index) {
   }
 }
 
-void TPrintFrm::NotebookPageChanged() {
+void TPrintWizard::NotebookPageChanged() {
   if (PageIndex() == ppGenerating && !Working())
-    QTimer::singleShot(0, this, &TPrintFrm::SaveData);
+    QTimer::singleShot(0, this, &TPrintWizard::SaveData);
 }
 
-void TPrintFrm::CancelPrinting() {
+void TPrintWizard::CancelPrinting() {
   if (Working())
     StopWork();
 }
 
-void TPrintFrm::SaveData() {
+void TPrintWizard::SaveData() {
   if (PageIndex() != ppGenerating || Working())
     return;
   BackButton()->setEnabled(false);

@@ -13,11 +13,11 @@ class QLineEdit;
 class QPrinter;
 class QProgressBar;
 
-class TPrintFrm : public TReportWizard {
+class TPrintWizard : public TReportWizard {
   Q_OBJECT
 public:
-  explicit TPrintFrm(QWidget *parent = nullptr);
-  ~TPrintFrm() override;
+  explicit TPrintWizard(QWidget *parent = nullptr);
+  ~TPrintWizard() override;
 
   // Shows the wizard modally for the report.
   static void Execute(const TRecordReport &report, QWidget *parent);

@@ -51,7 +51,7 @@ struct TFieldGroup {
 };
 } // namespace
 
-TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
+TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TRecordStatistics"));
   setWindowTitle(QStringLiteral("Record Statistics"));
   SetHelpContext(this, hcRecordStatistics);
@@ -144,19 +144,19 @@ TRecordStatistics::TRecordStatistics(QWidget *parent) : QDialog(parent) {
   FCoverPanel->hide();
   outer->addWidget(FCoverPanel);
 
-  connect(FStatsAs, &QComboBox::currentIndexChanged, this, &TRecordStatistics::Fill);
+  connect(FStatsAs, &QComboBox::currentIndexChanged, this, &TRecordStatisticsDialog::Fill);
   connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(CopyText()); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  connect(FCoverCircle, &QPushButton::clicked, this, &TRecordStatistics::ToggleCoverCircle);
+  connect(FCoverCircle, &QPushButton::clicked, this, &TRecordStatisticsDialog::ToggleCoverCircle);
   setFixedWidth(NarrowWidth);
 }
 
-void TRecordStatistics::SetData(const TShootRecord &record) {
+void TRecordStatisticsDialog::SetData(const TShootRecord &record) {
   FRecord = &record;
   Fill();
 }
 
-void TRecordStatistics::Fill() {
+void TRecordStatisticsDialog::Fill() {
   if (!FRecord)
     return;
   const TRifleStatistics statistics = Statistics();
@@ -166,7 +166,7 @@ void TRecordStatistics::Fill() {
   FCoverPicture->update();
 }
 
-TRifleStatistics TRecordStatistics::Statistics() const {
+TRifleStatistics TRecordStatisticsDialog::Statistics() const {
   static constexpr TStatOutput Outputs[] = {soMillimetres, soMinutes, soAdjustedMinutes};
   TRifleStatistics statistics(*FRecord);
   statistics.SetOutputType(Outputs[std::clamp(FStatsAs->currentIndex(), 0, 2)]);
@@ -174,22 +174,22 @@ TRifleStatistics TRecordStatistics::Statistics() const {
   return statistics;
 }
 
-QString TRecordStatistics::CopyText() const {
+QString TRecordStatisticsDialog::CopyText() const {
   std::array<QString, StatCount> texts;
   for (int i = 0; i < StatCount; ++i)
     texts[std::size_t(i)] = FFields[std::size_t(i)]->text();
   return RecordStatisticsCopyText(texts);
 }
 
-void TRecordStatistics::ToggleCoverCircle() {
+void TRecordStatisticsDialog::ToggleCoverCircle() {
   const bool widen = FCoverPanel->isHidden();
   FCoverPanel->setVisible(widen);
   FCoverCircle->setText(widen ? QStringLiteral("Cover Circle <<") : QStringLiteral("Cover Circle >>"));
   setFixedWidth(widen ? WideWidth : NarrowWidth);
 }
 
-void TRecordStatistics::Execute(QWidget *parent, const TShootRecord &record) {
-  TRecordStatistics dialog(parent);
+void TRecordStatisticsDialog::Execute(QWidget *parent, const TShootRecord &record) {
+  TRecordStatisticsDialog dialog(parent);
   dialog.SetData(record);
   dialog.exec();
 }

@@ -16,10 +16,10 @@ class QPushButton;
 class TRecordPrecisionPanel;
 class TShootRecord;
 
-class TRecordStatistics : public QDialog {
+class TRecordStatisticsDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TRecordStatistics(QWidget *parent = nullptr);
+  explicit TRecordStatisticsDialog(QWidget *parent = nullptr);
 
   // Keeps the record (referenced: it must outlive the dialog) and fills the fields.
   void SetData(const TShootRecord &record);

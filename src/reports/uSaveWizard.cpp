@@ -24,8 +24,8 @@ namespace {
 
 enum TSavePage : int { spLocation = 4, spFiles, spProgress, spComplete };
 
-TSaveFrm::TOpenFolder &OpenFolderHook() {
-  static TSaveFrm::TOpenFolder open = [](const QString &folder) {
+TSaveWizard::TOpenFolder &OpenFolderHook() {
+  static TSaveWizard::TOpenFolder open = [](const QString &folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(folder).absolutePath() + u'/'));
   };
   return open;
@@ -37,13 +37,13 @@ constexpr TReportItem SaveOrder[] = {riElevationGraph, riWindGraph,  riRecordInf
 
 } // namespace
 
-void TSaveFrm::SetOpenFolder(TOpenFolder open) {
+void TSaveWizard::SetOpenFolder(TOpenFolder open) {
   OpenFolderHook() = open ? std::move(open) : TOpenFolder([](const QString &folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(folder).absolutePath() + u'/'));
   });
 }
 
-TSaveFrm::TSaveFrm(QWidget *parent) : TReportWizard(wkSave, parent) {
+TSaveWizard::TSaveWizard(QWidget *parent) : TReportWizard(wkSave, parent) {
   setObjectName(QStringLiteral("TSaveFrm"));
 
   // "Save Location"
@@ -59,7 +59,7 @@ TSaveFrm::TSaveFrm(QWidget *parent) : TReportWizard(wkSave, parent) {
   FFolder->setObjectName(QStringLiteral("edtDir"));
   auto *browse = new QPushButton(QStringLiteral("Browse..."), location);
   browse->setObjectName(QStringLiteral("btnBrowse"));
-  connect(browse, &QPushButton::clicked, this, &TSaveFrm::Browse);
+  connect(browse, &QPushButton::clicked, this, &TSaveWizard::Browse);
   folderRow->addWidget(FFolder, 1);
   folderRow->addWidget(browse);
   locationLayout->addLayout(folderRow);
@@ -129,15 +129,15 @@ TSaveFrm::TSaveFrm(QWidget *parent) : TReportWizard(wkSave, parent) {
   completeLayout->addStretch();
 }
 
-TSaveFrm::~TSaveFrm() { AbandonWork(); }
+TSaveWizard::~TSaveWizard() { AbandonWork(); }
 
-void TSaveFrm::Execute(const TRecordReport &report, QWidget *parent) {
-  TSaveFrm wizard(parent);
+void TSaveWizard::Execute(const TRecordReport &report, QWidget *parent) {
+  TSaveWizard wizard(parent);
   wizard.SetReport(report);
   wizard.exec();
 }
 
-void TSaveFrm::Browse() {
+void TSaveWizard::Browse() {
   const QString folder = TDialogs::Folder(this,
                                           QStringLiteral("Please select the folder you wish to save your files into\r\n"
                                                          "You can create new folders back at the wizard's screen"),
@@ -146,7 +146,7 @@ void TSaveFrm::Browse() {
     FFolder->setText(QDir::toNativeSeparators(folder));
 }
 
-void TSaveFrm::SetFilter(TReportItem item) {
+void TSaveWizard::SetFilter(TReportItem item) {
   QComboBox *types = FTypes[std::size_t(item)];
   types->clear();
   for (const TReportFileType &type : ReportFileTypes(item))
@@ -154,14 +154,14 @@ void TSaveFrm::SetFilter(TReportItem item) {
   types->setCurrentIndex(0);
 }
 
-void TSaveFrm::ShowSet(int tag, bool visible) {
+void TSaveWizard::ShowSet(int tag, bool visible) {
   const std::size_t item = std::size_t(tag - 1);
   FLabels[item]->setVisible(visible);
   FNames[item]->setVisible(visible);
   FTypes[item]->setVisible(visible);
 }
 
-void TSaveFrm::CalculateBoxes() {
+void TSaveWizard::CalculateBoxes() {
   const TReportRows rows = Rows();
   for (int item = 0; item < riCount; ++item) {
     ShowSet(item + 1, rows.Shown[std::size_t(item)]);
@@ -170,14 +170,14 @@ void TSaveFrm::CalculateBoxes() {
   FFolderShown->setText(QDir::toNativeSeparators(FFolder->text()));
 }
 
-QString TSaveFrm::RowFile(TReportItem item) const {
+QString TSaveWizard::RowFile(TReportItem item) const {
   if (!Rows().Shown[std::size_t(item)])
     return QString();
   return ReportFilePath(FFolder->text(), FNames[std::size_t(item)]->text(),
                         FTypes[std::size_t(item)]->currentData().toString());
 }
 
-bool TSaveFrm::CheckFiles() {
+bool TSaveWizard::CheckFiles() {
   const TReportRows rows = Rows();
   QSet<QString> taken;
   for (int i = 0; i < riCount; ++i) {
@@ -215,7 +215,7 @@ bool TSaveFrm::CheckFiles() {
   return true;
 }
 
-void TSaveFrm::NextFromPage(int index) {
+void TSaveWizard::NextFromPage(int index) {
   switch (index) {
   case spLocation: {
     const QString folder = FFolder->text().trimmed();
@@ -245,13 +245,13 @@ void TSaveFrm::NextFromPage(int index) {
   }
 }
 
-void TSaveFrm::NotebookPageChanged() {
+void TSaveWizard::NotebookPageChanged() {
   if (PageIndex() == spProgress)
     // The page shows first; the files are written once it is drawn.
-    QTimer::singleShot(0, this, &TSaveFrm::SaveData);
+    QTimer::singleShot(0, this, &TSaveWizard::SaveData);
 }
 
-void TSaveFrm::SaveData() {
+void TSaveWizard::SaveData() {
   if (PageIndex() != spProgress || Working())
     return;
   BackButton()->setEnabled(false);

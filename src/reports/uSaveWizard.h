@@ -11,11 +11,11 @@ class QComboBox;
 class QLineEdit;
 class QProgressBar;
 
-class TSaveFrm : public TReportWizard {
+class TSaveWizard : public TReportWizard {
   Q_OBJECT
 public:
-  explicit TSaveFrm(QWidget *parent = nullptr);
-  ~TSaveFrm() override;
+  explicit TSaveWizard(QWidget *parent = nullptr);
+  ~TSaveWizard() override;
 
   // Shows the wizard modally for the report.
   static void Execute(const TRecordReport &report, QWidget *parent);

@@ -50,18 +50,18 @@ const QString CreditsHtml = QStringLiteral(
     "<p align=center>To everyone who reported a fault, suggested a feature<br>or lent a score card to test "
     "with.</p>");
 
-TAbout::TFolderOpener &FolderOpener() {
-  static TAbout::TFolderOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+TAboutDialog::TFolderOpener &FolderOpener() {
+  static TAboutDialog::TFolderOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
   return opener;
 }
 
 } // namespace
 
-void TAbout::SetFolderOpener(TFolderOpener opener) {
+void TAboutDialog::SetFolderOpener(TFolderOpener opener) {
   FolderOpener() = opener ? std::move(opener) : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 }
 
-QString TAbout::LibraryVersions() {
+QString TAboutDialog::LibraryVersions() {
   const int pugi = PUGIXML_VERSION;
   // PUGIXML_VERSION is major * 1000 + minor * 10 from 1.10 on, major * 100 + minor before.
   const QString pugiText = pugi >= 1000 ? QStringLiteral("%1.%2").arg(pugi / 1000).arg((pugi % 1000) / 10)
@@ -70,14 +70,15 @@ QString TAbout::LibraryVersions() {
       .arg(QString::fromLatin1(qVersion()), QString::fromLatin1(sqlite3_libversion()), pugiText);
 }
 
-TAbout::TAbout(QWidget *parent) : QDialog(parent) {
+TAboutDialog::TAboutDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("About"));
   setWindowTitle(QStringLiteral("About %1").arg(ProgramName));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
   auto *icon = new QLabel;
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
-  auto *name = new QLabel(QStringLiteral("<b style='font-size:14pt'>%1 %2</b>").arg(ProgramName, QStringLiteral(VANTORO_VERSION)));
+  auto *name = new QLabel(
+      QStringLiteral("<b style='font-size:14pt'>%1 %2</b>").arg(ProgramName, QStringLiteral(VANTORO_VERSION)));
   name->setObjectName(QStringLiteral("lblProgram"));
   auto *title = new QLabel(ProgramConstantsExist() ? ProgramConstants().ApplicationName() : ProgramName);
   title->setObjectName(QStringLiteral("lblTitle"));
@@ -142,7 +143,7 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent) {
   FCredits->setFixedHeight(120);
   FCreditsTimer = new QTimer(this);
   FCreditsTimer->setInterval(60);
-  connect(FCreditsTimer, &QTimer::timeout, this, &TAbout::ScrollCredits);
+  connect(FCreditsTimer, &QTimer::timeout, this, &TAboutDialog::ScrollCredits);
   FCreditsTimer->start();
 
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help);
@@ -169,14 +170,14 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TAbout::ScrollCredits() {
+void TAboutDialog::ScrollCredits() {
   if (FCredits->underMouse())
     return;
   QScrollBar *bar = FCredits->verticalScrollBar();
   bar->setValue(bar->value() >= bar->maximum() ? bar->minimum() : bar->value() + 1);
 }
 
-void TAbout::Execute(QWidget *parent) {
-  TAbout dialog(parent);
+void TAboutDialog::Execute(QWidget *parent) {
+  TAboutDialog dialog(parent);
   dialog.exec();
 }

@@ -12,10 +12,10 @@ class QScrollArea;
 class QTimer;
 class QUrl;
 
-class TAbout : public QDialog {
+class TAboutDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TAbout(QWidget *parent = nullptr);
+  explicit TAboutDialog(QWidget *parent = nullptr);
 
   // Shows the dialog modally.
   static void Execute(QWidget *parent);

@@ -28,7 +28,7 @@ constexpr int MinimumWidths[] = {150, 170, 70};
 
 } // namespace
 
-QString TRestoreBackup::ReasonText(const QString &reason) {
+QString TRestoreBackupDialog::ReasonText(const QString &reason) {
   if (reason == BackupReasons::Daily)
     return QStringLiteral("Daily");
   if (reason == BackupReasons::Manual)
@@ -42,13 +42,14 @@ QString TRestoreBackup::ReasonText(const QString &reason) {
   return QStringLiteral("Before ") + words;
 }
 
-QString TRestoreBackup::WhenText(const QDateTime &when) {
+QString TRestoreBackupDialog::WhenText(const QDateTime &when) {
   const QLocale locale;
   return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
          locale.toString(when.time(), QLocale::ShortFormat);
 }
 
-TRestoreBackup::TRestoreBackup(const std::vector<TDatabaseBackup> &backups, const QString &folder, QWidget *parent)
+TRestoreBackupDialog::TRestoreBackupDialog(const std::vector<TDatabaseBackup> &backups, const QString &folder,
+                                           QWidget *parent)
     : QDialog(parent), FBackups(backups) {
   setObjectName(QStringLiteral("frmRestoreBackup"));
   setWindowTitle(QStringLiteral("Restore from Backup"));
@@ -115,7 +116,7 @@ TRestoreBackup::TRestoreBackup(const std::vector<TDatabaseBackup> &backups, cons
   cancel->setToolTip(QStringLiteral("Close without restoring anything"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(FTable, &QTableWidget::itemSelectionChanged, this, &TRestoreBackup::SelectionChange);
+  connect(FTable, &QTableWidget::itemSelectionChanged, this, &TRestoreBackupDialog::SelectionChange);
   connect(FTable, &QTableWidget::itemDoubleClicked, this, [this] {
     if (FRestore->isEnabled())
       accept();
@@ -136,7 +137,7 @@ TRestoreBackup::TRestoreBackup(const std::vector<TDatabaseBackup> &backups, cons
   SelectionChange();
 }
 
-std::optional<TDatabaseBackup> TRestoreBackup::Chosen() const {
+std::optional<TDatabaseBackup> TRestoreBackupDialog::Chosen() const {
   const QList<QTableWidgetItem *> selected = FTable->selectedItems();
   if (selected.isEmpty())
     return std::nullopt;
@@ -146,7 +147,7 @@ std::optional<TDatabaseBackup> TRestoreBackup::Chosen() const {
   return FBackups[std::size_t(row)];
 }
 
-void TRestoreBackup::SelectionChange() {
+void TRestoreBackupDialog::SelectionChange() {
   const std::optional<TDatabaseBackup> chosen = Chosen();
   const bool damaged = chosen && chosen->Records < 0;
   FRestore->setEnabled(chosen && !damaged);
@@ -157,8 +158,8 @@ void TRestoreBackup::SelectionChange() {
   FWhy->setVisible(!FWhy->text().isEmpty());
 }
 
-std::optional<TDatabaseBackup> TRestoreBackup::Ask(QWidget *parent, const QString &databaseFile) {
-  TRestoreBackup dialog(TDatabaseBackups::List(databaseFile), TDatabaseBackups::FolderOf(databaseFile), parent);
+std::optional<TDatabaseBackup> TRestoreBackupDialog::Ask(QWidget *parent, const QString &databaseFile) {
+  TRestoreBackupDialog dialog(TDatabaseBackups::List(databaseFile), TDatabaseBackups::FolderOf(databaseFile), parent);
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
   const std::optional<TDatabaseBackup> chosen = dialog.Chosen();

@@ -16,10 +16,10 @@ class QPushButton;
 class QTableWidget;
 class TShootSqlDatabase;
 
-class TRestoreBackup : public QDialog {
+class TRestoreBackupDialog : public QDialog {
   Q_OBJECT
 public:
-  TRestoreBackup(const std::vector<TDatabaseBackup> &backups, const QString &folder, QWidget *parent = nullptr);
+  TRestoreBackupDialog(const std::vector<TDatabaseBackup> &backups, const QString &folder, QWidget *parent = nullptr);
 
   // Shows the backups of the database file; the chosen one, or none when the user cancels.
   static std::optional<TDatabaseBackup> Ask(QWidget *parent, const QString &databaseFile);

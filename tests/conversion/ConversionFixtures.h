@@ -7,7 +7,7 @@
 #include "support/TestSupport.h"
 
 #include "conversion/uLegacyReaders.h"
-#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uDataMaps.h"
 #include "foundation/uSettings.h"
 #include "persistence/uSqlDatabase.h"
 
@@ -89,7 +89,7 @@ protected:
   QString LegacyFile(const QString &relative) const { return Folder.filePath(QStringLiteral("legacy/") + relative); }
 
   QTemporaryDir Folder;
-  TConversionPersistGuid GuidMap{ShippedFile(QStringLiteral("Vantoro-dbconv.ini"))};
+  TLegacyGuidMap GuidMap{ShippedFile(QStringLiteral("Vantoro-dbconv.ini"))};
   TLegacySource Source;
 };
 

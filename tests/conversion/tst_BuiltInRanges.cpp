@@ -89,8 +89,8 @@ TEST(BuiltInRanges, ShippedFileHoldsEveryFaceOfTheTableAndScoresItLikeTheDiscipl
 
 TEST(BuiltInRanges, DataMapsListEveryFaceWithItsGroup) {
   const std::vector<TBuiltInFace> faces = Table();
-  const TConversionPersistRangeGroup groups(ShippedFile(QStringLiteral("Vantoro-rangegroup.ini")));
-  const TConversionImportRanges disciplines(ShippedFile(QStringLiteral("Vantoro-disciplines.conf")));
+  const TRangeGroupMap groups(ShippedFile(QStringLiteral("Vantoro-rangegroup.ini")));
+  const TDisciplineList disciplines(ShippedFile(QStringLiteral("Vantoro-disciplines.conf")));
   const TIniFile conversion(ShippedFile(QStringLiteral("Vantoro-dbconv.ini")));
   QSet<QString> faceGuids, faceGroups;
   for (const TBuiltInFace &face : faces) {

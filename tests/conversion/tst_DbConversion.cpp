@@ -51,7 +51,7 @@ protected:
     return fileName;
   }
 
-  TConversionImportRanges Disciplines{ShippedFile(QStringLiteral("Vantoro-disciplines.conf"))};
+  TDisciplineList Disciplines{ShippedFile(QStringLiteral("Vantoro-disciplines.conf"))};
   QStringList Log;
   QStringList FailedSteps;
 };

@@ -24,7 +24,7 @@ namespace {
 
 class DbConversionDialog : public ConversionTest {
 protected:
-  void Configure(TfrmDbConversion &dialog, bool convert, bool populate) {
+  void Configure(TDbConversionDialog &dialog, bool convert, bool populate) {
     dialog.SetOptions(convert, populate);
     dialog.SetLogFolder(Folder.filePath(QStringLiteral("log")));
     dialog.SetConfigure([this](TDbConversion &work) {
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(DbConversionDialog, PopulatingOnlyClosesByItselfWithoutALogFile) {
   auto database = NewDatabase();
-  TfrmDbConversion dialog(*database);
+  TDbConversionDialog dialog(*database);
   Configure(dialog, false, true);
   QSignalSpy accepted(&dialog, &QDialog::accepted);
   dialog.show();
@@ -58,7 +58,7 @@ TEST_F(DbConversionDialog, PopulatingOnlyClosesByItselfWithoutALogFile) {
 
 TEST_F(DbConversionDialog, ErrorsKeepTheWindowOpenAndSaveTheLog) {
   auto database = NewDatabase();
-  TfrmDbConversion dialog(*database);
+  TDbConversionDialog dialog(*database);
   Configure(dialog, true, true);
   dialog.show();
   auto *button = dialog.findChild<QPushButton *>(QStringLiteral("btnContinue"));
@@ -94,7 +94,7 @@ TEST_F(DbConversionDialog, TheLogIsWrittenIntoADeviceInsteadOfReplacingIt) {
   ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
   ASSERT_TRUE(QFile::link(device, LogFile()));
   auto database = NewDatabase();
-  TfrmDbConversion dialog(*database);
+  TDbConversionDialog dialog(*database);
   Configure(dialog, true, false);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Finished(); }, 60000));
@@ -104,7 +104,7 @@ TEST_F(DbConversionDialog, TheLogIsWrittenIntoADeviceInsteadOfReplacingIt) {
   EXPECT_FALSE(dialog.LogLines().join(u'\n').contains(QStringLiteral("could not be saved")));
 
   // A log that cannot be written is said so in the window, with the reason.
-  TfrmDbConversion blocked(*database);
+  TDbConversionDialog blocked(*database);
   Configure(blocked, true, false);
   blocked.SetLogFolder(Folder.filePath(QStringLiteral("log/DatabaseConversion.log/inside")));
   blocked.show();
@@ -124,7 +124,7 @@ TEST_F(DbConversionDialog, AFreshInstallationHoldsTheBuiltInRangesAfterItsFirstS
   settings.SetDatabaseConverted(false);
   settings.SetDatabasePopulated(false);
   TAppManager &manager = TAppManager::GetInstance();
-  manager.SetConversionDialog(&TfrmDbConversion::Ask);
+  manager.SetConversionDialog(&TDbConversionDialog::Ask);
   TShootSqlDatabase::GetInstance().StructureCheck();
   manager.TryDatabaseConversion();
   EXPECT_TRUE(settings.DatabaseConverted()); // no old database beside the executable: nothing to convert

@@ -258,7 +258,7 @@ TEST_F(CylindraBackupsTest, TheRestoreDialogListsTheBackupsAndOffersOnlyReadable
   damaged.write("not a database");
   damaged.close();
 
-  TRestoreBackup dialog(TDatabaseBackups::List(data.Db.Db().FileName()), data.Folder());
+  TRestoreBackupDialog dialog(TDatabaseBackups::List(data.Db.Db().FileName()), data.Folder());
   dialog.show();
   QTableWidget *table = dialog.Table();
   ASSERT_EQ(table->rowCount(), 3);
@@ -282,7 +282,7 @@ TEST_F(CylindraBackupsTest, TheRestoreDialogListsTheBackupsAndOffersOnlyReadable
   SaveScreenshot(dialog, "restore-backup.png");
 
   // Without backups the dialog says so.
-  TRestoreBackup empty({}, data.Folder());
+  TRestoreBackupDialog empty({}, data.Folder());
   empty.show();
   EXPECT_FALSE(empty.findChild<QPushButton *>("btnRestore")->isEnabled());
   EXPECT_EQ(empty.findChild<QLabel *>("lblWhy")->text(), "There are no backups of this database yet.");

@@ -39,7 +39,7 @@ TEST_F(CylindraOutputTest, ProgressReachesTheEndOfTheListedRecords) {
   AnswerNextDialog([](QDialog &) {});
   window->OutputFile();
   EXPECT_TRUE(QFile::exists(out.filePath("alice.csv")));
-  auto *progress = window->findChild<TfrmProgress *>(QStringLiteral("frmProgress"));
+  auto *progress = window->findChild<TProgressDialog *>(QStringLiteral("frmProgress"));
   ASSERT_NE(progress, nullptr);
   EXPECT_FALSE(progress->isVisible());
   auto *bar = progress->findChild<QProgressBar *>(QStringLiteral("pbProgress"));

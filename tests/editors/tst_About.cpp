@@ -15,11 +15,11 @@ using namespace EditorsTest;
 
 TEST_F(TEditorsTestBase, AboutShowsVersionsAndOpensTheFoldersOfItsFiles) {
   QList<QUrl> opened;
-  TAbout::SetFolderOpener([&opened](const QUrl &url) {
+  TAboutDialog::SetFolderOpener([&opened](const QUrl &url) {
     opened.append(url);
     return true;
   });
-  TAbout about;
+  TAboutDialog about;
   about.show();
   EXPECT_TRUE(about.findChild<QLabel *>("lblProgram")->text().contains("3.1"));
   const QString versions = about.findChild<QLabel *>("lblVersions")->text();
@@ -37,5 +37,5 @@ TEST_F(TEditorsTestBase, AboutShowsVersionsAndOpensTheFoldersOfItsFiles) {
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QFileInfo(database).absolutePath()));
   EXPECT_EQ(opened[1], QUrl::fromLocalFile(QFileInfo(ProgramConstants().SupportFiles().Settings).absolutePath()));
   SaveScreenshot(about, QStringLiteral("about.png"));
-  TAbout::SetFolderOpener(nullptr);
+  TAboutDialog::SetFolderOpener(nullptr);
 }

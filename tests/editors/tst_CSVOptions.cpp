@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 TEST(CSVOptions, LimitFollowsItsCheckBox) {
-  TfrmCSVOptions dialog;
+  TCsvOptionsDialog dialog;
   dialog.show();
   auto *limit = dialog.findChild<QCheckBox *>(QStringLiteral("cbShotLimit"));
   auto *box = dialog.findChild<QSpinBox *>(QStringLiteral("edtShotLimit"));
@@ -50,12 +50,12 @@ TEST(CSVOptions, ExecuteHandsBackTheOptionsOrNothing) {
     dialog->findChild<QSpinBox *>(QStringLiteral("edtShotLimit"))->setValue(3);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
   });
-  const std::optional<TCSVOptions> options = TfrmCSVOptions::Execute(nullptr, 10);
+  const std::optional<TCSVOptions> options = TCsvOptionsDialog::Execute(nullptr, 10);
   ASSERT_TRUE(options.has_value());
   EXPECT_FALSE(options->Sighters);
   EXPECT_TRUE(options->Statistics);
   EXPECT_EQ(options->ShotLimit, 3);
 
   QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-  EXPECT_FALSE(TfrmCSVOptions::Execute(nullptr, 10).has_value());
+  EXPECT_FALSE(TCsvOptionsDialog::Execute(nullptr, 10).has_value());
 }

@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(DefaultAttributesTest, OkDropsTheEmptyNameAndWritesTheSettings) {
-  TfrmDefaultAttributes dialog(nullptr, &Data.Db());
+  TDefaultAttributesDialog dialog(nullptr, &Data.Db());
   dialog.show();
   ASSERT_EQ(Grid(dialog)->rowCount(), 1);
   EXPECT_TRUE(dialog.findChild<QRadioButton *>(QStringLiteral("rbNewOnly"))->isChecked());
@@ -78,7 +78,7 @@ TEST_F(DefaultAttributesTest, RemovedNameIsGoneAfterTheNextStart) {
   ProgramSettings().SetForceDefaultTags(true);
   ProgramSettings().Save();
 
-  TfrmDefaultAttributes dialog(nullptr, &Data.Db());
+  TDefaultAttributesDialog dialog(nullptr, &Data.Db());
   dialog.show();
   EXPECT_TRUE(dialog.findChild<QRadioButton *>(QStringLiteral("rbNewAndEdited"))->isChecked());
   ASSERT_EQ(Grid(dialog)->rowCount(), 3);
@@ -98,7 +98,7 @@ TEST_F(DefaultAttributesTest, CompletesNamesAndTheValuesOfTheRowsName) {
   Data.Db().TagsInterface().AddTag(QStringLiteral("Rifle"), QStringLiteral("Savage"));
   Data.Db().TagsInterface().AddTag(QStringLiteral("Rifle"), QStringLiteral("Sako"));
   Data.Db().TagsInterface().AddTag(QStringLiteral("Rings"), QStringLiteral("Sapphire"));
-  TfrmDefaultAttributes dialog(nullptr, &Data.Db());
+  TDefaultAttributesDialog dialog(nullptr, &Data.Db());
   SetCell(dialog, 0, 0, QStringLiteral("Rifle"));
   EXPECT_TRUE(dialog.Completions(0, 0, QStringLiteral("R")).isEmpty());
   QStringList names = dialog.Completions(0, 0, QStringLiteral("ri"));

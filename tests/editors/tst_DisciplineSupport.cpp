@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(DisciplineSupportTest, OpensWithTheStatesOfTheRanges) {
-  TfrmDisciplineSupport dialog(nullptr, &Data.Db());
+  TDisciplineSupportDialog dialog(nullptr, &Data.Db());
   ShowActive(dialog);
   QStringList texts;
   for (int row = 0; row < List(dialog)->count(); ++row)
@@ -77,7 +77,7 @@ TEST_F(DisciplineSupportTest, OpensWithTheStatesOfTheRanges) {
 }
 
 TEST_F(DisciplineSupportTest, ClicksCycleAndMixedOnlyWhereItWasMixed) {
-  TfrmDisciplineSupport dialog(nullptr, &Data.Db());
+  TDisciplineSupportDialog dialog(nullptr, &Data.Db());
   ShowActive(dialog);
   const int mixed = Row(dialog, QStringLiteral("Mixed"));
   const int fclass = Row(dialog, QStringLiteral("F-Class"));
@@ -104,7 +104,7 @@ TEST_F(DisciplineSupportTest, ClicksCycleAndMixedOnlyWhereItWasMixed) {
 }
 
 TEST_F(DisciplineSupportTest, OkAppliesStatesAndLeavesMixedRangesAlone) {
-  TfrmDisciplineSupport dialog(nullptr, &Data.Db());
+  TDisciplineSupportDialog dialog(nullptr, &Data.Db());
   ShowActive(dialog);
   ClickEntry(dialog, Row(dialog, QStringLiteral("F-Class")), false); // unchecked
   ClickEntry(dialog, Row(dialog, QStringLiteral("Palma")), false);   // checked (never mixed)
@@ -120,7 +120,7 @@ TEST_F(DisciplineSupportTest, OkAppliesStatesAndLeavesMixedRangesAlone) {
 TEST_F(DisciplineSupportTest, SelectAllThenCancelChangesNothing) {
   bool accepted = true;
   QTimer::singleShot(0, [&] {
-    auto *dialog = qobject_cast<TfrmDisciplineSupport *>(QApplication::activeModalWidget());
+    auto *dialog = qobject_cast<TDisciplineSupportDialog *>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     ShowActive(*dialog);
     List(*dialog)->setFocus();
@@ -129,7 +129,7 @@ TEST_F(DisciplineSupportTest, SelectAllThenCancelChangesNothing) {
       EXPECT_EQ(dialog->State(row), dsChecked) << row;
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
   });
-  accepted = TfrmDisciplineSupport::Execute(nullptr, &Data.Db());
+  accepted = TDisciplineSupportDialog::Execute(nullptr, &Data.Db());
   EXPECT_FALSE(accepted);
   EXPECT_EQ(Data.StoredHidden(QStringLiteral("Palma")), (std::vector<bool>{true, true}));
   EXPECT_EQ(Data.StoredHidden(QStringLiteral("Mixed")), (std::vector<bool>{true, false, false, false}));

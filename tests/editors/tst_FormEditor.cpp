@@ -26,7 +26,7 @@ protected:
   static void SetUpTestSuite() { TestSupport::EnsureProgramFoundation(); }
   void SetUp() override {
     TDialogs::InstallScript(&Script);
-    Dialog = std::make_unique<TCreateForm>(nullptr, &Data.Db());
+    Dialog = std::make_unique<TFormEditorDialog>(nullptr, &Data.Db());
     ShowActive(*Dialog);
     Name = Dialog->findChild<QLineEdit *>(QStringLiteral("edtName"));
     Sighters = Dialog->findChild<QSpinBox *>(QStringLiteral("edtSighters"));
@@ -45,7 +45,7 @@ protected:
 
   TDialogs::Script Script;
   TTestDatabase Data;
-  std::unique_ptr<TCreateForm> Dialog;
+  std::unique_ptr<TFormEditorDialog> Dialog;
   QLineEdit *Name = nullptr;
   QSpinBox *Sighters = nullptr;
   QSpinBox *Shots = nullptr;
@@ -112,7 +112,7 @@ TEST_F(FormEditorTest, EditsAnExistingFormAndMarksItEdited) {
   form->SetShots(10);
   Data.Db().Commit();
 
-  TCreateForm dialog(nullptr, &Data.Db());
+  TFormEditorDialog dialog(nullptr, &Data.Db());
   dialog.SetForm(form);
   ShowActive(dialog);
   auto *shots = dialog.findChild<QSpinBox *>(QStringLiteral("edtShots"));

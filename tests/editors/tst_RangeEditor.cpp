@@ -36,7 +36,7 @@ protected:
   void SetUp() override { TDialogs::InstallScript(&Script); }
   void TearDown() override {
     TDialogs::InstallScript(nullptr);
-    TCreateRange::SetColourChooser(nullptr);
+    TRangeEditorDialog::SetColourChooser(nullptr);
   }
 
   template <class T> static T *Find(QWidget &dialog, const char *name) {
@@ -68,7 +68,7 @@ protected:
   }
   // Opens the score panel of the row, sets the values and closes it with "X".
   static void SetScore(QWidget &dialog, int row, const QString &display, double major, double minor = 0) {
-    ClickCell(dialog, row, TCreateRange::rcScore);
+    ClickCell(dialog, row, TRangeEditorDialog::rcScore);
     EXPECT_TRUE(Find<QFrame>(dialog, "pnlScore")->isVisible());
     Find<QLineEdit>(dialog, "edtScoreDisplay")->setText(display);
     Find<QDoubleSpinBox>(dialog, "spnMajorVal")->setValue(major);
@@ -118,10 +118,10 @@ void MakeFullbore(TRange &range) {
 }
 
 TEST_F(RangeEditorTest, NewRangeChecksInOrderAndIsAddedOnOK) {
-  TCreateRange dialog(nullptr, &Data.Db());
+  TRangeEditorDialog dialog(nullptr, &Data.Db());
   ShowActive(dialog);
   ASSERT_EQ(Grid(dialog)->rowCount(), 1);
-  EXPECT_EQ(Cell(dialog, 0, TCreateRange::rcRingColour), QStringLiteral("16777215"));
+  EXPECT_EQ(Cell(dialog, 0, TRangeEditorDialog::rcRingColour), QStringLiteral("16777215"));
   EXPECT_EQ(Find<QComboBox>(dialog, "cmbGroup")->currentText(), QStringLiteral("[ungrouped]"));
 
   Click(dialog, "btnOK");
@@ -129,21 +129,21 @@ TEST_F(RangeEditorTest, NewRangeChecksInOrderAndIsAddedOnOK) {
   EXPECT_TRUE(Find<QLineEdit>(dialog, "edtName")->hasFocus());
   FillFields(dialog);
   // A click on the radius opens its editor, which takes numbers only.
-  ClickCell(dialog, 0, TCreateRange::rcRadius);
+  ClickCell(dialog, 0, TRangeEditorDialog::rcRadius);
   auto *editor = Grid(dialog)->viewport()->findChild<QLineEdit *>();
   ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, QStringLiteral("1x00"));
   QTest::keyClick(editor, Qt::Key_Return);
   // The grid takes the editor's text once the event loop runs.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(dialog, 0, TCreateRange::rcRadius) == QStringLiteral("100"); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(dialog, 0, TRangeEditorDialog::rcRadius) == QStringLiteral("100"); }));
   Click(dialog, "btnOK");
   EXPECT_EQ(LastMessage(), QStringLiteral("You must specify a Score for Ring #1."));
-  EXPECT_EQ(Grid(dialog)->currentColumn(), TCreateRange::rcScore);
+  EXPECT_EQ(Grid(dialog)->currentColumn(), TRangeEditorDialog::rcScore);
   EXPECT_TRUE(dialog.isVisible());
 
   const int ranges = Data.Db().Ranges()->Count();
   SetScore(dialog, 0, QStringLiteral("X"), 10, 1);
-  EXPECT_EQ(Cell(dialog, 0, TCreateRange::rcScore), QStringLiteral("X"));
+  EXPECT_EQ(Cell(dialog, 0, TRangeEditorDialog::rcScore), QStringLiteral("X"));
   Click(dialog, "btnOK");
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   ASSERT_NE(dialog.Range(), nullptr);
@@ -159,7 +159,7 @@ TEST_F(RangeEditorTest, NewRangeChecksInOrderAndIsAddedOnOK) {
 }
 
 TEST_F(RangeEditorTest, RemoveKeepsOneRowAndEachRowItsScore) {
-  TCreateRange dialog(nullptr, &Data.Db());
+  TRangeEditorDialog dialog(nullptr, &Data.Db());
   ShowActive(dialog);
   Click(dialog, "btnRemove");
   EXPECT_EQ(Grid(dialog)->rowCount(), 1);
@@ -167,9 +167,9 @@ TEST_F(RangeEditorTest, RemoveKeepsOneRowAndEachRowItsScore) {
   Click(dialog, "btnAdd");
   Click(dialog, "btnAdd");
   ASSERT_EQ(Grid(dialog)->rowCount(), 3);
-  EXPECT_EQ(Cell(dialog, 2, TCreateRange::rcNumber), QStringLiteral("3"));
+  EXPECT_EQ(Cell(dialog, 2, TRangeEditorDialog::rcNumber), QStringLiteral("3"));
   for (int row = 0; row < 3; ++row) {
-    TypeCell(dialog, row, TCreateRange::rcRadius, QString::number(10 * (row + 1)));
+    TypeCell(dialog, row, TRangeEditorDialog::rcRadius, QString::number(10 * (row + 1)));
     SetScore(dialog, row, QString(), 5 - row);
   }
   Click(dialog, "btnRemove");
@@ -178,14 +178,14 @@ TEST_F(RangeEditorTest, RemoveKeepsOneRowAndEachRowItsScore) {
   ASSERT_EQ(input.Rings.size(), 2u);
   EXPECT_EQ(input.Rings[0].Score.MajorVal(), 5.0);
   EXPECT_EQ(input.Rings[1].Score.MajorVal(), 4.0);
-  EXPECT_EQ(Cell(dialog, 1, TCreateRange::rcScore), QStringLiteral("4"));
+  EXPECT_EQ(Cell(dialog, 1, TRangeEditorDialog::rcScore), QStringLiteral("4"));
 }
 
 TEST_F(RangeEditorTest, ClearAsksAndLeavesOneEmptyRing) {
   TRange range;
   MakeFullbore(range);
   range.Rings().Delete(4);
-  TCreateRange dialog(nullptr, &Data.Db());
+  TRangeEditorDialog dialog(nullptr, &Data.Db());
   dialog.SetRange(&range);
   ShowActive(dialog);
   ASSERT_EQ(Grid(dialog)->rowCount(), 4);
@@ -204,7 +204,7 @@ TEST_F(RangeEditorTest, ClearAsksAndLeavesOneEmptyRing) {
   Script.Results = {drYes};
   Click(dialog, "btnClear");
   ASSERT_EQ(Grid(dialog)->rowCount(), 1);
-  for (int column = TCreateRange::rcRadius; column < TCreateRange::rcCount; ++column)
+  for (int column = TRangeEditorDialog::rcRadius; column < TRangeEditorDialog::rcCount; ++column)
     EXPECT_TRUE(Cell(dialog, 0, column).isEmpty()) << column;
   EXPECT_EQ(dialog.Input().Rings[0].Score.MajorVal(), 0.0);
 
@@ -215,9 +215,9 @@ TEST_F(RangeEditorTest, ClearAsksAndLeavesOneEmptyRing) {
 }
 
 TEST_F(RangeEditorTest, ScorePanelStepsAndUpdatesTheRestOfTargetScoreAtOnce) {
-  TCreateRange dialog(nullptr, &Data.Db());
+  TRangeEditorDialog dialog(nullptr, &Data.Db());
   ShowActive(dialog);
-  ClickCell(dialog, 0, TCreateRange::rcScore);
+  ClickCell(dialog, 0, TRangeEditorDialog::rcScore);
   auto *major = Find<QDoubleSpinBox>(dialog, "spnMajorVal");
   EXPECT_TRUE(major->hasFocus());
   QTest::keyClick(major, Qt::Key_Up);
@@ -227,7 +227,7 @@ TEST_F(RangeEditorTest, ScorePanelStepsAndUpdatesTheRestOfTargetScoreAtOnce) {
   // Leaving the panel closes it and keeps the score.
   Find<QLineEdit>(dialog, "edtName")->setFocus();
   EXPECT_FALSE(Find<QFrame>(dialog, "pnlScore")->isVisible());
-  EXPECT_EQ(Cell(dialog, 0, TCreateRange::rcScore), QStringLiteral("1.1"));
+  EXPECT_EQ(Cell(dialog, 0, TRangeEditorDialog::rcScore), QStringLiteral("1.1"));
 
   Click(dialog, "btnDefScore");
   auto *display = Find<QLineEdit>(dialog, "edtScoreDisplay");
@@ -243,21 +243,21 @@ TEST_F(RangeEditorTest, ScorePanelStepsAndUpdatesTheRestOfTargetScoreAtOnce) {
 TEST_F(RangeEditorTest, ColourCellsTakeTheChosenColour) {
   std::vector<QColor> offered;
   std::optional<QColor> answer = QColor(255, 0, 0);
-  TCreateRange::SetColourChooser([&](QWidget *, const QColor &initial) {
+  TRangeEditorDialog::SetColourChooser([&](QWidget *, const QColor &initial) {
     offered.push_back(initial);
     return answer;
   });
-  TCreateRange dialog(nullptr, &Data.Db());
+  TRangeEditorDialog dialog(nullptr, &Data.Db());
   ShowActive(dialog);
-  ClickCell(dialog, 0, TCreateRange::rcRingColour);
+  ClickCell(dialog, 0, TRangeEditorDialog::rcRingColour);
   ASSERT_EQ(offered.size(), 1u);
   EXPECT_EQ(offered[0], QColor(Qt::white));
-  EXPECT_EQ(Cell(dialog, 0, TCreateRange::rcRingColour), QString::number(RGBToColor(255, 0, 0)));
-  EXPECT_EQ(Grid(dialog)->item(0, TCreateRange::rcRingColour)->background().color(), QColor(255, 0, 0));
+  EXPECT_EQ(Cell(dialog, 0, TRangeEditorDialog::rcRingColour), QString::number(RGBToColor(255, 0, 0)));
+  EXPECT_EQ(Grid(dialog)->item(0, TRangeEditorDialog::rcRingColour)->background().color(), QColor(255, 0, 0));
 
   answer.reset();
-  ClickCell(dialog, 0, TCreateRange::rcBorderColour);
-  EXPECT_EQ(Cell(dialog, 0, TCreateRange::rcBorderColour), QStringLiteral("16777215"));
+  ClickCell(dialog, 0, TRangeEditorDialog::rcBorderColour);
+  EXPECT_EQ(Cell(dialog, 0, TRangeEditorDialog::rcBorderColour), QStringLiteral("16777215"));
 }
 
 // "[ungrouped]" stores no group; a typed group is stored and offered the next time.
@@ -266,7 +266,7 @@ TEST_F(RangeEditorTest, TypedGroupIsStoredAndListedNextTime) {
   MakeFullbore(*range);
   Data.Db().Commit();
 
-  TCreateRange dialog(nullptr, &Data.Db());
+  TRangeEditorDialog dialog(nullptr, &Data.Db());
   dialog.SetRange(range);
   ShowActive(dialog);
   auto *group = Find<QComboBox>(dialog, "cmbGroup");
@@ -277,7 +277,7 @@ TEST_F(RangeEditorTest, TypedGroupIsStoredAndListedNextTime) {
   EXPECT_TRUE(range->Group().isEmpty());
   EXPECT_TRUE(Data.Db().Ranges()->ByGuid(range->Guid())->Edited());
 
-  TCreateRange second(nullptr, &Data.Db());
+  TRangeEditorDialog second(nullptr, &Data.Db());
   second.SetRange(range);
   ShowActive(second);
   Find<QComboBox>(second, "cmbGroup")->setEditText(QStringLiteral("Club"));
@@ -285,7 +285,7 @@ TEST_F(RangeEditorTest, TypedGroupIsStoredAndListedNextTime) {
   EXPECT_EQ(range->Group(), QStringLiteral("Club"));
   Data.Db().Commit();
 
-  TCreateRange third(nullptr, &Data.Db());
+  TRangeEditorDialog third(nullptr, &Data.Db());
   const auto *groups = Find<QComboBox>(third, "cmbGroup");
   QStringList texts;
   for (int i = 0; i < groups->count(); ++i)
@@ -294,9 +294,9 @@ TEST_F(RangeEditorTest, TypedGroupIsStoredAndListedNextTime) {
 }
 
 // The editor as a test that counts every range as a built-in one.
-class TBuiltInRangeEditor : public TCreateRange {
+class TBuiltInRangeEditor : public TRangeEditorDialog {
 public:
-  using TCreateRange::TCreateRange;
+  using TRangeEditorDialog::TRangeEditorDialog;
 
 protected:
   bool IsBuiltInRange(const TRange &) const override { return true; }
@@ -334,7 +334,7 @@ TEST_F(RangeEditorTest, BuiltInRangeWarningCoversTheDialog) {
     }
   }
   // An ordinary range shows no warning.
-  TCreateRange plain(nullptr, &Data.Db());
+  TRangeEditorDialog plain(nullptr, &Data.Db());
   plain.SetRange(&range);
   ShowActive(plain);
   QTest::qWait(20);
@@ -344,17 +344,17 @@ TEST_F(RangeEditorTest, BuiltInRangeWarningCoversTheDialog) {
 TEST_F(RangeEditorTest, FullboreRangeScreenshot) {
   TRange range;
   MakeFullbore(range);
-  TCreateRange dialog(nullptr, &Data.Db());
+  TRangeEditorDialog dialog(nullptr, &Data.Db());
   dialog.SetRange(&range);
   ShowActive(dialog);
-  EXPECT_EQ(Cell(dialog, 0, TCreateRange::rcScore), QStringLiteral("V"));
+  EXPECT_EQ(Cell(dialog, 0, TRangeEditorDialog::rcScore), QStringLiteral("V"));
   EXPECT_EQ(Find<QLineEdit>(dialog, "edtDistance")->text(), QStringLiteral("600"));
   EXPECT_EQ(Find<QComboBox>(dialog, "cmbMeasurement")->currentText(), QStringLiteral("Yards"));
   EXPECT_EQ(Find<QLineEdit>(dialog, "edtDefScore")->text(), QStringLiteral("M"));
   ASSERT_NE(Find<QLabel>(dialog, "imgPreview")->pixmap().toImage().pixelColor(110, 110), QColor(240, 240, 240))
       << "the preview shows the black aiming mark";
   SaveScreenshot(dialog, QStringLiteral("range-editor.png"));
-  ClickCell(dialog, 1, TCreateRange::rcScore);
+  ClickCell(dialog, 1, TRangeEditorDialog::rcScore);
   SaveScreenshot(dialog, QStringLiteral("range-editor-score-panel.png"));
 }
 

@@ -1,4 +1,4 @@
-#include "foundation/uDbConvertPersistGuid.h"
+#include "foundation/uDataMaps.h"
 
 #include "foundation/uGlobal.h"
 #include "foundation/uSettings.h"
@@ -15,7 +15,7 @@ QString MapFile(const char *name) { return TestSupport::TestDataPath(QStringLite
 } // namespace
 
 TEST(DataMaps, RangeGroupMap) {
-  const TConversionPersistRangeGroup map(MapFile("rangegroup.ini"));
+  const TRangeGroupMap map(MapFile("rangegroup.ini"));
   struct Case {
     const char *guid;
     bool known;
@@ -31,12 +31,12 @@ TEST(DataMaps, RangeGroupMap) {
   EXPECT_EQ(map.GetGroup("{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}"), "");
   EXPECT_EQ(map.GetGroup("no such range"), "");
 
-  const TConversionPersistRangeGroup none(MapFile("missing.ini"));
+  const TRangeGroupMap none(MapFile("missing.ini"));
   EXPECT_FALSE(none.GetIsKnown(QUuid::fromString(QLatin1String("{11111111-2222-3333-4444-555555555555}"))));
 }
 
 TEST(DataMaps, Disciplines) {
-  const TConversionImportRanges groups(MapFile("disciplines.conf"));
+  const TDisciplineList groups(MapFile("disciplines.conf"));
   struct Case {
     const char *group;
     bool available;
@@ -46,12 +46,12 @@ TEST(DataMaps, Disciplines) {
   for (const Case &c : cases)
     EXPECT_EQ(groups.GetIsGroupAvailable(QString::fromLatin1(c.group)), c.available) << c.group;
 
-  const TConversionImportRanges none(MapFile("missing.conf"));
+  const TDisciplineList none(MapFile("missing.conf"));
   EXPECT_FALSE(none.GetIsGroupAvailable("Fullbore"));
 }
 
 TEST(DataMaps, GuidMap) {
-  const TConversionPersistGuid map(MapFile("dbconv.ini"));
+  const TLegacyGuidMap map(MapFile("dbconv.ini"));
   const QUuid shortRange = QUuid::fromString(QLatin1String("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"));
   EXPECT_EQ(map.GetForm("Short Range"), shortRange);
   EXPECT_EQ(map.GetForm("SHORT RANGE"), shortRange);
@@ -60,8 +60,8 @@ TEST(DataMaps, GuidMap) {
   EXPECT_NE(map.GetRange("Short Range"), shortRange);
 
   // Malformed or missing values, or no map at all: a new GUID on every call.
-  const TConversionPersistGuid none(MapFile("missing.ini"));
-  const std::pair<const TConversionPersistGuid *, const char *> unknowns[] = {
+  const TLegacyGuidMap none(MapFile("missing.ini"));
+  const std::pair<const TLegacyGuidMap *, const char *> unknowns[] = {
       {&map, "Broken"}, {&map, "Not listed"}, {&none, "Short Range"}};
   for (const auto &[guids, name] : unknowns) {
     const QUuid first = guids->GetForm(name);
@@ -92,17 +92,17 @@ TEST(DataMaps, InstancesAndCheckAvailability) {
   const Case cases[] = {{"FullBore", true}, {"air RIFLE", true}, {"Smallbore", false}, {"   ", true}, {"", true}};
   for (const Case &c : cases)
     EXPECT_EQ(CheckAvailability(QString::fromLatin1(c.group)), c.available) << '"' << c.group << '"';
-  EXPECT_EQ(&TConversionImportRanges::GetInstance(), &TConversionImportRanges::GetInstance());
+  EXPECT_EQ(&TDisciplineList::GetInstance(), &TDisciplineList::GetInstance());
 
-  EXPECT_EQ(TConversionPersistRangeGroup::GetInstance().GetGroup("{11111111-2222-3333-4444-555555555555}"), "Fullbore");
-  EXPECT_EQ(TConversionPersistGuid::GetInstance().GetForm("Short Range"),
+  EXPECT_EQ(TRangeGroupMap::GetInstance().GetGroup("{11111111-2222-3333-4444-555555555555}"), "Fullbore");
+  EXPECT_EQ(TLegacyGuidMap::GetInstance().GetForm("Short Range"),
             QUuid::fromString(QLatin1String("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}")));
   FreeProgramConstants();
 }
 
 // The maps that ship with the program parse and hold what they should.
 TEST(DataMaps, ShippedFiles) {
-  const TConversionImportRanges groups(TestSupport::BinDir() + "/Vantoro-disciplines.conf");
+  const TDisciplineList groups(TestSupport::BinDir() + "/Vantoro-disciplines.conf");
   for (const char *group : {"ISSF", "NRA (USA) High Power", "NRA (USA) Smallbore", "ICFRA Target Rifle (metric)",
                             "ICFRA Target Rifle (yards)", "F-Class"})
     EXPECT_TRUE(groups.GetIsGroupAvailable(QString::fromLatin1(group))) << group;

@@ -3,7 +3,7 @@
 // Set VANTORO_SCREENSHOTS to a folder to keep pictures of the dialogs.
 
 #include "InterchangeFixtures.h"
-#include "interchange/uDeploy.h"
+#include "interchange/uExportDialog.h"
 #include "interchange/uImport.h"
 #include "interchange/uProgress.h"
 #include "interchange/uSqlImporter.h"
@@ -51,7 +51,7 @@ TEST(ImportDialog, ShowsEveryClashWithItsResolutionsAndImports) {
   const QUuid range = source.AddTargetRange();
   const QString record = source.AddRecord(shooter, form, range, {{1, 1}});
 
-  TfrmImport dialog(target.Db());
+  TImportDialog dialog(target.Db());
   dialog.show();
   QApplication::processEvents(); // the file choice on showing: cancelled by the script
   dialog.ChooseFile(source.Db().FileName());
@@ -92,7 +92,7 @@ TEST(ImportDialog, ShowsEveryClashWithItsResolutionsAndImports) {
 TEST(ImportDialog, NamesAnUnknownFileTypeAndAFailedImport) {
   TScriptScope scope;
   TSampleDatabase target;
-  TfrmImport dialog(target.Db());
+  TImportDialog dialog(target.Db());
   const QString text = target.FilePath(QStringLiteral("notes.txt"));
   {
     QFile file(text);
@@ -132,7 +132,7 @@ TEST(ImportDialog, ShowsACommitThatFailed) {
   TSampleDatabase target;
   TSampleDatabase source;
   source.AddShooter(QStringLiteral("Bob"));
-  TfrmImport dialog(target.Db());
+  TImportDialog dialog(target.Db());
   dialog.ChooseFile(source.Db().FileName());
   ASSERT_TRUE(dialog.Analysed());
   {
@@ -172,7 +172,7 @@ TEST(ImportDialog, RecordsThatPointNowhereWaitForTheUsersChoice) {
     update.Execute();
   }
 
-  TfrmImport dialog(target.Db());
+  TImportDialog dialog(target.Db());
   dialog.show();
   QApplication::processEvents();
   dialog.ChooseFile(source.Db().FileName());
@@ -206,7 +206,7 @@ TEST(ImportDialog, RecordsThatPointNowhereWaitForTheUsersChoice) {
   // A named pipe is refused by its kind, without waiting for a writer.
   const QString fifo = target.FilePath(QStringLiteral("pipe.vtdbxml"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  TfrmImport other(target.Db());
+  TImportDialog other(target.Db());
   other.ChooseFile(fifo);
   EXPECT_EQ(scope.Script.Asked.back().Instruction, QStringLiteral("Unable to process the selected file"));
   EXPECT_TRUE(scope.Script.Asked.back().Content.contains(QStringLiteral("named pipe")))
@@ -225,7 +225,7 @@ TEST(ExportDialog, ACheckedShooterHoldsItsFormsAndRanges) {
   data.AddRecord(ann, prone, range, {{1, 1}});
   data.AddRecord(ann, practice, range, {{1, 1}});
 
-  TDeployer dialog(data.Db());
+  TExportDialog dialog(data.Db());
   dialog.show();
   auto *exportButton = dialog.findChild<QPushButton *>(QStringLiteral("btnExport"));
   EXPECT_FALSE(exportButton->isEnabled());
@@ -237,7 +237,7 @@ TEST(ExportDialog, ACheckedShooterHoldsItsFormsAndRanges) {
   EXPECT_EQ(dialog.SelCount(), 4); // Ann, two forms, one range
   int forced = 0;
   for (const auto &state : dialog.FormStatus())
-    forced += state.Status == TDeployer::isIncludedForced;
+    forced += state.Status == TExportDialog::isIncludedForced;
   EXPECT_EQ(forced, 2);
   // A forced box cannot be unchecked.
   for (int row = 0; row < forms->rowCount(); ++row)
@@ -249,7 +249,7 @@ TEST(ExportDialog, ACheckedShooterHoldsItsFormsAndRanges) {
   // Unchecking the shooter leaves them checked but free.
   shooters->item(0, 1)->setCheckState(Qt::Unchecked);
   for (const auto &state : dialog.FormStatus())
-    EXPECT_NE(state.Status, TDeployer::isIncludedForced);
+    EXPECT_NE(state.Status, TExportDialog::isIncludedForced);
   EXPECT_EQ(dialog.SelCount(), 3);
 
   dialog.SelectAll(false);

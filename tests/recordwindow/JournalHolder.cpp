@@ -61,7 +61,7 @@ int main(int argc, char **argv) {
   manager.SetTargetFactory([&database] { return new TTarget(database); });
   manager.SetExitWithLastTargetSource([] { return false; });
   // Both sighters stay sighters.
-  TSighterBox::SetTestHook([](TSighterBox &box) {
+  TSightersDialog::SetTestHook([](TSightersDialog &box) {
     box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
     QTest::keyClick(&box, Qt::Key_Return);
   });

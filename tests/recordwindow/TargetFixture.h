@@ -68,7 +68,7 @@ protected:
     TAppManager::GetInstance().CloseAllTargets();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    TSighterBox::SetTestHook({});
+    TSightersDialog::SetTestHook({});
     TDialogs::InstallScript(nullptr);
     TAppManager::FreeInstance();
   }

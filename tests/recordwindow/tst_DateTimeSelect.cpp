@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 TEST(DateTimeSelect, ValueRoundTripsThroughCalendarAndTimePicker) {
-  TfrmDateTimeSelect dialog;
+  TDateTimeDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Select a Date and Time");
   const TDateTime value = EncodeDateTime(2023, 7, 14, 9, 41, 27);
   dialog.SetValue(value);

@@ -39,7 +39,7 @@ TEST_F(FirstCard, RecordShootCloseAndListed) {
   EXPECT_EQ(window->GetRecord()->Shooter()->Name(), QStringLiteral("Jane Shooter"));
 
   // Two sighters kept as sighters, then ten to count: eight in the V and two in the 4 ring.
-  TSighterBox::SetTestHook([](TSighterBox &box) {
+  TSightersDialog::SetTestHook([](TSightersDialog &box) {
     box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
     QTest::keyClick(&box, Qt::Key_Return);
   });

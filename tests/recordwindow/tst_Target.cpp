@@ -55,7 +55,7 @@ TEST_F(TargetWindow, SightersThenDialogThenShots) {
     TTarget *window = Open(AddRecord(AddForm(3, 10)));
     ASSERT_TRUE(window->DoingSighters());
     QStringList offered;
-    TSighterBox::SetTestHook([&](TSighterBox &box) {
+    TSightersDialog::SetTestHook([&](TSightersDialog &box) {
       for (int i = 0; i < box.Choices()->count(); ++i)
         offered.append(box.Choices()->itemText(i));
       box.Choices()->setCurrentIndex(c.Choice);
@@ -90,7 +90,7 @@ TEST_F(TargetWindow, CallDialogGivesTheCallUnderTheMouse) {
   int shot = 0;
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Call);
-    TCallBox::SetTestHook([&](TCallBox &box) {
+    TPlaceCallDialog::SetTestHook([&](TPlaceCallDialog &box) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
       const QRect area = box.Picture()->PictureRect();
       const QPoint pixel = area.center() + QPoint(int(c.Fx * area.width()), int(-c.Fy * area.height()));
@@ -103,10 +103,10 @@ TEST_F(TargetWindow, CallDialogGivesTheCallUnderTheMouse) {
     ++shot;
   }
   // Closed without a click on the picture: no call.
-  TCallBox::SetTestHook([](TCallBox &box) { box.reject(); });
+  TPlaceCallDialog::SetTestHook([](TPlaceCallDialog &box) { box.reject(); });
   ClickTarget(window, 200, 0);
   EXPECT_EQ(window->GetRecord()->Details()->Shots().Items(shot)->CallString(), QString());
-  TCallBox::SetTestHook({});
+  TPlaceCallDialog::SetTestHook({});
 }
 
 // A sight change carries on through the following shots that still had the old setting.
@@ -147,7 +147,7 @@ TEST_F(TargetWindow, NewShotsTakeTheSightsOfTheShotBefore) {
     Database->DetailsInterface().CommitRecordset(*recordset);
   }
   TTarget *window = Open(guid);
-  TSighterBox::SetTestHook([](TSighterBox &box) {
+  TSightersDialog::SetTestHook([](TSightersDialog &box) {
     box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
     QTest::keyClick(&box, Qt::Key_Return);
   });
@@ -404,7 +404,7 @@ void ExpectPicture(QWidget &window, const QString &name) {
 
 TEST_F(TargetScreenshots, FullboreAndSmallbore) {
   // The sighters stay sighters, so that the pictures show both kinds of shot.
-  TSighterBox::SetTestHook([](TSighterBox &box) {
+  TSightersDialog::SetTestHook([](TSightersDialog &box) {
     box.Choices()->setCurrentIndex(box.Choices()->count() - 1);
     QTest::keyClick(&box, Qt::Key_Return);
   });

@@ -169,7 +169,7 @@ TEST_F(TargetOptions, ExplorerListsRingsInnermostFirstAndReopensWhereItWas) {
 
 TEST_F(TargetOptions, RecordStatisticsInMillimetresAndTheCopyText) {
   TTarget *window = Open(AddRecord(AddForm(0, 3), {{-2, 0}, {2, 0}, {0, 3}}));
-  TRecordStatistics dialog;
+  TRecordStatisticsDialog dialog;
   dialog.SetData(*window->GetRecord());
   dialog.findChild<QComboBox *>(QStringLiteral("cmbStatsAs"))->setCurrentIndex(0);
   EXPECT_EQ(dialog.Field(tsSDR)->text(), QStringLiteral("2.646"));
@@ -188,7 +188,7 @@ TEST_F(TargetOptions, RecordStatisticsInMillimetresAndTheCopyText) {
 
 TEST_F(TargetOptions, CoverCircleWidensTheDialogAndDrawsTheCircle) {
   TTarget *window = Open(AddRecord(AddForm(0, 3), {{-2, 0}, {2, 0}, {0, 3}}));
-  TRecordStatistics dialog;
+  TRecordStatisticsDialog dialog;
   dialog.SetData(*window->GetRecord());
   dialog.show();
   auto *button = dialog.findChild<QPushButton *>(QStringLiteral("btnCoverCircle"));
@@ -220,7 +220,7 @@ TEST_F(TargetOptions, OptionsReachEveryWindowAndTheSettings) {
   TOptionsData offered;
   TTarget::SetOptionsDialog([&offered](QWidget *, const TOptionsData &values) {
     offered = values;
-    TOptionsForm dialog;
+    TTargetOptionsDialog dialog;
     dialog.SetData(values);
     EXPECT_EQ(dialog.Data().LineWidth, values.LineWidth);
     EXPECT_EQ(dialog.Data().ColourFallOfShot, values.ColourFallOfShot);
@@ -351,7 +351,7 @@ TEST_F(TargetOptions, Screenshots) {
   QApplication::processEvents();
   EXPECT_TRUE(grapher.grab().save(folder + QStringLiteral("/statistics-graph-shooter.png")));
 
-  TRecordStatistics dialog;
+  TRecordStatisticsDialog dialog;
   dialog.SetData(*window->GetRecord());
   dialog.show();
   dialog.findChild<QPushButton *>(QStringLiteral("btnCoverCircle"))->click();

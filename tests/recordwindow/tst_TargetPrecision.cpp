@@ -41,7 +41,7 @@ protected:
 
 TEST_F(TargetPrecision, DialogShowsEachValueWithItsIntervalAndReading) {
   TTarget *window = Open(AddRecord(AddForm(0, 5), E1));
-  TRecordStatistics dialog;
+  TRecordStatisticsDialog dialog;
   dialog.SetData(*window->GetRecord());
   auto *statsAs = dialog.findChild<QComboBox *>(QStringLiteral("cmbStatsAs"));
   statsAs->setCurrentIndex(0);
@@ -84,7 +84,7 @@ TEST_F(TargetPrecision, DialogShowsEachValueWithItsIntervalAndReading) {
 
 TEST_F(TargetPrecision, DialogSaysNotEnoughShots) {
   TTarget *window = Open(AddRecord(AddForm(0, 5), {{3, 4}}));
-  TRecordStatistics dialog;
+  TRecordStatisticsDialog dialog;
   dialog.SetData(*window->GetRecord());
   for (const char *code : {"SIGMA", "CEP", "CEP_ELLIPTICAL", "CENTRE_ELLIPSE", "FLIER", "RINGS", "EXPECTED_CARD"})
     EXPECT_EQ(dialog.Precision()->Value(QString::fromLatin1(code))->text(), QStringLiteral("not enough shots")) << code;
@@ -187,7 +187,7 @@ TEST_F(TargetPrecision, Screenshots) {
   QApplication::processEvents();
   EXPECT_TRUE(grapher.grab().save(folder + "/statistics-graph-precision.png"));
 
-  TRecordStatistics dialog;
+  TRecordStatisticsDialog dialog;
   dialog.SetData(*window->GetRecord());
   dialog.findChild<QComboBox *>(QStringLiteral("cmbStatsAs"))->setCurrentIndex(1);
   dialog.show();

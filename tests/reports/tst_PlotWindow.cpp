@@ -164,7 +164,7 @@ TEST_F(PlotWindowTest, SaveWritesKnownFormatsAndRefusesOthers) {
 }
 
 TEST_F(PlotWindowTest, ShotSelectionAsksBeforeShowingNothing) {
-  TfrmPlotShotSelect dialog;
+  TPlotShotSelectDialog dialog;
   const auto records = Database->DetailsInterface().GetRecordset(QStringLiteral("1 = 1"));
   dialog.SetRecordset(records.get());
   dialog.show();
@@ -192,7 +192,7 @@ TEST_F(PlotWindowTest, ShotSelectionAsksBeforeShowingNothing) {
 TEST_F(PlotWindowTest, PlotSheetDialogPrintsTheRecordsRangeAndForm) {
   const auto records = Database->DetailsInterface().GetRecordset(QStringLiteral("1 = 1"));
   const std::shared_ptr<TProviderRecordItem> record = records->FullRecord(0);
-  TPlotSheetPrinter dialog(*Database);
+  TPlotSheetDialog dialog(*Database);
   dialog.SetData(*record->Data());
   EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cmbRange"))->currentText(), record->Data()->Range()->Name());
   EXPECT_EQ(dialog.ChosenForm(), record->Data()->Form());

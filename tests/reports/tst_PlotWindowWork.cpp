@@ -60,7 +60,7 @@ TEST_F(PlotWindowWorkTest, ProgressReachesTheLastRecord) {
   Open(6);
   Window->Execute(Shooter());
   EXPECT_TRUE(Status().startsWith(QStringLiteral("6 records"))) << Status().toStdString();
-  auto *progress = Window->findChild<TfrmProgress *>(QStringLiteral("frmProgress"));
+  auto *progress = Window->findChild<TProgressDialog *>(QStringLiteral("frmProgress"));
   ASSERT_NE(progress, nullptr);
   EXPECT_FALSE(progress->isVisible());
   auto *bar = progress->findChild<QProgressBar *>(QStringLiteral("pbProgress"));

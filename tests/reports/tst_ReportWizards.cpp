@@ -32,10 +32,10 @@ protected:
     settings.WriteBool(res, QStringLiteral("BottomGraph"), true);
     Window = Open(AddRecord(AddForm(0, 6), {{10, 20, 0.25}, {-30, 5}, {0, -40, 0.5}, {60, 10}, {-5, 0}},
                             {MakeTagLine("Rifle", "7.62")}));
-    TSaveFrm::SetOpenFolder([this](const QString &folder) { Opened.append(folder); });
+    TSaveWizard::SetOpenFolder([this](const QString &folder) { Opened.append(folder); });
   }
   void TearDown() override {
-    TSaveFrm::SetOpenFolder({});
+    TSaveWizard::SetOpenFolder({});
     TTargetTestBase::TearDown();
   }
 
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
-  TSaveFrm wizard(Window);
+  TSaveWizard wizard(Window);
   wizard.SetReport(Window->Report());
   wizard.show();
   EXPECT_EQ(wizard.windowTitle(), "Vantoro - Save Wizard");
@@ -200,7 +200,7 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
 }
 
 TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
-  TSaveFrm wizard(Window);
+  TSaveWizard wizard(Window);
   wizard.SetReport(Window->Report());
   wizard.show();
   Next(wizard);
@@ -235,7 +235,7 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
 
   // Closing before the last page asks; No keeps the wizard, Yes closes it.
   wizard.hide();
-  TSaveFrm second(Window);
+  TSaveWizard second(Window);
   second.SetReport(Window->Report());
   second.show();
   Script.Results.push_back(drNo);
@@ -249,7 +249,7 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
 }
 
 TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
-  TPrintFrm wizard(Window);
+  TPrintWizard wizard(Window);
   wizard.SetReport(Window->Report());
   wizard.show();
   EXPECT_EQ(wizard.windowTitle(), "Vantoro - Print Wizard");
@@ -273,7 +273,7 @@ TEST_F(ReportWizards, PrintWizardPrintsIntoAPdfAndCancels) {
   Next(wizard);
   Next(wizard);
   ASSERT_EQ(wizard.PageCaption(), "Printer Setup");
-  wizard.Printers()->setCurrentIndex(wizard.Printers()->findText(TPrintFrm::PdfEntry()));
+  wizard.Printers()->setCurrentIndex(wizard.Printers()->findText(TPrintWizard::PdfEntry()));
   wizard.CopiesEdit()->setText("2");
   wizard.CollateBox()->setChecked(true);
   Screenshot(wizard, QStringLiteral("print-wizard-setup.png"));

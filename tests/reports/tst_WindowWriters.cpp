@@ -76,7 +76,7 @@ TEST_F(WindowWriters, DevicesAreWrittenIntoAndAFullDiskIsShown) {
   grapher.SetData(QStringLiteral("1 = 1"));
   grapher.SetStatChecked(tsSDR, true);
   grapher.show();
-  TPlotSheetPrinter sheets(*Database);
+  TPlotSheetDialog sheets(*Database);
   sheets.SetData(*Database->DetailsInterface().GetRecordset()->FullRecord(0)->Data());
   QApplication::processEvents();
 

@@ -177,7 +177,7 @@ TEST_F(HelpWindowTest, WhatsThisGivesTheShortTextAndLinksToTheTopic) {
 }
 
 TEST_F(HelpWindowTest, AboutBoxLeadsToTheContents) {
-  TAbout about;
+  TAboutDialog about;
   auto *help = about.findChild<QPushButton *>(QStringLiteral("btnHelp"));
   ASSERT_NE(help, nullptr);
   help->click();

@@ -14,7 +14,7 @@ inline void CancelProgressWhenShown(QWidget &owner) {
   auto *timer = new QTimer(&owner);
   timer->setInterval(0);
   QObject::connect(timer, &QTimer::timeout, &owner, [timer, &owner] {
-    auto *progress = owner.findChild<TfrmProgress *>(QStringLiteral("frmProgress"));
+    auto *progress = owner.findChild<TProgressDialog *>(QStringLiteral("frmProgress"));
     if (!progress || !progress->isVisible())
       return;
     timer->stop();

@@ -11,12 +11,12 @@
 #include <QUuid>
 
 // "Vantoro-rangegroup.ini": section "ranges", key = range GUID text, value = the group (discipline).
-class TConversionPersistRangeGroup {
+class TRangeGroupMap {
 public:
-  explicit TConversionPersistRangeGroup(const QString &fileName);
+  explicit TRangeGroupMap(const QString &fileName);
 
   // The process-wide map, read from SupportFiles.DBRangeGroupMap on the first call.
-  static TConversionPersistRangeGroup &GetInstance();
+  static TRangeGroupMap &GetInstance();
 
   // The group of the range with that GUID text (any letter case); empty when it is not listed.
   QString GetGroup(const QString &guid) const;
@@ -29,12 +29,12 @@ private:
 
 // "Vantoro-disciplines.conf": one group name per line; the groups offered when the built-in ranges
 // are loaded.
-class TConversionImportRanges {
+class TDisciplineList {
 public:
-  explicit TConversionImportRanges(const QString &fileName);
+  explicit TDisciplineList(const QString &fileName);
 
   // The process-wide list, read from SupportFiles.RangeGroupConfig on the first call.
-  static TConversionImportRanges &GetInstance();
+  static TDisciplineList &GetInstance();
 
   // Whether some line of the file is the group, without regard to letter case. False for every
   // group when the file was missing.
@@ -49,12 +49,12 @@ bool CheckAvailability(const QString &group);
 
 // "Vantoro-dbconv.ini": sections "forms" and "ranges", key = legacy name, value = GUID text. Gives
 // the GUID a legacy form or range receives when it is converted.
-class TConversionPersistGuid {
+class TLegacyGuidMap {
 public:
-  explicit TConversionPersistGuid(const QString &fileName);
+  explicit TLegacyGuidMap(const QString &fileName);
 
   // The process-wide map, read from SupportFiles.DBConverterSettings on the first call.
-  static TConversionPersistGuid &GetInstance();
+  static TLegacyGuidMap &GetInstance();
 
   // The listed GUID; a name that is missing or carries a malformed GUID gets a new random one on
   // every call.

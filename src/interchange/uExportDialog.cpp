@@ -1,4 +1,4 @@
-#include "interchange/uDeploy.h"
+#include "interchange/uExportDialog.h"
 
 #include "foundation/uGlobal.h"
 #include "foundation/uTaskRunner.h"
@@ -31,13 +31,13 @@ const QColor ForcedColour(0xC0, 0x00, 0x00);
 
 } // namespace
 
-TDeployer::TDeployer(TShootSqlDatabase &database, QWidget *parent)
+TExportDialog::TExportDialog(TShootSqlDatabase &database, QWidget *parent)
     : QDialog(parent), FDatabase(database), FExporter(std::make_unique<TXMLExport>(database)),
       FRunner(std::make_unique<TTaskRunner>()) {
   setObjectName(QStringLiteral("Deployer"));
   setWindowTitle(QStringLiteral("Export Data"));
   SetHelpKeyword(this, HelpPageTopic(hpExport));
-  FProgress = new TfrmProgress(this);
+  FProgress = new TProgressDialog(this);
   FDatabase.Initialise();
 
   auto *heading = new QLabel(QStringLiteral("Export data for backup or to use on another computer: "), this);
@@ -112,8 +112,8 @@ TDeployer::TDeployer(TShootSqlDatabase &database, QWidget *parent)
        [&forms](int i) { return std::make_pair(forms.Data(i)->Name(), forms.Data(i)->Guid()); });
   FTabs->setCurrentIndex(0);
 
-  connect(FExport, &QPushButton::clicked, this, &TDeployer::StartExport);
-  connect(close, &QPushButton::clicked, this, &TDeployer::reject);
+  connect(FExport, &QPushButton::clicked, this, &TExportDialog::StartExport);
+  connect(close, &QPushButton::clicked, this, &TExportDialog::reject);
   connect(FRunner.get(), &TTaskRunner::Message, this, [this](int number, const QVariant &value) {
     if (number == TXMLExport::MsgStep)
       FProgress->StepIt();
@@ -122,20 +122,20 @@ TDeployer::TDeployer(TShootSqlDatabase &database, QWidget *parent)
     else if (number == TXMLExport::MsgMaximum)
       FProgress->SetMaximum(value.toInt());
   });
-  connect(FRunner.get(), &TTaskRunner::Finished, this, &TDeployer::TaskFinished);
+  connect(FRunner.get(), &TTaskRunner::Finished, this, &TExportDialog::TaskFinished);
 }
 
-TDeployer::~TDeployer() {
+TExportDialog::~TExportDialog() {
   if (FRunner->IsRunning())
     FRunner->WaitForFinished();
 }
 
-bool TDeployer::Execute(TShootSqlDatabase &database, QWidget *parent) {
-  TDeployer dialog(database, parent);
+bool TExportDialog::Execute(TShootSqlDatabase &database, QWidget *parent) {
+  TExportDialog dialog(database, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
-QTableWidget *TDeployer::NewGrid(const QString &objectName, const QString &header) {
+QTableWidget *TExportDialog::NewGrid(const QString &objectName, const QString &header) {
   auto *grid = new QTableWidget(0, 2, this);
   grid->setObjectName(objectName);
   grid->setHorizontalHeaderLabels({header, QStringLiteral("Export")});
@@ -144,12 +144,12 @@ QTableWidget *TDeployer::NewGrid(const QString &objectName, const QString &heade
   grid->verticalHeader()->hide();
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  connect(grid, &QTableWidget::itemChanged, this, &TDeployer::ItemChanged);
+  connect(grid, &QTableWidget::itemChanged, this, &TExportDialog::ItemChanged);
   return grid;
 }
 
-void TDeployer::Fill(QTableWidget *grid, std::vector<TItemState> &states, int count,
-                     const std::function<std::pair<QString, QUuid>(int)> &item) {
+void TExportDialog::Fill(QTableWidget *grid, std::vector<TItemState> &states, int count,
+                         const std::function<std::pair<QString, QUuid>(int)> &item) {
   FUpdating = true;
   states.assign(std::size_t(count), TItemState());
   grid->setRowCount(count);
@@ -168,18 +168,18 @@ void TDeployer::Fill(QTableWidget *grid, std::vector<TItemState> &states, int co
   FUpdating = false;
 }
 
-void TDeployer::SetSelCount(int delta) {
+void TExportDialog::SetSelCount(int delta) {
   FSelCount += delta;
   FExport->setEnabled(FSelCount != 0);
 }
 
-void TDeployer::SetRowForced(QTableWidget *grid, int row, bool forced) {
+void TExportDialog::SetRowForced(QTableWidget *grid, int row, bool forced) {
   QTableWidgetItem *check = grid->item(row, 1);
   check->setBackground(forced ? QBrush(ForcedColour) : QBrush());
   check->setToolTip(forced ? QStringLiteral("Used by a selected shooter: exported with that shooter") : QString());
 }
 
-void TDeployer::ItemChanged(QTableWidgetItem *item) {
+void TExportDialog::ItemChanged(QTableWidgetItem *item) {
   if (FUpdating || item->column() != 1)
     return;
   QTableWidget *grid = item->tableWidget();
@@ -209,7 +209,7 @@ void TDeployer::ItemChanged(QTableWidgetItem *item) {
   SetSelCount(checked ? 1 : -1);
 }
 
-void TDeployer::ShooterChecked(int index, bool checked) {
+void TExportDialog::ShooterChecked(int index, bool checked) {
   const QUuid shooter = FShooterStatus[std::size_t(index)].Guid;
   RunCommand(this, {}, [&] {
     ForceRows(FForms, FFormStatus, QStringLiteral("SELECT DISTINCT formGuid FROM %1 WHERE shooterGuid = ?"), shooter,
@@ -219,8 +219,8 @@ void TDeployer::ShooterChecked(int index, bool checked) {
   });
 }
 
-void TDeployer::ForceRows(QTableWidget *grid, std::vector<TItemState> &states, const QString &sql, const QUuid &shooter,
-                          bool checked) {
+void TExportDialog::ForceRows(QTableWidget *grid, std::vector<TItemState> &states, const QString &sql,
+                              const QUuid &shooter, bool checked) {
   TSqliteStatement query(FDatabase.Connection(), sql.arg(FDatabase.GetTableName(SqlTables::Records)));
   query.BindText(1, GuidToText(shooter));
   QSet<QUuid> used;
@@ -258,7 +258,7 @@ void TDeployer::ForceRows(QTableWidget *grid, std::vector<TItemState> &states, c
   FUpdating = false;
 }
 
-void TDeployer::SelectAll(bool checked) {
+void TExportDialog::SelectAll(bool checked) {
   QTableWidget *grid = FTabs->currentIndex() == 0 ? FShooters : FTabs->currentIndex() == 1 ? FForms : FRanges;
   for (int row = 0; row < grid->rowCount(); ++row) {
     QTableWidgetItem *check = grid->item(row, 1);
@@ -267,7 +267,7 @@ void TDeployer::SelectAll(bool checked) {
   }
 }
 
-void TDeployer::StartExport() {
+void TExportDialog::StartExport() {
   if (FRunner->IsRunning() || FSelCount == 0)
     return;
   const QString file =
@@ -301,7 +301,7 @@ void TDeployer::StartExport() {
   QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-void TDeployer::TaskFinished(bool success, const QString &error) {
+void TExportDialog::TaskFinished(bool success, const QString &error) {
   QApplication::restoreOverrideCursor();
   setEnabled(true);
   FProgress->hide();
@@ -315,7 +315,7 @@ void TDeployer::TaskFinished(bool success, const QString &error) {
   accept();
 }
 
-void TDeployer::reject() {
+void TExportDialog::reject() {
   if (FRunner->IsRunning())
     return;
   QDialog::reject();

@@ -1,4 +1,4 @@
-#include "editors/uShooter.h"
+#include "editors/uRecordEditor.h"
 
 #include "EditorsFixture.h"
 #include "foundation/uErrors.h"
@@ -29,8 +29,8 @@ protected:
   }
 
   // The editor bound to the recordset's record at `index` (negative: a new record), shown.
-  std::unique_ptr<TCreateShooter> Open(int index) {
-    auto editor = std::make_unique<TCreateShooter>(nullptr, &Data.Db());
+  std::unique_ptr<TRecordEditorDialog> Open(int index) {
+    auto editor = std::make_unique<TRecordEditorDialog>(nullptr, &Data.Db());
     editor->SetDetails(Records.get(), index);
     editor->show();
     return editor;

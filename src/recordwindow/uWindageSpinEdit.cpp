@@ -1,4 +1,4 @@
-#include "recordwindow/uQuorvaneGridSpinEdit.h"
+#include "recordwindow/uWindageSpinEdit.h"
 
 #include "foundation/uGlobal.h"
 
@@ -8,43 +8,43 @@
 #include <QLineEdit>
 #include <QLocale>
 
-// ---- TQuorvaneAsgSpinEdit -----------------------------------------------------------------------
+// ---- TWindageSpinEdit -----------------------------------------------------------------------
 
-TQuorvaneAsgSpinEdit::TQuorvaneAsgSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
+TWindageSpinEdit::TWindageSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
   setObjectName(QStringLiteral("QuorvaneSpinEdit"));
   setKeyboardTracking(true);
   // The arrows step whatever the value; the limits are applied by the step itself.
   setAccelerated(false);
 }
 
-double TQuorvaneAsgSpinEdit::GetWindFloatValue() const { return StrToWindFloatDef(Text().trimmed().toUpper(), 0.0); }
+double TWindageSpinEdit::GetWindFloatValue() const { return StrToWindFloatDef(Text().trimmed().toUpper(), 0.0); }
 
-void TQuorvaneAsgSpinEdit::SetWindFloatValue(double value) { SetText(FloatFormat(value)); }
+void TWindageSpinEdit::SetWindFloatValue(double value) { SetText(FloatFormat(value)); }
 
-double TQuorvaneAsgSpinEdit::CheckFloatValue(double value) const {
+double TWindageSpinEdit::CheckFloatValue(double value) const {
   if (FMinValue == FMaxValue)
     return value;
   return qBound(FMinValue, value, FMaxValue);
 }
 
-QString TQuorvaneAsgSpinEdit::FloatFormat(double value) const {
+QString TWindageSpinEdit::FloatFormat(double value) const {
   const double checked = CheckFloatValue(value);
   if (FPrecision > 0)
     return WindFloatToStr(checked, ffFixed, 15, FPrecision);
   return WindFloatToStr(checked, ffGeneral, 15, 0);
 }
 
-QString TQuorvaneAsgSpinEdit::Text() const { return lineEdit()->text(); }
+QString TWindageSpinEdit::Text() const { return lineEdit()->text(); }
 
-void TQuorvaneAsgSpinEdit::SetText(const QString &text) { lineEdit()->setText(text); }
+void TWindageSpinEdit::SetText(const QString &text) { lineEdit()->setText(text); }
 
-void TQuorvaneAsgSpinEdit::StepValue(double delta) {
+void TWindageSpinEdit::StepValue(double delta) {
   const double value = CheckFloatValue(GetWindFloatValue() + delta);
   SetWindFloatValue(value);
   emit SpinStep(delta > 0, value);
 }
 
-void TQuorvaneAsgSpinEdit::stepBy(int steps) {
+void TWindageSpinEdit::stepBy(int steps) {
   if (isReadOnly()) {
     QApplication::beep();
     return;
@@ -52,12 +52,12 @@ void TQuorvaneAsgSpinEdit::stepBy(int steps) {
   StepValue(steps * FIncrement);
 }
 
-QAbstractSpinBox::StepEnabled TQuorvaneAsgSpinEdit::stepEnabled() const {
+QAbstractSpinBox::StepEnabled TWindageSpinEdit::stepEnabled() const {
   // Also when read-only, so that a click beeps rather than doing nothing at all.
   return StepUpEnabled | StepDownEnabled;
 }
 
-QValidator::State TQuorvaneAsgSpinEdit::validate(QString &input, int &pos) const {
+QValidator::State TWindageSpinEdit::validate(QString &input, int &pos) const {
   Q_UNUSED(pos);
   input = input.toUpper();
   if (input.isEmpty())
@@ -90,11 +90,11 @@ QValidator::State TQuorvaneAsgSpinEdit::validate(QString &input, int &pos) const
   return digits && TryStrToFloat(input, value) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-void TQuorvaneAsgSpinEdit::fixup(QString &input) const {
+void TWindageSpinEdit::fixup(QString &input) const {
   input = FloatFormat(StrToWindFloatDef(input.trimmed().toUpper(), 0.0));
 }
 
-void TQuorvaneAsgSpinEdit::keyPressEvent(QKeyEvent *event) {
+void TWindageSpinEdit::keyPressEvent(QKeyEvent *event) {
   switch (event->key()) {
   case Qt::Key_Up:
     stepBy(1);
@@ -129,15 +129,14 @@ void TQuorvaneAsgSpinEdit::keyPressEvent(QKeyEvent *event) {
   event->accept();
 }
 
-void TQuorvaneAsgSpinEdit::focusOutEvent(QFocusEvent *event) {
+void TWindageSpinEdit::focusOutEvent(QFocusEvent *event) {
   SetWindFloatValue(GetWindFloatValue());
   QAbstractSpinBox::focusOutEvent(event);
 }
 
 // ---- TQuorvaneGridSpin --------------------------------------------------------------------------
 
-TQuorvaneGridSpin::TQuorvaneGridSpin(QAbstractItemView *grid, QWidget *parent)
-    : TQuorvaneAsgSpinEdit(parent), FGrid(grid) {
+TQuorvaneGridSpin::TQuorvaneGridSpin(QAbstractItemView *grid, QWidget *parent) : TWindageSpinEdit(parent), FGrid(grid) {
   setObjectName(QStringLiteral("QuorvaneGridSpin"));
   setFrame(false);
 }
@@ -157,7 +156,7 @@ QWidget *TQuorvaneGridSpinDelegate::createEditor(QWidget *parent, const QStyleOp
   editor->SetPrecision(FPrecision);
   editor->setReadOnly(FReadOnly);
   const QPersistentModelIndex cell(index);
-  connect(editor, &TQuorvaneAsgSpinEdit::SpinStep, this, [this, cell](bool up, double value) {
+  connect(editor, &TWindageSpinEdit::SpinStep, this, [this, cell](bool up, double value) {
     if (cell.isValid())
       emit const_cast<TQuorvaneGridSpinDelegate *>(this)->SpinClick(cell.column(), up, value, cell.row());
   });
@@ -165,7 +164,7 @@ QWidget *TQuorvaneGridSpinDelegate::createEditor(QWidget *parent, const QStyleOp
 }
 
 void TQuorvaneGridSpinDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
-  auto *spin = qobject_cast<TQuorvaneAsgSpinEdit *>(editor);
+  auto *spin = qobject_cast<TWindageSpinEdit *>(editor);
   if (!spin) {
     QStyledItemDelegate::setEditorData(editor, index);
     return;
@@ -175,7 +174,7 @@ void TQuorvaneGridSpinDelegate::setEditorData(QWidget *editor, const QModelIndex
 
 void TQuorvaneGridSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                              const QModelIndex &index) const {
-  auto *spin = qobject_cast<TQuorvaneAsgSpinEdit *>(editor);
+  auto *spin = qobject_cast<TWindageSpinEdit *>(editor);
   if (!spin) {
     QStyledItemDelegate::setModelData(editor, model, index);
     return;

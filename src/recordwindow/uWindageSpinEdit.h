@@ -1,7 +1,7 @@
 #pragma once
 
 // The windage spin editor: a spin box whose text is a wind value, the absolute number followed by
-// "R" for right (positive) or "L" for left (negative). TQuorvaneAsgSpinEdit is the editor itself;
+// "R" for right (positive) or "L" for left (negative). TWindageSpinEdit is the editor itself;
 // TQuorvaneGridSpin is the same editor bound to one grid as its in-place editor, and
 // TQuorvaneGridSpinDelegate puts it into a grid's cells and tells the grid about every spin step.
 
@@ -11,10 +11,10 @@
 
 class QAbstractItemView;
 
-class TQuorvaneAsgSpinEdit : public QAbstractSpinBox {
+class TWindageSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
 public:
-  explicit TQuorvaneAsgSpinEdit(QWidget *parent = nullptr);
+  explicit TWindageSpinEdit(QWidget *parent = nullptr);
 
   double MinValue() const { return FMinValue; }
   void SetMinValue(double value) { FMinValue = value; }
@@ -63,7 +63,7 @@ private:
 };
 
 // The editor bound to its grid (not owned); the grid's delegate creates one per edit.
-class TQuorvaneGridSpin : public TQuorvaneAsgSpinEdit {
+class TQuorvaneGridSpin : public TWindageSpinEdit {
   Q_OBJECT
 public:
   TQuorvaneGridSpin(QAbstractItemView *grid, QWidget *parent);

@@ -64,12 +64,12 @@ using TTagPairs = std::vector<TTagPair>;
 // values are never overwritten.
 void AddDefaultTags(TTagPairs &tags, const QStringList &defaults);
 
-class TCreateShooter : public QDialog {
+class TRecordEditorDialog : public QDialog {
   Q_OBJECT
 public:
   // Lists the shooters, ranges and forms of `database` (null: the process-wide database).
-  explicit TCreateShooter(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
-  ~TCreateShooter() override;
+  explicit TRecordEditorDialog(QWidget *parent = nullptr, TShootSqlDatabase *database = nullptr);
+  ~TRecordEditorDialog() override;
 
   // Binds the editor to the recordset (not owned) and its record at `index`, or to a new record when
   // `index` is negative or names no item. A null recordset raises EVantoroError.

@@ -1,6 +1,6 @@
 #pragma once
 
-// TDeployer, "Export Data": the user checks shooters, forms and ranges; checking a shooter pulls in
+// TExportDialog, "Export Data": the user checks shooters, forms and ranges; checking a shooter pulls in
 // (and holds) the forms and ranges its records use; "Export..." writes an interchange document of
 // the checked items and the chosen shooters' records in a background task.
 
@@ -17,11 +17,11 @@ class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class QTabWidget;
-class TfrmProgress;
+class TProgressDialog;
 class TShootSqlDatabase;
 class TTaskRunner;
 
-class TDeployer : public QDialog {
+class TExportDialog : public QDialog {
   Q_OBJECT
 public:
   enum TItemStatus : int { isExcluded, isIncluded, isIncludedForced };
@@ -30,8 +30,8 @@ public:
     QUuid Guid;
   };
 
-  TDeployer(TShootSqlDatabase &database, QWidget *parent = nullptr);
-  ~TDeployer() override;
+  TExportDialog(TShootSqlDatabase &database, QWidget *parent = nullptr);
+  ~TExportDialog() override;
 
   // Shows the dialog modally over `parent`; true when an export completed.
   static bool Execute(TShootSqlDatabase &database, QWidget *parent);
@@ -64,7 +64,7 @@ private:
   TShootSqlDatabase &FDatabase;
   std::unique_ptr<TXMLExport> FExporter;
   std::unique_ptr<TTaskRunner> FRunner;
-  TfrmProgress *FProgress;
+  TProgressDialog *FProgress;
   int FSelCount = 0;
   bool FUpdating = false;
   std::vector<TItemState> FShooterStatus;

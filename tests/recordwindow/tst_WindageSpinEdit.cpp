@@ -1,4 +1,4 @@
-#include "recordwindow/uQuorvaneGridSpinEdit.h"
+#include "recordwindow/uWindageSpinEdit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -149,7 +149,7 @@ TEST_F(WindageSpinTest, ReadOnlyEditorDoesNotStep) {
 }
 
 TEST(WindageSpinEdit, TextFormAndReading) {
-  TQuorvaneAsgSpinEdit edit;
+  TWindageSpinEdit edit;
   EXPECT_EQ(edit.MinValue(), 0.0);
   EXPECT_EQ(edit.MaxValue(), 100.0);
   EXPECT_EQ(edit.Increment(), 1.0);

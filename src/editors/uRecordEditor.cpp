@@ -1,4 +1,4 @@
-#include "editors/uShooter.h"
+#include "editors/uRecordEditor.h"
 
 #include "editors/uDefaultAttributes.h"
 #include "editors/uDisciplineSupport.h"
@@ -177,9 +177,9 @@ void TUpDown::Step(int steps) {
   SetPosition(int(target));
 }
 
-// ---- TCreateShooter -----------------------------------------------------------------------------
+// ---- TRecordEditorDialog -----------------------------------------------------------------------------
 
-TCreateShooter::TCreateShooter(QWidget *parent, TShootSqlDatabase *database)
+TRecordEditorDialog::TRecordEditorDialog(QWidget *parent, TShootSqlDatabase *database)
     : QDialog(parent), FDatabase(database ? database : &TShootSqlDatabase::GetInstance()) {
   if (!FDatabase->Initialised())
     FDatabase->Initialise();
@@ -192,7 +192,7 @@ TCreateShooter::TCreateShooter(QWidget *parent, TShootSqlDatabase *database)
   ElevationChanged();
 }
 
-TCreateShooter::~TCreateShooter() = default;
+TRecordEditorDialog::~TRecordEditorDialog() = default;
 
 namespace {
 
@@ -213,7 +213,7 @@ QLabel *MakeValueLabel(const QString &name) {
 
 } // namespace
 
-void TCreateShooter::CreateControls() {
+void TRecordEditorDialog::CreateControls() {
   setObjectName(QStringLiteral("CreateShooter"));
   setWindowTitle(EditorTitle);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -247,10 +247,10 @@ void TCreateShooter::CreateControls() {
   connect(edtWindage, &QLineEdit::textChanged, this, [this] { WindageChanged(); });
   connect(edtElevation, &QLineEdit::textChanged, this, [this] { ElevationChanged(); });
   connect(edtForesight, &QLineEdit::textChanged, this, [this] { ForesightTextChanged(); });
-  connect(udForesight, &TUpDown::PositionChanged, this, &TCreateShooter::ForesightPositionChanged);
+  connect(udForesight, &TUpDown::PositionChanged, this, &TRecordEditorDialog::ForesightPositionChanged);
 }
 
-QGroupBox *TCreateShooter::CreateRecordGroup() {
+QGroupBox *TRecordEditorDialog::CreateRecordGroup() {
   cmbShooter = new QComboBox;
   cmbShooter->setObjectName(QStringLiteral("cmbShooter"));
   cmbShooter->setEditable(true);
@@ -283,7 +283,7 @@ QGroupBox *TCreateShooter::CreateRecordGroup() {
   return record;
 }
 
-QGroupBox *TCreateShooter::CreateRangeGroup() {
+QGroupBox *TRecordEditorDialog::CreateRangeGroup() {
   cmbRange = new QComboBox;
   cmbRange->setObjectName(QStringLiteral("cmbRange"));
   cmbRange->setMinimumContentsLength(24);
@@ -299,7 +299,7 @@ QGroupBox *TCreateShooter::CreateRangeGroup() {
   return range;
 }
 
-QGroupBox *TCreateShooter::CreateFormGroup() {
+QGroupBox *TRecordEditorDialog::CreateFormGroup() {
   cmbForm = new QComboBox;
   cmbForm->setObjectName(QStringLiteral("cmbForm"));
   cmbForm->setMinimumContentsLength(24);
@@ -318,7 +318,7 @@ QGroupBox *TCreateShooter::CreateFormGroup() {
   return form;
 }
 
-QGroupBox *TCreateShooter::CreateSightGroup() {
+QGroupBox *TRecordEditorDialog::CreateSightGroup() {
   edtForesight = new QLineEdit(QStringLiteral("0"));
   edtForesight->setObjectName(QStringLiteral("edtForesight"));
   edtForesight->installEventFilter(this);
@@ -361,7 +361,7 @@ QGroupBox *TCreateShooter::CreateSightGroup() {
   return sights;
 }
 
-QGroupBox *TCreateShooter::CreateTagsGroup() {
+QGroupBox *TRecordEditorDialog::CreateTagsGroup() {
   sgTags = new QTableWidget(0, 2);
   sgTags->setObjectName(QStringLiteral("sgTags"));
   sgTags->setHorizontalHeaderLabels({QStringLiteral("Tag"), QStringLiteral("Value")});
@@ -382,7 +382,7 @@ QGroupBox *TCreateShooter::CreateTagsGroup() {
   btnDefaults->setObjectName(QStringLiteral("btnDefaults"));
   btnDefaults->setToolTip(QStringLiteral("The attributes every new record starts with"));
   connect(btnDefaults, &QPushButton::clicked, this, [this] {
-    if (!TfrmDefaultAttributes::Execute(this, FDatabase))
+    if (!TDefaultAttributesDialog::Execute(this, FDatabase))
       return;
     // The grid anew: the record's own attributes (none for a new record) with the defaults merged in.
     TTagPairs recordTags;
@@ -401,7 +401,7 @@ QGroupBox *TCreateShooter::CreateTagsGroup() {
   return tags;
 }
 
-QHBoxLayout *TCreateShooter::CreateButtons() {
+QHBoxLayout *TRecordEditorDialog::CreateButtons() {
   auto *btnHelp = new QPushButton(QStringLiteral("&Help"));
   btnHelp->setObjectName(QStringLiteral("btnHelp"));
   btnHelp->setAutoDefault(false);
@@ -411,7 +411,7 @@ QHBoxLayout *TCreateShooter::CreateButtons() {
   btnDisciplines->setToolTip(QStringLiteral("Show or hide the built-in ranges of whole shooting disciplines"));
   connect(btnDisciplines, &QPushButton::clicked, this, [this] {
     // Ranges it shows or hides are listed here the next time the editor opens.
-    if (TfrmDisciplineSupport::Execute(this, FDatabase))
+    if (TDisciplineSupportDialog::Execute(this, FDatabase))
       FMustReload = true;
   });
   btnOK = new QPushButton(QStringLiteral("OK"));
@@ -421,8 +421,8 @@ QHBoxLayout *TCreateShooter::CreateButtons() {
   btnCancel = new QPushButton(QStringLiteral("Cancel"));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setAutoDefault(false);
-  connect(btnOK, &QPushButton::clicked, this, &TCreateShooter::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &TCreateShooter::reject);
+  connect(btnOK, &QPushButton::clicked, this, &TRecordEditorDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &TRecordEditorDialog::reject);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(btnHelp);
   buttons->addWidget(btnDisciplines);
@@ -432,7 +432,7 @@ QHBoxLayout *TCreateShooter::CreateButtons() {
   return buttons;
 }
 
-void TCreateShooter::FillLists() {
+void TRecordEditorDialog::FillLists() {
   // Each entry carries the GUID text of its entity, which stays valid however the collections
   // are sorted.
   struct TEntry {
@@ -469,7 +469,7 @@ void TCreateShooter::FillLists() {
   fill(cmbForm, std::move(forms));
 }
 
-void TCreateShooter::FillRangeLabel() {
+void TRecordEditorDialog::FillRangeLabel() {
   const TProviderRangeItem *item =
       FDatabase->Ranges() ? FDatabase->Ranges()->ByGuid(cmbRange->currentData().toString()) : nullptr;
   if (!item || cmbRange->currentIndex() < 0) {
@@ -480,7 +480,7 @@ void TCreateShooter::FillRangeLabel() {
       FloatToDistance(item->Data()->Measurement(), item->Data()->Distance()), item->Data()->Measurement()));
 }
 
-void TCreateShooter::FillFormLabels() {
+void TRecordEditorDialog::FillFormLabels() {
   const TProviderFormItem *item =
       FDatabase->Forms() ? FDatabase->Forms()->ByGuid(cmbForm->currentData().toString()) : nullptr;
   if (!item || cmbForm->currentIndex() < 0) {
@@ -492,13 +492,13 @@ void TCreateShooter::FillFormLabels() {
   lblFormShots->setText(QString::number(item->Data()->Shots()));
 }
 
-void TCreateShooter::WindageChanged() { lblWindage->setText(ReadBack(WindageTextValue(edtWindage->text()))); }
+void TRecordEditorDialog::WindageChanged() { lblWindage->setText(ReadBack(WindageTextValue(edtWindage->text()))); }
 
-void TCreateShooter::ElevationChanged() {
+void TRecordEditorDialog::ElevationChanged() {
   lblElevation->setText(ReadBack(FractionToFloatDef(edtElevation->text(), 0.0)));
 }
 
-void TCreateShooter::ForesightTextChanged() {
+void TRecordEditorDialog::ForesightTextChanged() {
   if (FUpdatingForesight)
     return;
   const QString text = edtForesight->text().trimmed();
@@ -511,13 +511,13 @@ void TCreateShooter::ForesightTextChanged() {
   }
 }
 
-void TCreateShooter::ForesightPositionChanged(int position) {
+void TRecordEditorDialog::ForesightPositionChanged(int position) {
   FUpdatingForesight = true;
   edtForesight->setText(FloatToStrF(position / 10.0, ffGeneral, 3, 0));
   FUpdatingForesight = false;
 }
 
-bool TCreateShooter::eventFilter(QObject *watched, QEvent *event) {
+bool TRecordEditorDialog::eventFilter(QObject *watched, QEvent *event) {
   if (watched == edtForesight && event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
@@ -530,7 +530,7 @@ bool TCreateShooter::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- Attributes ---------------------------------------------------------------------------------
 
-void TCreateShooter::WriteTagRows(const TTagPairs &tags) {
+void TRecordEditorDialog::WriteTagRows(const TTagPairs &tags) {
   sgTags->setRowCount(0);
   sgTags->setRowCount(int(tags.size()));
   for (int row = 0; row < int(tags.size()); ++row) {
@@ -540,7 +540,7 @@ void TCreateShooter::WriteTagRows(const TTagPairs &tags) {
   EnsureEmptyLastRow();
 }
 
-void TCreateShooter::EnsureEmptyLastRow() {
+void TRecordEditorDialog::EnsureEmptyLastRow() {
   const int last = sgTags->rowCount() - 1;
   auto text = [this](int row, int column) {
     const QTableWidgetItem *item = sgTags->item(row, column);
@@ -553,7 +553,7 @@ void TCreateShooter::EnsureEmptyLastRow() {
   sgTags->setItem(last + 1, 1, new QTableWidgetItem);
 }
 
-void TCreateShooter::RebuildTags(const TTagPairs &recordTags, bool mergeDefaults, bool sort) {
+void TRecordEditorDialog::RebuildTags(const TTagPairs &recordTags, bool mergeDefaults, bool sort) {
   TTagPairs tags = recordTags;
   if (mergeDefaults && ProgramSettingsExist())
     AddDefaultTags(tags, ProgramSettings().DefaultTags());
@@ -563,7 +563,7 @@ void TCreateShooter::RebuildTags(const TTagPairs &recordTags, bool mergeDefaults
   WriteTagRows(tags);
 }
 
-void TCreateShooter::EndTagEdit() {
+void TRecordEditorDialog::EndTagEdit() {
   QWidget *focus = QApplication::focusWidget();
   if (focus && focus != sgTags && sgTags->isAncestorOf(focus)) {
     emit FTagDelegate->commitData(focus);
@@ -571,7 +571,7 @@ void TCreateShooter::EndTagEdit() {
   }
 }
 
-void TCreateShooter::TagEditEnded(int row, int column) {
+void TRecordEditorDialog::TagEditEnded(int row, int column) {
   if (row < 0 || row >= sgTags->rowCount())
     return;
   auto text = [this](int r, int c) {
@@ -587,9 +587,9 @@ void TCreateShooter::TagEditEnded(int row, int column) {
 
 // ---- Binding and OK -----------------------------------------------------------------------------
 
-QString TCreateShooter::RecordGuid() const { return FDetails ? FDetails->PrimaryKey() : QString(); }
+QString TRecordEditorDialog::RecordGuid() const { return FDetails ? FDetails->PrimaryKey() : QString(); }
 
-void TCreateShooter::SetDetails(TProviderDetailsSql *recordset, int index) {
+void TRecordEditorDialog::SetDetails(TProviderDetailsSql *recordset, int index) {
   if (!recordset)
     throw EVantoroError(QStringLiteral("Cannot assign nil recordset to CreateShooter"));
   FRecordset = recordset;
@@ -642,13 +642,13 @@ void TCreateShooter::SetDetails(TProviderDetailsSql *recordset, int index) {
   RebuildTags(tags, ProgramSettingsExist() && ProgramSettings().ForceDefaultTags(), true);
 }
 
-void TCreateShooter::ShowMessage(const QString &text, QWidget *focus) {
+void TRecordEditorDialog::ShowMessage(const QString &text, QWidget *focus) {
   TDialogs::Message(this, EditorTitle, text, QString(), diInformation, dbOK);
   if (focus)
     focus->setFocus();
 }
 
-bool TCreateShooter::ValidateSettings() {
+bool TRecordEditorDialog::ValidateSettings() {
   if (cmbShooter->currentText().trimmed().isEmpty()) {
     ShowMessage(QStringLiteral("You must specify a shooter name"), cmbShooter);
     return false;
@@ -664,7 +664,7 @@ bool TCreateShooter::ValidateSettings() {
   return true;
 }
 
-void TCreateShooter::accept() {
+void TRecordEditorDialog::accept() {
   if (!FRecordset)
     return;
   EndTagEdit();
@@ -743,9 +743,9 @@ void TCreateShooter::accept() {
   QDialog::accept();
 }
 
-bool TCreateShooter::Execute(QWidget *parent, TProviderDetailsSql &recordset, int index, bool *mustReload,
-                             QString *recordGuid) {
-  TCreateShooter dialog(parent, recordset.Database());
+bool TRecordEditorDialog::Execute(QWidget *parent, TProviderDetailsSql &recordset, int index, bool *mustReload,
+                                  QString *recordGuid) {
+  TRecordEditorDialog dialog(parent, recordset.Database());
   dialog.SetDetails(&recordset, index);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (mustReload)
