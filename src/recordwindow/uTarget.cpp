@@ -229,7 +229,7 @@ void TTarget::BuildDetailsGrid(QWidget *parent) {
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   FDetails->setShowGrid(false);
   FDetails->setWordWrap(false);
-  auto *windage = new TQuorvaneGridSpinDelegate(FDetails);
+  auto *windage = new TWindageSpinDelegate(FDetails);
   windage->SetRange(-99, 99);
   windage->SetIncrement(0.25);
   windage->SetPrecision(2);

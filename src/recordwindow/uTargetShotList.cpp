@@ -129,6 +129,6 @@ void TCallDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
 
 void TShotListWindageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const {
-  TQuorvaneGridSpinDelegate::paint(painter, option, index);
+  TWindageSpinDelegate::paint(painter, option, index);
   TShotListLineDelegate::PaintEditLine(painter, option);
 }

@@ -90,9 +90,9 @@ signals:
 };
 
 // The windage column's spin editor, with the line of the editable cells.
-class TShotListWindageDelegate : public TQuorvaneGridSpinDelegate {
+class TShotListWindageDelegate : public TWindageSpinDelegate {
   Q_OBJECT
 public:
-  using TQuorvaneGridSpinDelegate::TQuorvaneGridSpinDelegate;
+  using TWindageSpinDelegate::TWindageSpinDelegate;
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

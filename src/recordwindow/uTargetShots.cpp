@@ -294,7 +294,7 @@ void TTarget::ConnectShotList() {
   windage->SetPrecision(2);
   FShotList->setItemDelegate(new TShotListLineDelegate(FShotList));
   FShotList->setItemDelegateForColumn(slcWindage, windage);
-  connect(windage, &TQuorvaneGridSpinDelegate::SpinClick, this, &TTarget::WindageSpinClick);
+  connect(windage, &TWindageSpinDelegate::SpinClick, this, &TTarget::WindageSpinClick);
   auto *elevation = new TFloatSpinDelegate(-999, 999, 0.25, 2, FShotList);
   FShotList->setItemDelegateForColumn(slcElevation, elevation);
   connect(elevation, &TFloatSpinDelegate::SpinClick, this,

@@ -134,22 +134,21 @@ void TWindageSpinEdit::focusOutEvent(QFocusEvent *event) {
   QAbstractSpinBox::focusOutEvent(event);
 }
 
-// ---- TQuorvaneGridSpin --------------------------------------------------------------------------
+// ---- TWindageGridSpin --------------------------------------------------------------------------
 
-TQuorvaneGridSpin::TQuorvaneGridSpin(QAbstractItemView *grid, QWidget *parent) : TWindageSpinEdit(parent), FGrid(grid) {
+TWindageGridSpin::TWindageGridSpin(QAbstractItemView *grid, QWidget *parent) : TWindageSpinEdit(parent), FGrid(grid) {
   setObjectName(QStringLiteral("QuorvaneGridSpin"));
   setFrame(false);
 }
 
-// ---- TQuorvaneGridSpinDelegate ------------------------------------------------------------------
+// ---- TWindageSpinDelegate ------------------------------------------------------------------
 
-TQuorvaneGridSpinDelegate::TQuorvaneGridSpinDelegate(QAbstractItemView *grid)
-    : QStyledItemDelegate(grid), FGrid(grid) {}
+TWindageSpinDelegate::TWindageSpinDelegate(QAbstractItemView *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
 
-QWidget *TQuorvaneGridSpinDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                                 const QModelIndex &index) const {
+QWidget *TWindageSpinDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const {
   Q_UNUSED(option);
-  auto *editor = new TQuorvaneGridSpin(FGrid, parent);
+  auto *editor = new TWindageGridSpin(FGrid, parent);
   editor->SetMinValue(FMinValue);
   editor->SetMaxValue(FMaxValue);
   editor->SetIncrement(FIncrement);
@@ -158,12 +157,12 @@ QWidget *TQuorvaneGridSpinDelegate::createEditor(QWidget *parent, const QStyleOp
   const QPersistentModelIndex cell(index);
   connect(editor, &TWindageSpinEdit::SpinStep, this, [this, cell](bool up, double value) {
     if (cell.isValid())
-      emit const_cast<TQuorvaneGridSpinDelegate *>(this)->SpinClick(cell.column(), up, value, cell.row());
+      emit const_cast<TWindageSpinDelegate *>(this)->SpinClick(cell.column(), up, value, cell.row());
   });
   return editor;
 }
 
-void TQuorvaneGridSpinDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+void TWindageSpinDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
   auto *spin = qobject_cast<TWindageSpinEdit *>(editor);
   if (!spin) {
     QStyledItemDelegate::setEditorData(editor, index);
@@ -172,8 +171,7 @@ void TQuorvaneGridSpinDelegate::setEditorData(QWidget *editor, const QModelIndex
   spin->SetText(index.data(Qt::EditRole).toString());
 }
 
-void TQuorvaneGridSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                             const QModelIndex &index) const {
+void TWindageSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
   auto *spin = qobject_cast<TWindageSpinEdit *>(editor);
   if (!spin) {
     QStyledItemDelegate::setModelData(editor, model, index);
@@ -182,8 +180,8 @@ void TQuorvaneGridSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel
   model->setData(index, spin->FloatFormat(spin->GetWindFloatValue()), Qt::EditRole);
 }
 
-void TQuorvaneGridSpinDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                                     const QModelIndex &index) const {
+void TWindageSpinDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                                const QModelIndex &index) const {
   Q_UNUSED(index);
   editor->setGeometry(option.rect);
 }

@@ -2,8 +2,8 @@
 
 // The windage spin editor: a spin box whose text is a wind value, the absolute number followed by
 // "R" for right (positive) or "L" for left (negative). TWindageSpinEdit is the editor itself;
-// TQuorvaneGridSpin is the same editor bound to one grid as its in-place editor, and
-// TQuorvaneGridSpinDelegate puts it into a grid's cells and tells the grid about every spin step.
+// TWindageGridSpin is the same editor bound to one grid as its in-place editor, and
+// TWindageSpinDelegate puts it into a grid's cells and tells the grid about every spin step.
 
 #include <QAbstractSpinBox>
 #include <QPointer>
@@ -63,23 +63,23 @@ private:
 };
 
 // The editor bound to its grid (not owned); the grid's delegate creates one per edit.
-class TQuorvaneGridSpin : public TWindageSpinEdit {
+class TWindageGridSpin : public TWindageSpinEdit {
   Q_OBJECT
 public:
-  TQuorvaneGridSpin(QAbstractItemView *grid, QWidget *parent);
+  TWindageGridSpin(QAbstractItemView *grid, QWidget *parent);
   QAbstractItemView *Grid() const { return FGrid; }
 
 private:
   QPointer<QAbstractItemView> FGrid;
 };
 
-// Puts a TQuorvaneGridSpin into the cells it is set on (whole grid or one column). The editor takes
+// Puts a TWindageGridSpin into the cells it is set on (whole grid or one column). The editor takes
 // the cell's text when editing starts and writes back its text form when the edit ends; Esc keeps
 // the cell's previous text.
-class TQuorvaneGridSpinDelegate : public QStyledItemDelegate {
+class TWindageSpinDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
-  explicit TQuorvaneGridSpinDelegate(QAbstractItemView *grid);
+  explicit TWindageSpinDelegate(QAbstractItemView *grid);
 
   // Applied to every editor this delegate creates.
   void SetRange(double minValue, double maxValue) {

@@ -27,23 +27,23 @@ protected:
       Grid->setItem(row, 0, new QTableWidgetItem(QStringLiteral("shot")));
       Grid->setItem(row, 1, new QTableWidgetItem(QStringLiteral("1.25R")));
     }
-    Delegate = new TQuorvaneGridSpinDelegate(Grid);
+    Delegate = new TWindageSpinDelegate(Grid);
     Delegate->SetRange(-99, 99);
     Delegate->SetIncrement(0.25);
     Delegate->SetPrecision(2);
     Grid->setItemDelegateForColumn(1, Delegate);
-    QObject::connect(
-        Delegate, &TQuorvaneGridSpinDelegate::SpinClick,
-        [this](int column, bool up, double value, int row) { Clicks.emplace_back(column, up, value, row); });
+    QObject::connect(Delegate, &TWindageSpinDelegate::SpinClick, [this](int column, bool up, double value, int row) {
+      Clicks.emplace_back(column, up, value, row);
+    });
     Window.show();
     Window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
   }
 
-  TQuorvaneGridSpin *Edit(int row) {
+  TWindageGridSpin *Edit(int row) {
     Grid->setCurrentCell(row, 1);
     Grid->editItem(Grid->item(row, 1));
-    auto *editor = qobject_cast<TQuorvaneGridSpin *>(Grid->indexWidget(Grid->model()->index(row, 1)));
+    auto *editor = qobject_cast<TWindageGridSpin *>(Grid->indexWidget(Grid->model()->index(row, 1)));
     EXPECT_NE(editor, nullptr);
     if (editor)
       editor->setFocus();
@@ -54,12 +54,12 @@ protected:
   QWidget Window;
   QTableWidget *Grid = nullptr;
   QPushButton *Other = nullptr;
-  TQuorvaneGridSpinDelegate *Delegate = nullptr;
+  TWindageSpinDelegate *Delegate = nullptr;
   std::vector<std::tuple<int, bool, double, int>> Clicks;
 };
 
 TEST_F(WindageSpinTest, StepsRewriteTheTextAndReportEachStep) {
-  TQuorvaneGridSpin *editor = Edit(1);
+  TWindageGridSpin *editor = Edit(1);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->Text(), "1.25R");
   EXPECT_EQ(editor->Grid(), Grid);
@@ -84,7 +84,7 @@ TEST_F(WindageSpinTest, StepsRewriteTheTextAndReportEachStep) {
 }
 
 TEST_F(WindageSpinTest, EndAndHomeGiveTheEndsOfTheRange) {
-  TQuorvaneGridSpin *editor = Edit(0);
+  TWindageGridSpin *editor = Edit(0);
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_End);
   QTest::keyClick(editor, Qt::Key_Return);
@@ -102,7 +102,7 @@ TEST_F(WindageSpinTest, EndAndHomeGiveTheEndsOfTheRange) {
 }
 
 TEST_F(WindageSpinTest, TypingAcceptsASideOnlyAfterAPositiveNumber) {
-  TQuorvaneGridSpin *editor = Edit(2);
+  TWindageGridSpin *editor = Edit(2);
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClick(editor, Qt::Key_Backspace);
@@ -121,7 +121,7 @@ TEST_F(WindageSpinTest, TypingAcceptsASideOnlyAfterAPositiveNumber) {
 }
 
 TEST_F(WindageSpinTest, EscapeKeepsTheCellAndLeavingRewritesIt) {
-  TQuorvaneGridSpin *editor = Edit(0);
+  TWindageGridSpin *editor = Edit(0);
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClicks(editor, QStringLiteral("7"));
@@ -139,7 +139,7 @@ TEST_F(WindageSpinTest, EscapeKeepsTheCellAndLeavingRewritesIt) {
 
 TEST_F(WindageSpinTest, ReadOnlyEditorDoesNotStep) {
   Delegate->SetReadOnly(true);
-  TQuorvaneGridSpin *editor = Edit(0);
+  TWindageGridSpin *editor = Edit(0);
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_Up);
   QTest::keyClick(editor, Qt::Key_PageUp);
