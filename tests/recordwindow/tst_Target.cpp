@@ -10,6 +10,7 @@
 #include "recordwindow/uTargetDetailsGrid.h"
 #include "recordwindow/uTargetShotList.h"
 
+#include "support/Screenshots.h"
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
@@ -382,24 +383,10 @@ protected:
 // The picture of a window as grabbed: the window's size, and both the target's black rings and its
 // white ones (or the text and its page) in it; saved into VANTORO_SCREENSHOTS when that names a folder.
 void ExpectPicture(QWidget &window, const QString &name) {
-  const QPixmap grabbed = window.grab();
-  const QImage picture = grabbed.toImage();
-  EXPECT_EQ(grabbed.deviceIndependentSize().toSize(), window.size()) << name.toStdString();
-  int dark = 0;
-  int light = 0;
-  for (int y = 0; y < picture.height(); y += 3)
-    for (int x = 0; x < picture.width(); x += 3) {
-      const int grey = qGray(picture.pixel(x, y));
-      dark += grey < 60;
-      light += grey > 200;
-    }
-  const int samples = (picture.width() / 3) * (picture.height() / 3);
-  EXPECT_GT(dark, samples / 100) << name.toStdString() << ": nothing dark drawn";
-  EXPECT_GT(light, samples / 100) << name.toStdString() << ": nothing light drawn";
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOTS");
-  if (!folder.isEmpty()) {
-    EXPECT_TRUE(grabbed.save(folder + QLatin1Char('/') + name));
-  }
+  const QImage picture = TestSupport::GrabChecked(window, name, "VANTORO_SCREENSHOTS");
+  const TestSupport::TToneCounts tones = TestSupport::CountTones(picture, 3, 60, 200);
+  EXPECT_GT(tones.Dark, tones.Samples / 100) << name.toStdString() << ": nothing dark drawn";
+  EXPECT_GT(tones.Light, tones.Samples / 100) << name.toStdString() << ": nothing light drawn";
 }
 
 TEST_F(TargetScreenshots, FullboreAndSmallbore) {

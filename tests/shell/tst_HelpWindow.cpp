@@ -5,6 +5,7 @@
 #include "shell/uAbout.h"
 #include "shell/uAppManager.h"
 #include "shell/uHelpWindow.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -201,23 +202,10 @@ namespace {
 // The window's picture: its size, dark text on a light page, and a different picture for another
 // page. Saved into VANTORO_SCREENSHOT_DIR for the documentation when that names a folder.
 QImage ExpectPicture(QWidget &window, const QString &name) {
-  const QPixmap grabbed = window.grab();
-  const QImage picture = grabbed.toImage();
-  EXPECT_EQ(grabbed.deviceIndependentSize().toSize(), window.size()) << name.toStdString();
-  int dark = 0;
-  int light = 0;
-  for (int y = 0; y < picture.height(); y += 2)
-    for (int x = 0; x < picture.width(); x += 2) {
-      const int grey = qGray(picture.pixel(x, y));
-      dark += grey < 80;
-      light += grey > 200;
-    }
-  EXPECT_GT(dark, 200) << name.toStdString() << ": no text drawn";
-  EXPECT_GT(light, dark) << name.toStdString() << ": no page drawn";
-  const QString folder = qEnvironmentVariable("VANTORO_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) {
-    EXPECT_TRUE(grabbed.save(folder + QLatin1Char('/') + name));
-  }
+  const QImage picture = TestSupport::GrabChecked(window, name, "VANTORO_SCREENSHOT_DIR");
+  const TestSupport::TToneCounts tones = TestSupport::CountTones(picture, 2, 80, 200);
+  EXPECT_GT(tones.Dark, 200) << name.toStdString() << ": no text drawn";
+  EXPECT_GT(tones.Light, tones.Dark) << name.toStdString() << ": no page drawn";
   return picture;
 }
 
