@@ -92,7 +92,7 @@ void TDbConversion::Failed(const QString &step) const {
 }
 
 void TDbConversion::LogException(const QString &className, const QString &message) const {
-  Log(QStringLiteral("  ERROR: An exception occured"));
+  Log(QStringLiteral("  ERROR: An exception occurred"));
   Log(QStringLiteral("   ") + className + QStringLiteral(": ") + message);
 }
 

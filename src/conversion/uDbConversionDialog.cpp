@@ -128,7 +128,7 @@ void TDbConversionDialog::OnFinished(bool success, const QString &error) {
     AddLine(QStringLiteral("-----"));
     AddLine(QStringLiteral("NOTE: "));
     AddLine(QStringLiteral("Some errors were encountered converting your database. If you notice any problems with "
-                           "your records, please contact supportvia email at ") +
+                           "your records, please contact support by email at ") +
             SupportAddress);
     AddLine(QStringLiteral("-----"));
     const QString folder = FLogFolder.isEmpty() ? ProgramConstants().Directories().Log : FLogFolder;

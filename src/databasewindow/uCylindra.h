@@ -9,6 +9,7 @@
 // toolbar pictures.
 
 #include "persistence/uDatabaseBackups.h"
+#include "persistence/uNewCardProposal.h"
 #include "persistence/uSqlDatabaseEdits.h"
 #include "databasewindow/uCylindraModels.h"
 
@@ -68,6 +69,8 @@ public:
   TSqlWhere ActiveRecordsetCondition() const;
   // The records of the selected node, without the filter.
   TSqlWhere NodeRecordsCondition() const;
+  // The shooter, range or form of the selected tree node, proposed for a new card.
+  TNewCardKeys SelectedNodeKeys() const;
   // The records of the selected grid rows (of the current row when none is selected).
   std::unique_ptr<TProviderDetailsSql> GetSelectedRecordset();
   TSqlWhere SelectedRecordsetCondition() const;

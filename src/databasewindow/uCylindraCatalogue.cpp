@@ -62,7 +62,7 @@ std::optional<TCloneOptions> ShowCloneOptions(QWidget *parent, const QString &wh
   quantity->setObjectName(QStringLiteral("edtQuantity"));
   quantity->setRange(1, 1000);
   quantity->setValue(1);
-  form->addRow(QStringLiteral("Number of duplications:"), quantity);
+  form->addRow(QStringLiteral("Number of copies:"), quantity);
   auto *records = new QCheckBox(QStringLiteral("Include the records %1:").arg(what));
   records->setObjectName(QStringLiteral("cbIncludeRecords"));
   records->setChecked(true);

@@ -218,7 +218,7 @@ void TCylindra::NewRecord() {
   RunCommand(this, {QStringLiteral("New Record"), QStringLiteral("The record could not be created.")}, [&] {
     std::unique_ptr<TProviderDetailsSql> recordset = FSqlDatabase.DetailsInterface().NewRecordset();
     QString guid;
-    if (!TRecordEditorDialog::Execute(this, *recordset, -1, nullptr, &guid))
+    if (!TRecordEditorDialog::Execute(this, *recordset, -1, nullptr, &guid, SelectedNodeKeys()))
       return;
     FSqlDatabase.DetailsInterface().CommitRecordset(*recordset);
     Refresh();

@@ -203,6 +203,21 @@ TSqlWhere TCylindra::NodeRecordsCondition() const {
   return TSqlWhere(QStringLiteral("1 = 1"));
 }
 
+TNewCardKeys TCylindra::SelectedNodeKeys() const {
+  TNewCardKeys keys;
+  const QTreeWidgetItem *node = SelectedNode();
+  if (const TProviderItem *item = NodeItem(node)) {
+    const QString guid = GuidToText(item->Data()->Guid());
+    if (node->parent() == FNodeForm)
+      keys.Form = guid;
+    else if (node->parent() == FNodeRange)
+      keys.Range = guid;
+    else if (node->parent() == FNodeShooter)
+      keys.Shooter = guid;
+  }
+  return keys;
+}
+
 TSqlWhere TCylindra::ActiveRecordsetCondition() const {
   TSqlWhere condition = NodeRecordsCondition();
   if (!FFilterQuery.IsEmpty())

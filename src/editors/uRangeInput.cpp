@@ -98,7 +98,7 @@ TRangeCheck RangeSanityCheck(const TRangeInput &input) {
   if (input.Width.trimmed().isEmpty())
     return failed(rcfWidth, QStringLiteral("You must specify a target width."));
   if (input.Height.trimmed().isEmpty())
-    return failed(rcfHeight, QStringLiteral("You must speicfy a target height."));
+    return failed(rcfHeight, QStringLiteral("You must specify a target height."));
   for (int row = 0; row < static_cast<int>(input.Rings.size()); ++row) {
     const TRangeInputRing &ring = input.Rings[static_cast<std::size_t>(row)];
     if (ring.Radius.trimmed().isEmpty())

@@ -10,10 +10,12 @@
 #include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
+#include "painter/uSightTextValidator.h"
 #include "persistence/uTags.h"
 #include "shell/uAppManager.h"
 #include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
+#include "shell/uFieldRefusal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,21 +38,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
 const QString EditorTitle = QStringLiteral("Record Editor");
 
-// The windage as typed: "R" marks right, "L" left (negative); the rest is a mixed fraction.
-double WindageTextValue(const QString &text) {
+// Whether a fraction in the text is complete: a "/" needs a denominator above 0 after it, and a
+// whole number followed by a blank needs a fraction ("12 3/", "3/0" and "12 3" are still being
+// typed, although the lenient reading takes them as 12, 3 and 15).
+bool CompleteFraction(const QString &text) {
+  const QString plain = text.trimmed();
+  const qsizetype slash = plain.indexOf(u'/');
+  if (slash < 0)
+    return !plain.contains(u' ');
+  std::int64_t denominator = 0;
+  return TryStrToInt(plain.mid(slash + 1).trimmed(), denominator) && denominator > 0;
+}
+
+// The windage as typed: one "R" marks right, one "L" left (negative); the rest is a mixed
+// fraction. Nothing when the text is none of these; an empty text is 0.
+std::optional<double> ReadWindageText(const QString &text) {
   QString plain = text.toUpper();
+  bool left = false;
+  if (plain.count(u'R') + plain.count(u'L') > 1)
+    return std::nullopt;
   if (plain.contains(u'R')) {
     plain.remove(u'R');
   } else if (plain.contains(u'L')) {
     plain.remove(u'L');
-    plain.prepend(u'-');
+    left = true;
   }
-  return FractionToFloatDef(plain, 0.0);
+  if (plain.trimmed().isEmpty())
+    return text.trimmed().isEmpty() ? std::optional<double>(0.0) : std::nullopt;
+  if (!CompleteFraction(plain))
+    return std::nullopt;
+  const double value = FractionToFloatDef(plain, std::nan(""));
+  if (!std::isfinite(value) || (left && value < 0))
+    return std::nullopt;
+  return left ? -value : value;
+}
+
+double WindageTextValue(const QString &text) { return ReadWindageText(text).value_or(0.0); }
+
+// An elevation as typed: a number or mixed fraction; an empty text is 0.
+std::optional<double> ReadElevationText(const QString &text) {
+  if (text.trimmed().isEmpty())
+    return 0.0;
+  if (!CompleteFraction(text))
+    return std::nullopt;
+  const double value = FractionToFloatDef(text, std::nan(""));
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// A foresight as typed, in millimetres within what the arrows reach; an empty text is 0.
+bool ReadsAsForesight(const QString &text) {
+  double value = 0.0;
+  return text.trimmed().isEmpty() ||
+         (TryStrToFloat(text.trimmed(), value) && std::isfinite(value) && value >= 0.0 && value <= 100.0);
+}
+
+// Gives a sight field its validator and the message that says what it takes.
+void GuardSightField(QLineEdit *edit, TSightField field, std::function<bool(const QString &)> reads) {
+  auto *validator = new TSightTextValidator(field, field != TSightField::Foresight, std::move(reads), edit);
+  edit->setValidator(validator);
+  GuardField(edit, validator->Allowed());
 }
 
 QString ReadBack(double value) { return FloatToStrF(value, ffGeneral, 5, 0); }
@@ -242,7 +297,11 @@ void TRecordEditorDialog::CreateControls() {
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(cmbRange, &QComboBox::currentIndexChanged, this, [this] { FillRangeLabel(); });
+  connect(cmbRange, &QComboBox::currentIndexChanged, this, [this] {
+    FillRangeLabel();
+    ProposeSights();
+  });
+  connect(cmbShooter, &QComboBox::currentIndexChanged, this, [this] { ProposeSights(); });
   connect(cmbForm, &QComboBox::currentIndexChanged, this, [this] { FillFormLabels(); });
   connect(edtWindage, &QLineEdit::textChanged, this, [this] { WindageChanged(); });
   connect(edtElevation, &QLineEdit::textChanged, this, [this] { ElevationChanged(); });
@@ -339,6 +398,11 @@ QGroupBox *TRecordEditorDialog::CreateSightGroup() {
   lblElevation = MakeValueLabel(QStringLiteral("lblElevation"));
   for (QLineEdit *edit : {edtForesight, edtWindage, edtElevation})
     edit->setMaximumWidth(90);
+  GuardSightField(edtForesight, TSightField::Foresight, ReadsAsForesight);
+  GuardSightField(edtWindage, TSightField::Windage,
+                  [](const QString &text) { return ReadWindageText(text).has_value(); });
+  GuardSightField(edtElevation, TSightField::Elevation,
+                  [](const QString &text) { return ReadElevationText(text).has_value(); });
 
   auto *sights = new QGroupBox(QStringLiteral("Sight Settings"));
   auto *sightGrid = new QGridLayout(sights);
@@ -668,6 +732,12 @@ void TRecordEditorDialog::accept() {
   if (!FRecordset)
     return;
   EndTagEdit();
+  // An unfinished sight text (Enter pressed on "12 3/") is put back and said, not read as 0.
+  for (QLineEdit *edit : {edtForesight, edtWindage, edtElevation})
+    if (RestoreUnfinished(edit)) {
+      edit->setFocus();
+      return;
+    }
   if (!ValidateSettings())
     return;
 
@@ -743,10 +813,48 @@ void TRecordEditorDialog::accept() {
   QDialog::accept();
 }
 
+void TRecordEditorDialog::ProposeNewCard(const TNewCardKeys &chosen) {
+  if (FDetails)
+    return;
+  const TNewCardKeys keys = ProposeNewCardKeys(*FDatabase, chosen);
+  // A key that is not listed (a hidden range, a deleted form) is left for the user to choose.
+  auto select = [](QComboBox *combo, const QString &key) {
+    const int found = key.isEmpty() ? -1 : combo->findData(key);
+    if (found >= 0)
+      combo->setCurrentIndex(found);
+  };
+  select(cmbShooter, keys.Shooter);
+  select(cmbRange, keys.Range);
+  select(cmbForm, keys.Form);
+  FProposedSights = SightTexts();
+  ProposeSights();
+}
+
+QStringList TRecordEditorDialog::SightTexts() const {
+  return {edtForesight->text(), edtWindage->text(), edtElevation->text()};
+}
+
+void TRecordEditorDialog::ProposeSights() {
+  if (FDetails || FProposedSights.isEmpty() || SightTexts() != FProposedSights)
+    return;
+  const std::optional<TCardSights> sights =
+      LatestSights(*FDatabase, cmbShooter->currentIndex() >= 0 ? cmbShooter->currentData().toString() : QString(),
+                   cmbRange->currentIndex() >= 0 ? cmbRange->currentData().toString() : QString());
+  if (!sights)
+    return;
+  udForesight->SetPosition(int(RoundHalfEven(sights->Foresight * 10.0)));
+  ForesightPositionChanged(udForesight->Position());
+  edtWindage->setText(FloatToStr(sights->Windage));
+  edtElevation->setText(FloatToStr(sights->Elevation));
+  FProposedSights = SightTexts();
+}
+
 bool TRecordEditorDialog::Execute(QWidget *parent, TProviderDetailsSql &recordset, int index, bool *mustReload,
-                                  QString *recordGuid) {
+                                  QString *recordGuid, const TNewCardKeys &chosen) {
   TRecordEditorDialog dialog(parent, recordset.Database());
   dialog.SetDetails(&recordset, index);
+  if (index < 0)
+    dialog.ProposeNewCard(chosen);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (mustReload)
     *mustReload = dialog.MustReload();

@@ -4,6 +4,8 @@
 // comment and attributes. The caller commits the recordset after OK; the attributes and a newly
 // typed shooter are written by the editor itself before it closes.
 
+#include "persistence/uNewCardProposal.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -81,10 +83,15 @@ public:
   int RecordIndex() const { return FIndex; }
   QString RecordGuid() const;
 
-  // Shows the editor modally for the record at `index` (negative: a new record); true after OK, when
-  // the caller commits the recordset.
+  // For a new record: selects the shooter, range and form of the card added last, each replaced by
+  // the one in `chosen` where given, and fills in the sights of that shooter's latest card at that
+  // range. While the sights stay as proposed, choosing another shooter or range proposes theirs.
+  void ProposeNewCard(const TNewCardKeys &chosen = {});
+
+  // Shows the editor modally for the record at `index` (negative: a new record, proposed as
+  // ProposeNewCard does with `chosen`); true after OK, when the caller commits the recordset.
   static bool Execute(QWidget *parent, TProviderDetailsSql &recordset, int index, bool *mustReload = nullptr,
-                      QString *recordGuid = nullptr);
+                      QString *recordGuid = nullptr, const TNewCardKeys &chosen = {});
 
 public slots:
   // The "OK" steps: the dialog closes only when all of them succeed.
@@ -118,6 +125,11 @@ private:
   // After the edit of a cell: drops a row left empty, appends one after a new name in the last row.
   void TagEditEnded(int row, int column);
   bool ValidateSettings();
+  // The sight texts as they stand, to tell whether the user has changed the proposed ones.
+  QStringList SightTexts() const;
+  // The sights of the chosen shooter's latest card at the chosen range, while the sights are still
+  // the proposed ones.
+  void ProposeSights();
   void ShowMessage(const QString &text, QWidget *focus);
 
   TShootSqlDatabase *FDatabase;
@@ -126,6 +138,8 @@ private:
   int FIndex = -1;
   bool FUpdatingForesight = false;
   bool FMustReload = false;
+  // The sight texts last proposed; empty when nothing was proposed.
+  QStringList FProposedSights;
 
   QComboBox *cmbShooter = nullptr;
   QLineEdit *edtComment = nullptr;

@@ -126,7 +126,7 @@ public:
   const TProgramMaxima &Maximums() const { return FMaximums; }
   const TDatabaseIndexes &DatabaseIndexes() const { return FDatabaseIndexes; }
   const QString &ApplicationName() const { return FApplicationName; }
-  // The program's web page ("Goto Vantoro Website ->", the producer line of pictures).
+  // The program's web page ("Go to the Vantoro Website", the producer line of pictures).
   static QString ProductAddress() { return QStringLiteral("https://vantoro.example.org/"); }
   const TSettingsSections &SettingsSections() const { return FSettingsSections; }
   // The first per-shot colours; 0 for an index out of range.

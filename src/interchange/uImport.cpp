@@ -284,7 +284,7 @@ void TImportDialog::Analyse() {
   }
   if (!FImporter->SanityCheck()) {
     FImporter->Detach();
-    TDialogs::Error(this, ErrorTitle, QStringLiteral("Import database invalid"),
+    TDialogs::Error(this, ErrorTitle, QStringLiteral("Not a Vantoro database"),
                     detail(QStringLiteral("The import database specified is not a valid Vantoro database")));
     return;
   }

@@ -397,7 +397,7 @@ void TTarget::BuildHelpMenu(QMenuBar *bar) {
                 QStringLiteral("|Show the program's version and where its files are"),
                 QKeySequence(Qt::CTRL | Qt::Key_F1), [this] { TAboutDialog::Execute(this); }},
                {QStringLiteral("mniWebsite"),
-                QStringLiteral("Goto Vantoro Website ->"),
+                QStringLiteral("Go to the Vantoro Website"),
                 QStringLiteral("|Open the Vantoro web page in your browser"),
                 {},
                 [this] { OpenWebsite(); }}});

@@ -1,5 +1,6 @@
 #include "recordwindow/uTargetDetailsGrid.h"
 
+#include "painter/uTargetRules.h"
 #include "recordwindow/uTargetSpinEdit.h"
 
 #include <QApplication>
@@ -74,8 +75,14 @@ bool TDetailsModel::setData(const QModelIndex &index, const QVariant &value, int
 TDetailsDelegate::TDetailsDelegate(QStyledItemDelegate *windageEditor, QObject *parent)
     : QStyledItemDelegate(parent), FWindage(windageEditor), FElevation(new TFloatSpinDelegate(-99, 99, 0.25, 2, this)),
       FForesight(new TFloatSpinDelegate(0, 99, 0.1, -1, this)) {
-  static_cast<TFloatSpinDelegate *>(FForesight)->SetSuffixText(QStringLiteral("mm"));
-  static_cast<TFloatSpinDelegate *>(FElevation)->SetSuffixText(QStringLiteral("'"));
+  auto *foresight = static_cast<TFloatSpinDelegate *>(FForesight);
+  foresight->SetSuffixText(QStringLiteral("mm"));
+  foresight->SetSightText(TSightField::Foresight,
+                          [](const QString &text) { return ParseDetailsForesight(text).has_value(); });
+  auto *elevation = static_cast<TFloatSpinDelegate *>(FElevation);
+  elevation->SetSuffixText(QStringLiteral("'"));
+  elevation->SetSightText(TSightField::Elevation,
+                          [](const QString &text) { return ParseDetailsElevation(text).has_value(); });
 }
 
 QStyledItemDelegate *TDetailsDelegate::Delegate(const QModelIndex &index) const {

@@ -296,6 +296,10 @@ void TTarget::ConnectShotList() {
   FShotList->setItemDelegateForColumn(slcWindage, windage);
   connect(windage, &TWindageSpinDelegate::SpinClick, this, &TTarget::WindageSpinClick);
   auto *elevation = new TFloatSpinDelegate(-999, 999, 0.25, 2, FShotList);
+  elevation->SetSightText(TSightField::Elevation, [](const QString &text) {
+    double value = 0.0;
+    return TryStrToFloat(text, value);
+  });
   FShotList->setItemDelegateForColumn(slcElevation, elevation);
   connect(elevation, &TFloatSpinDelegate::SpinClick, this,
           [this](const QModelIndex &index, double value) { ShotListSpin(index.row(), slcElevation, value); });

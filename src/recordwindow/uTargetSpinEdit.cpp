@@ -1,19 +1,45 @@
 #include "recordwindow/uTargetSpinEdit.h"
 
 #include "foundation/uGlobal.h"
+#include "shell/uFieldRefusal.h"
 
 #include <QLineEdit>
 
 #include <algorithm>
+#include <utility>
 
 TFloatSpinEdit::TFloatSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   setFrame(false);
+  connect(lineEdit(), &QLineEdit::inputRejected, this, [this] { ShowRefusal(this, Allowed()); });
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
+    QString input = text;
+    int position = 0;
+    if (validate(input, position) == QValidator::Acceptable)
+      FLastGoodText = text;
+  });
+}
+
+void TFloatSpinEdit::SetSightText(TSightField field, std::function<bool(const QString &)> reads) {
+  delete FValidator;
+  FValidator = new TSightTextValidator(field, false, std::move(reads), this);
+  FLastGoodText = Text();
+}
+
+QValidator::State TFloatSpinEdit::validate(QString &input, int &pos) const {
+  return FValidator ? FValidator->validate(input, pos) : QValidator::Acceptable;
+}
+
+void TFloatSpinEdit::fixup(QString &input) const {
+  // An unfinished text ("-", "1.") is refused rather than read as 0.
+  input = FLastGoodText;
+  ShowRefusal(const_cast<TFloatSpinEdit *>(this), Allowed());
 }
 
 QString TFloatSpinEdit::Text() const { return lineEdit()->text(); }
 
 void TFloatSpinEdit::SetText(const QString &text) {
+  FLastGoodText = text;
   lineEdit()->setText(text);
   lineEdit()->selectAll();
 }
@@ -47,6 +73,8 @@ QWidget *TFloatSpinDelegate::createEditor(QWidget *parent, const QStyleOptionVie
   editor->SetIncrement(FIncrement);
   editor->SetDecimals(FDecimals);
   editor->SetSuffixText(FSuffix);
+  if (FReads)
+    editor->SetSightText(FField, FReads);
   const QPersistentModelIndex cell(index);
   connect(editor, &TFloatSpinEdit::Stepped, this, [this, cell](double value) { emit SpinClick(cell, value); });
   return editor;
@@ -63,5 +91,8 @@ void TFloatSpinDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 }
 
 void TFloatSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
-  model->setData(index, static_cast<TFloatSpinEdit *>(editor)->Text(), Qt::EditRole);
+  auto *spin = static_cast<TFloatSpinEdit *>(editor);
+  // An unfinished text keeps the cell as it was; so does a text the grid does not take.
+  if (!spin->hasAcceptableInput() || !model->setData(index, spin->Text(), Qt::EditRole))
+    ShowRefusal(spin->parentWidget(), spin->Allowed());
 }

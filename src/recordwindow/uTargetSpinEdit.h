@@ -1,11 +1,16 @@
 #pragma once
 
 // The float spin editor of the record window's grids: a spin box over the cell's text. The text is
-// kept as typed (the grid validates it when the edit ends); the arrows and the Up and Down keys
-// read the number, step it within the limits and write it back in the editor's format.
+// kept as typed; a key that can never belong to the cell's value is refused with a message, and an
+// unfinished text is put back to the last good one when the edit ends. The arrows and the Up and
+// Down keys read the number, step it within the limits and write it back in the editor's format.
+
+#include "painter/uSightTextValidator.h"
 
 #include <QAbstractSpinBox>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 class TFloatSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
@@ -22,12 +27,18 @@ public:
   // Appended to the stepped text and ignored when the text is read ("mm", "'").
   void SetSuffixText(const QString &value) { FSuffix = value; }
 
+  // What the cell takes: the characters and the reading of a whole text (none: any text).
+  void SetSightText(TSightField field, std::function<bool(const QString &)> reads);
+  QString Allowed() const { return FValidator ? FValidator->Allowed() : QString(); }
+
   double Value() const;
   // The text as typed, and setting it unchanged.
   QString Text() const;
   void SetText(const QString &text);
   QString Format(double value) const;
   void stepBy(int steps) override;
+  QValidator::State validate(QString &input, int &pos) const override;
+  void fixup(QString &input) const override;
 
 signals:
   // After each step, with the new value.
@@ -37,6 +48,9 @@ protected:
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
 
 private:
+  TSightTextValidator *FValidator = nullptr;
+  // The last text the validator accepted, put back when editing ends on an unfinished one.
+  QString FLastGoodText;
   double FMinValue = -99.0;
   double FMaxValue = 99.0;
   double FIncrement = 0.25;
@@ -50,6 +64,11 @@ class TFloatSpinDelegate : public QStyledItemDelegate {
 public:
   TFloatSpinDelegate(double minValue, double maxValue, double increment, int decimals, QObject *parent);
   void SetSuffixText(const QString &value) { FSuffix = value; }
+  // What the cells take (see TFloatSpinEdit::SetSightText).
+  void SetSightText(TSightField field, std::function<bool(const QString &)> reads) {
+    FField = field;
+    FReads = std::move(reads);
+  }
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -65,4 +84,6 @@ private:
   double FIncrement;
   int FDecimals;
   QString FSuffix;
+  TSightField FField = TSightField::Elevation;
+  std::function<bool(const QString &)> FReads;
 };

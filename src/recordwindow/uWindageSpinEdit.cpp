@@ -1,6 +1,8 @@
 #include "recordwindow/uWindageSpinEdit.h"
 
 #include "foundation/uGlobal.h"
+#include "painter/uSightTextValidator.h"
+#include "shell/uFieldRefusal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,7 +17,18 @@ TWindageSpinEdit::TWindageSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
   setKeyboardTracking(true);
   // The arrows step whatever the value; the limits are applied by the step itself.
   setAccelerated(false);
+  // A refused key says what the field takes; the last good text comes back if editing ends on an
+  // unfinished one (see fixup).
+  connect(lineEdit(), &QLineEdit::inputRejected, this, [this] { ShowRefusal(this, Allowed()); });
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
+    QString input = text;
+    int position = 0;
+    if (validate(input, position) == QValidator::Acceptable)
+      FLastGoodText = text;
+  });
 }
+
+QString TWindageSpinEdit::Allowed() { return TSightTextValidator::AllowedText(TSightField::Windage, false); }
 
 double TWindageSpinEdit::GetWindFloatValue() const { return StrToWindFloatDef(Text().trimmed().toUpper(), 0.0); }
 
@@ -91,7 +104,9 @@ QValidator::State TWindageSpinEdit::validate(QString &input, int &pos) const {
 }
 
 void TWindageSpinEdit::fixup(QString &input) const {
-  input = FloatFormat(StrToWindFloatDef(input.trimmed().toUpper(), 0.0));
+  // An unfinished text ("-", "0.") is refused rather than read as 0.
+  input = FLastGoodText;
+  ShowRefusal(const_cast<TWindageSpinEdit *>(this), Allowed());
 }
 
 void TWindageSpinEdit::keyPressEvent(QKeyEvent *event) {
@@ -130,6 +145,11 @@ void TWindageSpinEdit::keyPressEvent(QKeyEvent *event) {
 }
 
 void TWindageSpinEdit::focusOutEvent(QFocusEvent *event) {
+  if (!hasAcceptableInput()) {
+    QString text = Text();
+    fixup(text);
+    SetText(text);
+  }
   SetWindFloatValue(GetWindFloatValue());
   QAbstractSpinBox::focusOutEvent(event);
 }
@@ -177,7 +197,13 @@ void TWindageSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel *mod
     QStyledItemDelegate::setModelData(editor, model, index);
     return;
   }
-  model->setData(index, spin->FloatFormat(spin->GetWindFloatValue()), Qt::EditRole);
+  // An unfinished text keeps the cell as it was.
+  if (!spin->hasAcceptableInput()) {
+    ShowRefusal(spin->parentWidget(), TWindageSpinEdit::Allowed());
+    return;
+  }
+  if (!model->setData(index, spin->FloatFormat(spin->GetWindFloatValue()), Qt::EditRole))
+    ShowRefusal(spin->parentWidget(), TWindageSpinEdit::Allowed());
 }
 
 void TWindageSpinDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

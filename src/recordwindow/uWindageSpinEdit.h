@@ -39,6 +39,9 @@ public:
   QString Text() const;
   void SetText(const QString &text);
 
+  // What the field takes, shown beside it when a text is refused.
+  static QString Allowed();
+
   void stepBy(int steps) override;
   QValidator::State validate(QString &input, int &pos) const override;
   void fixup(QString &input) const override;
@@ -56,6 +59,8 @@ private:
   // Adds `delta` to the signed value, rewrites the text and reports the step.
   void StepValue(double delta);
 
+  // The last text the validator accepted, put back when editing ends on an unfinished one.
+  QString FLastGoodText;
   double FMinValue = 0.0;
   double FMaxValue = 100.0;
   double FIncrement = 1.0;
@@ -102,6 +107,8 @@ signals:
 
 private:
   QAbstractItemView *FGrid;
+  // The last text the validator accepted, put back when editing ends on an unfinished one.
+  QString FLastGoodText;
   double FMinValue = 0.0;
   double FMaxValue = 100.0;
   double FIncrement = 1.0;

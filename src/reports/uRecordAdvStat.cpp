@@ -73,7 +73,7 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
   const TFieldGroup groups[] = {
       {"Standard Deviation",
        {{tsSDR, "Radial Std. Dev.:"}, {tsSDH, "Horizontal Std. Dev.:"}, {tsSDV, "Vertical Std. Dev.:"}}},
-      {"Mean Deviation", {{tsMHD, "Mean Horizontal Dev.:"}, {tsMVD, "Mean Veritcal Dev.:"}}},
+      {"Mean Deviation", {{tsMHD, "Mean Horizontal Dev.:"}, {tsMVD, "Mean Vertical Dev.:"}}},
       {"Spread && Dispersion",
        {{tsEXS, "Ex. Spread Between Pairs:"},
         {tsEHD, "Ex. Horizontal Dispersion:"},
@@ -81,7 +81,7 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
         {tsDIA, "Diagonal:"}}},
       {"\"Quality\" Indicators", {{tsSUM, "Statistical Sum:"}, {tsPROD, "Statistical Product:"}}},
       {"Other",
-       {{tsMGR, "Mean Group Radius:"},
+       {{tsMGR, "Mean Group Radius (from aim):"},
         {tsMSD, "Mean Sighter Distance:"},
         {tsCCA, "Cone Angle Subtended by Covering Circle:"},
         {tsNMS, "Normalised Score:"}}},

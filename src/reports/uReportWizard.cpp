@@ -32,7 +32,7 @@ constexpr TStatisticBox StatisticBoxes[] = {{tsSDR, "Radial Standard Deviation"}
                                             {tsMHD, "Mean Horizontal Deviation"},
                                             {tsMVD, "Mean Vertical Deviation"},
                                             {tsEXS, "Extreme Spread Between Pairs"},
-                                            {tsEHD, "Extreme Horizonatal Dispersion"},
+                                            {tsEHD, "Extreme Horizontal Dispersion"},
                                             {tsEVD, "Extreme Vertical Dispersion"},
                                             {tsMGR, "Mean Group Radius"},
                                             {tsDIA, "The Diagonal"},

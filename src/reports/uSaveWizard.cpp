@@ -187,7 +187,7 @@ bool TSaveWizard::CheckFiles() {
     const QString extension = FTypes[std::size_t(i)]->currentData().toString();
     const QString name = edit->text() + extension;
     if (!ValidateFileName(name) || name.contains(QChar(0))) {
-      ShowError(QStringLiteral("Filename is invalid"));
+      ShowError(QStringLiteral("The file name is not valid"));
       edit->setFocus();
       return false;
     }
@@ -204,7 +204,7 @@ bool TSaveWizard::CheckFiles() {
       }
       taken.insert(key);
       if (QFileInfo::exists(file) &&
-          TDialogs::Message(this, QStringLiteral("Save Wizrad - Question"),
+          TDialogs::Message(this, QStringLiteral("Save Wizard - Question"),
                             QStringLiteral("File \"%1\" already exists. Replace it?").arg(QFileInfo(file).fileName()),
                             QString(), diQuestion, dbYesNo) != drYes) {
         edit->setFocus();
@@ -220,7 +220,7 @@ void TSaveWizard::NextFromPage(int index) {
   case spLocation: {
     const QString folder = FFolder->text().trimmed();
     if (folder.isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-      ShowError(QStringLiteral("Invalid folder specification"));
+      ShowError(QStringLiteral("The folder name is not valid"));
       FFolder->setFocus();
       return;
     }

@@ -134,7 +134,7 @@ void AddSizeLines(std::vector<TPrecisionLine> &lines, const TGroupPrecision &gro
   lines.push_back(Line(QStringLiteral("SIGMA"), QStringLiteral("Rayleigh \u03C3:"), group.Sigma, output,
                        level + QStringLiteral(" sure the rifle's \u03C3 is between ") + Between(group.Sigma, output) +
                            QLatin1Char('.')));
-  lines.push_back(Line(QStringLiteral("MR"), QStringLiteral("Mean radius:"), group.MeanRadius, output,
+  lines.push_back(Line(QStringLiteral("MR"), QStringLiteral("Mean radius from group centre:"), group.MeanRadius, output,
                        QStringLiteral("A shot lands this far from the centre on average; ") + level +
                            QStringLiteral(" sure: ") + Between(group.MeanRadius, output) + QLatin1Char('.')));
   lines.push_back(Line(QStringLiteral("CEP"), QStringLiteral("CEP 50% (round):"), group.CEP, output,

@@ -112,7 +112,7 @@ TEST_F(DbConversion, ADatabaseErrorWritesNothingAndLeavesTheConversionToDo) {
   EXPECT_EQ(Count(*database, SqlTables::Forms), 0);
   EXPECT_EQ(Count(*database, SqlTables::Ranges), 0);
   EXPECT_EQ(Count(*database, SqlTables::Records), 0);
-  EXPECT_TRUE(Log.contains(QStringLiteral("  ERROR: An exception occured")));
+  EXPECT_TRUE(Log.contains(QStringLiteral("  ERROR: An exception occurred")));
 }
 
 TEST_F(DbConversion, NoOldDatabaseBesideTheProgramConvertsNothingWithoutErrors) {

@@ -56,7 +56,7 @@ TEST(RangeSanityCheck, ReportsTheFirstFailureInOrder) {
       {"no unit", [](TRangeInput &in) { in.Measurement.clear(); }, rcfMeasurement, -1,
        "You must specify a measurement type."},
       {"no width", [](TRangeInput &in) { in.Width.clear(); }, rcfWidth, -1, "You must specify a target width."},
-      {"no height", [](TRangeInput &in) { in.Height.clear(); }, rcfHeight, -1, "You must speicfy a target height."},
+      {"no height", [](TRangeInput &in) { in.Height.clear(); }, rcfHeight, -1, "You must specify a target height."},
       {"ring 2 radius before ring 2 score",
        [](TRangeInput &in) { in.Rings[1].Radius.clear(), in.Rings[1].ScoreText.clear(); }, rcfRadius, 1,
        "You must specify a Radius for Ring #2."},

@@ -3,7 +3,9 @@
 #include "EditorsFixture.h"
 #include "foundation/uErrors.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
+#include "persistence/uSqlWhere.h"
 #include "persistence/uTags.h"
+#include "shell/uFieldRefusal.h"
 #include "statistics/SummaryFixture.h"
 
 #include <QApplication>
@@ -144,7 +146,7 @@ TEST_F(RecordEditorTest, WindageAndElevationTextsReadAsMixedFractions) {
     const char *Shown;
   };
   const TCase cases[] = {
-      {"1 1/4R", 1.25, "1.25"}, {"3l", -3, "-3"}, {"3x", 0, "0"}, {"2 1/2L", -2.5, "-2.5"}, {"", 0, "0"}};
+      {"1 1/4R", 1.25, "1.25"}, {"3l", -3, "-3"}, {"3x", 3, "3"}, {"2 1/2L", -2.5, "-2.5"}, {"", 0, "0"}};
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Windage);
     auto editor = Open(-1);
@@ -161,6 +163,112 @@ TEST_F(RecordEditorTest, WindageAndElevationTextsReadAsMixedFractions) {
     EXPECT_DOUBLE_EQ(details.Windage(), c.Stored);
     EXPECT_DOUBLE_EQ(details.Elevation(), 10.75);
   }
+}
+
+// Letters in a sight field are refused as they are typed, with a sentence saying what the field
+// takes; an unfinished number left in a field (by the focus or by Enter) gives the last good one
+// back. Nothing is saved as 0 without a word.
+TEST_F(RecordEditorTest, SightFieldsRefuseWhatIsNoNumberAndKeepTheOldValue) {
+  auto editor = Open(-1);
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+  FillRequired(*editor, QStringLiteral("Alice Archer"));
+  auto *foresight = Find<QLineEdit>(*editor, "edtForesight");
+  auto *windage = Find<QLineEdit>(*editor, "edtWindage");
+  auto *elevation = Find<QLineEdit>(*editor, "edtElevation");
+  foresight->setText(QStringLiteral("3.6"));
+  windage->setText(QStringLiteral("1L"));
+  elevation->setText(QStringLiteral("12"));
+  struct TCase {
+    QLineEdit *Edit;
+    const char *Typed;
+    const char *Kept;
+    const char *Says;
+  };
+  const TCase cases[] = {
+      {foresight, "abc", "3.6", "The foresight is a number of millimetres"},
+      {windage, "xyz", "1L", "The windage is a number of minutes, with L or R"},
+      {elevation, "twelve", "12", "The elevation is a number of minutes"},
+      {elevation, " 3/", "12", "The elevation is a number of minutes"}, // unfinished, then the focus leaves
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TakeLastRefusal();
+    c.Edit->setFocus();
+    c.Edit->end(false);
+    QTest::keyClicks(c.Edit, QString::fromLatin1(c.Typed));
+    Find<QLineEdit>(*editor, "edtComment")->setFocus();
+    EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Kept));
+    EXPECT_TRUE(TakeLastRefusal().startsWith(QString::fromLatin1(c.Says)));
+  }
+  // Enter on an unfinished text keeps the dialog open with the last good value.
+  windage->setFocus();
+  windage->end(false);
+  QTest::keyClicks(windage, QStringLiteral(" 1/"));
+  QTest::keyClick(windage, Qt::Key_Return);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(windage->text(), "1L");
+  EXPECT_FALSE(TakeLastRefusal().isEmpty());
+  ClickOK(*editor);
+  ASSERT_EQ(editor->result(), QDialog::Accepted);
+  const TShootDetails &details = *Records->Data(editor->RecordIndex());
+  EXPECT_DOUBLE_EQ(details.Foresight(), 3.6);
+  EXPECT_DOUBLE_EQ(details.Windage(), -1.0);
+  EXPECT_DOUBLE_EQ(details.Elevation(), 12.0);
+}
+
+// A new card is proposed from the card added last (or the tree node chosen) and takes the sights of
+// the shooter's latest card at the range, so that a second card needs only OK.
+TEST_F(RecordEditorTest, NewCardIsProposedFromTheLastCardWithTheShootersSights) {
+  TShooter *bob = Data.AddShooter(QStringLiteral("Bob Bowman"));
+  TRange *far = Data.AddRange(QStringLiteral("Bisley 600"));
+  TShootForm *second = Data.AddForm(QStringLiteral("Queen's II"));
+  const auto sights = [&](const QString &guid, double foresight, double windage, double elevation) {
+    auto records = Data.Db().DetailsInterface().GetRecordset(TSqlWhere::Equals(QStringLiteral("guid"), guid));
+    TShootDetails &details = *records->Data(0);
+    details.SetForesight(foresight);
+    details.SetWindage(windage);
+    details.SetElevation(elevation);
+    records->ItemAt(0)->Edit();
+    Data.Db().DetailsInterface().CommitRecordset(*records);
+  };
+  // Alice at 300: the card of May is her latest there though the card of April was added after it.
+  sights(Data.AddRecord(Shooter, Range, Form, 8, 10, 0, EncodeDateTime(2026, 5, 1, 10)), 3.6, -1.5, 10);
+  sights(Data.AddRecord(Shooter, Range, Form, 8, 10, 0, EncodeDateTime(2026, 4, 1, 10)), 3.4, 1, 11.5);
+  sights(Data.AddRecord(bob, far, second, 8, 10, 0, EncodeDateTime(2026, 3, 1, 10)), 4.2, 2.25, 14.5);
+
+  const auto proposed = [&](const TNewCardKeys &chosen) {
+    auto editor = Open(-1);
+    editor->ProposeNewCard(chosen);
+    return editor;
+  };
+  const auto texts = [&](QWidget &editor) {
+    return QStringList(
+        {Find<QComboBox>(editor, "cmbShooter")->currentText(), Find<QComboBox>(editor, "cmbRange")->currentText(),
+         Find<QComboBox>(editor, "cmbForm")->currentText(), Find<QLineEdit>(editor, "edtForesight")->text(),
+         Find<QLineEdit>(editor, "edtWindage")->text(), Find<QLineEdit>(editor, "edtElevation")->text()});
+  };
+  // The card added last: Bob at 600 with his sights there.
+  auto last = proposed({});
+  EXPECT_EQ(texts(*last), QStringList({"Bob Bowman", "Bisley 600", "Queen's II", "4.2", "2.25", "14.5"}));
+  // Alice's node chosen: Alice at the last card's range, where she has no card; her sights follow
+  // when the range is changed to hers, as long as the sights were not touched.
+  auto alice = proposed({Shooter->PrimaryKey(), {}, {}});
+  EXPECT_EQ(texts(*alice), QStringList({"Alice Archer", "Bisley 600", "Queen's II", "0", "", ""}));
+  auto *range = Find<QComboBox>(*alice, "cmbRange");
+  range->setCurrentIndex(range->findText(QStringLiteral("Bisley 300")));
+  EXPECT_EQ(texts(*alice), QStringList({"Alice Archer", "Bisley 300", "Queen's II", "3.6", "-1.5", "10"}));
+  // Sights the user typed stay.
+  Find<QLineEdit>(*alice, "edtElevation")->setText(QStringLiteral("10.25"));
+  range->setCurrentIndex(range->findText(QStringLiteral("Bisley 600")));
+  EXPECT_EQ(Find<QLineEdit>(*alice, "edtElevation")->text(), "10.25");
+  // The second card needs only OK.
+  ClickOK(*last);
+  ASSERT_EQ(last->result(), QDialog::Accepted);
+  const TShootDetails &details = *Records->Data(last->RecordIndex());
+  EXPECT_EQ(details.Keys().ShooterName(), bob->PrimaryKey());
+  EXPECT_DOUBLE_EQ(details.Elevation(), 14.5);
+  EXPECT_DOUBLE_EQ(details.Windage(), 2.25);
 }
 
 TEST_F(RecordEditorTest, ForesightUpDownCountsTenthsOfAMillimetre) {

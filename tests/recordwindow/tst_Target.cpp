@@ -9,6 +9,7 @@
 #include "recordwindow/uPlaceCall.h"
 #include "recordwindow/uTargetDetailsGrid.h"
 #include "recordwindow/uTargetShotList.h"
+#include "shell/uFieldRefusal.h"
 
 #include "support/Screenshots.h"
 #include <QAction>
@@ -255,6 +256,47 @@ TEST_F(TargetWindow, DetailsSightsAndForesight) {
   EXPECT_FALSE(window->DetailsModel()->setData(window->DetailsModel()->index(drForesight, 1), "abc"));
   EXPECT_FALSE(window->DetailsModel()->setData(window->DetailsModel()->index(drWindage, 1), "abc"));
   EXPECT_DOUBLE_EQ(details.Foresight(), 3.5);
+}
+
+// Letters in a sight cell are refused as they are typed, with a sentence saying what the cell
+// takes, and the cell keeps its value; so does an unfinished number.
+TEST_F(TargetWindow, SightCellsRefuseWhatIsNoNumberAndKeepTheirValue) {
+  TTarget *window = Open(AddRecord(AddForm(0, 2), {{0, 0, 10}, {5, 5, 10}}));
+  struct TCase {
+    QTableView *Grid;
+    int Row;
+    int Column;
+    const char *Typed;
+    const char *Kept; // the cell's text afterwards
+    const char *Says; // the start of the message shown
+  };
+  QTableView *details = window->Details();
+  QTableView *shots = window->ShotList();
+  window->DetailsModel()->setData(window->DetailsModel()->index(drElevation, 1), "4");
+  window->DetailsModel()->setData(window->DetailsModel()->index(drForesight, 1), "3.5");
+  const TCase cases[] = {
+      {details, drForesight, 1, "abc", "3.5mm", "The foresight is a number of millimetres"},
+      {details, drWindage, 1, "xyz", "0.00'", "The windage is a number of minutes, with L or R"},
+      {details, drElevation, 1, "twelve", "4.00'", "The elevation is a number of minutes"},
+      {details, drElevation, 1, "-", "4.00'", "The elevation is a number of minutes"},
+      {shots, 1, slcElevation, "twelve", "10.00", "The elevation is a number of minutes"},
+      {shots, 1, slcWindage, "0.5D", "0.50R", "The windage is a number of minutes, with L or R"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TakeLastRefusal();
+    const QModelIndex cell = c.Grid->model()->index(c.Row, c.Column);
+    c.Grid->setCurrentIndex(cell);
+    c.Grid->edit(cell);
+    TypeIntoEditor(c.Grid, QString::fromLatin1(c.Typed));
+    EXPECT_EQ(c.Grid->model()->data(cell).toString(), QString::fromLatin1(c.Kept));
+    EXPECT_TRUE(TakeLastRefusal().startsWith(QString::fromLatin1(c.Says)));
+  }
+  const TShootDetails &card = *window->GetRecord()->Details();
+  EXPECT_DOUBLE_EQ(card.Foresight(), 3.5);
+  EXPECT_DOUBLE_EQ(card.Elevation(), 4.0);
+  EXPECT_DOUBLE_EQ(card.Shots().Items(1)->Sights().Y, 10.0);
+  EXPECT_DOUBLE_EQ(card.Shots().Items(1)->Sights().X, 0.5);
 }
 
 TEST_F(TargetWindow, AttributesEditedAreWrittenOnClose) {

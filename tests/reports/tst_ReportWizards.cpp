@@ -135,7 +135,7 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
   plain.close();
   wizard.FolderEdit()->setText(Dir.filePath("plain/sub"));
   Next(wizard);
-  EXPECT_EQ(LastMessage(), "Save Wizard - Error|Invalid folder specification");
+  EXPECT_EQ(LastMessage(), "Save Wizard - Error|The folder name is not valid");
   EXPECT_EQ(wizard.PageIndex(), 4);
 
   // A new folder is made; the rows follow the choice.
@@ -160,7 +160,7 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
   // An invalid name, then a file that exists: No stays, Yes goes on and saves.
   wizard.FileEdit(riRecordPlot)->setText("plot:1");
   Next(wizard);
-  EXPECT_EQ(LastMessage(), "Save Wizard - Error|Filename is invalid");
+  EXPECT_EQ(LastMessage(), "Save Wizard - Error|The file name is not valid");
   EXPECT_EQ(wizard.PageIndex(), 5);
   wizard.FileEdit(riRecordPlot)->setText("plot");
   wizard.FileEdit(riRecordStatistics)->setText("stats");
@@ -170,7 +170,7 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
   existing.close();
   Script.Results.push_back(drNo);
   Next(wizard);
-  EXPECT_EQ(LastMessage(), "Save Wizrad - Question|File \"plot.bmp\" already exists. Replace it?");
+  EXPECT_EQ(LastMessage(), "Save Wizard - Question|File \"plot.bmp\" already exists. Replace it?");
   EXPECT_EQ(Script.Asked.back().Buttons, dbYesNo);
   EXPECT_EQ(wizard.PageIndex(), 5);
   Script.Results.push_back(drYes);
