@@ -8,38 +8,25 @@
 #include <algorithm>
 #include <utility>
 
-TFloatSpinEdit::TFloatSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
+TFloatSpinEdit::TFloatSpinEdit(QWidget *parent) : TSightSpinBox(parent) {
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   setFrame(false);
-  connect(lineEdit(), &QLineEdit::inputRejected, this, [this] { ShowRefusal(this, Allowed()); });
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
-    QString input = text;
-    int position = 0;
-    if (validate(input, position) == QValidator::Acceptable)
-      FLastGoodText = text;
-  });
 }
 
 void TFloatSpinEdit::SetSightText(TSightField field, std::function<bool(const QString &)> reads) {
   delete FValidator;
   FValidator = new TSightTextValidator(field, false, std::move(reads), this);
-  FLastGoodText = Text();
+  SetLastGoodText(Text());
 }
 
 QValidator::State TFloatSpinEdit::validate(QString &input, int &pos) const {
   return FValidator ? FValidator->validate(input, pos) : QValidator::Acceptable;
 }
 
-void TFloatSpinEdit::fixup(QString &input) const {
-  // An unfinished text ("-", "1.") is refused rather than read as 0.
-  input = FLastGoodText;
-  ShowRefusal(const_cast<TFloatSpinEdit *>(this), Allowed());
-}
-
 QString TFloatSpinEdit::Text() const { return lineEdit()->text(); }
 
 void TFloatSpinEdit::SetText(const QString &text) {
-  FLastGoodText = text;
+  SetLastGoodText(text);
   lineEdit()->setText(text);
   lineEdit()->selectAll();
 }
@@ -94,5 +81,5 @@ void TFloatSpinDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
   auto *spin = static_cast<TFloatSpinEdit *>(editor);
   // An unfinished text keeps the cell as it was; so does a text the grid does not take.
   if (!spin->hasAcceptableInput() || !model->setData(index, spin->Text(), Qt::EditRole))
-    ShowRefusal(spin->parentWidget(), spin->Allowed());
+    ShowRefusal(spin->parentWidget(), spin->AllowedText());
 }

@@ -6,13 +6,13 @@
 // Down keys read the number, step it within the limits and write it back in the editor's format.
 
 #include "painter/uSightTextValidator.h"
+#include "recordwindow/uSightSpinBox.h"
 
-#include <QAbstractSpinBox>
 #include <QStyledItemDelegate>
 
 #include <functional>
 
-class TFloatSpinEdit : public QAbstractSpinBox {
+class TFloatSpinEdit : public TSightSpinBox {
   Q_OBJECT
 public:
   explicit TFloatSpinEdit(QWidget *parent = nullptr);
@@ -29,7 +29,7 @@ public:
 
   // What the cell takes: the characters and the reading of a whole text (none: any text).
   void SetSightText(TSightField field, std::function<bool(const QString &)> reads);
-  QString Allowed() const { return FValidator ? FValidator->Allowed() : QString(); }
+  QString AllowedText() const override { return FValidator ? FValidator->Allowed() : QString(); }
 
   double Value() const;
   // The text as typed, and setting it unchanged.
@@ -38,7 +38,6 @@ public:
   QString Format(double value) const;
   void stepBy(int steps) override;
   QValidator::State validate(QString &input, int &pos) const override;
-  void fixup(QString &input) const override;
 
 signals:
   // After each step, with the new value.
@@ -49,8 +48,6 @@ protected:
 
 private:
   TSightTextValidator *FValidator = nullptr;
-  // The last text the validator accepted, put back when editing ends on an unfinished one.
-  QString FLastGoodText;
   double FMinValue = -99.0;
   double FMaxValue = 99.0;
   double FIncrement = 0.25;

@@ -12,20 +12,11 @@
 
 // ---- TWindageSpinEdit -----------------------------------------------------------------------
 
-TWindageSpinEdit::TWindageSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
+TWindageSpinEdit::TWindageSpinEdit(QWidget *parent) : TSightSpinBox(parent) {
   setObjectName(QStringLiteral("QuorvaneSpinEdit"));
   setKeyboardTracking(true);
   // The arrows step whatever the value; the limits are applied by the step itself.
   setAccelerated(false);
-  // A refused key says what the field takes; the last good text comes back if editing ends on an
-  // unfinished one (see fixup).
-  connect(lineEdit(), &QLineEdit::inputRejected, this, [this] { ShowRefusal(this, Allowed()); });
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
-    QString input = text;
-    int position = 0;
-    if (validate(input, position) == QValidator::Acceptable)
-      FLastGoodText = text;
-  });
 }
 
 QString TWindageSpinEdit::Allowed() { return TSightTextValidator::AllowedText(TSightField::Windage, false); }
@@ -101,12 +92,6 @@ QValidator::State TWindageSpinEdit::validate(QString &input, int &pos) const {
       return QValidator::Invalid;
   }
   return digits && TryStrToFloat(input, value) ? QValidator::Acceptable : QValidator::Intermediate;
-}
-
-void TWindageSpinEdit::fixup(QString &input) const {
-  // An unfinished text ("-", "0.") is refused rather than read as 0.
-  input = FLastGoodText;
-  ShowRefusal(const_cast<TWindageSpinEdit *>(this), Allowed());
 }
 
 void TWindageSpinEdit::keyPressEvent(QKeyEvent *event) {

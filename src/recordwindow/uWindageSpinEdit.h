@@ -5,13 +5,14 @@
 // TWindageGridSpin is the same editor bound to one grid as its in-place editor, and
 // TWindageSpinDelegate puts it into a grid's cells and tells the grid about every spin step.
 
-#include <QAbstractSpinBox>
+#include "recordwindow/uSightSpinBox.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
 
-class TWindageSpinEdit : public QAbstractSpinBox {
+class TWindageSpinEdit : public TSightSpinBox {
   Q_OBJECT
 public:
   explicit TWindageSpinEdit(QWidget *parent = nullptr);
@@ -41,10 +42,10 @@ public:
 
   // What the field takes, shown beside it when a text is refused.
   static QString Allowed();
+  QString AllowedText() const override { return Allowed(); }
 
   void stepBy(int steps) override;
   QValidator::State validate(QString &input, int &pos) const override;
-  void fixup(QString &input) const override;
 
 signals:
   // After each step: up or down, and the new signed value.
@@ -59,8 +60,6 @@ private:
   // Adds `delta` to the signed value, rewrites the text and reports the step.
   void StepValue(double delta);
 
-  // The last text the validator accepted, put back when editing ends on an unfinished one.
-  QString FLastGoodText;
   double FMinValue = 0.0;
   double FMaxValue = 100.0;
   double FIncrement = 1.0;
@@ -107,8 +106,6 @@ signals:
 
 private:
   QAbstractItemView *FGrid;
-  // The last text the validator accepted, put back when editing ends on an unfinished one.
-  QString FLastGoodText;
   double FMinValue = 0.0;
   double FMaxValue = 100.0;
   double FIncrement = 1.0;
