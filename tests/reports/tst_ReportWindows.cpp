@@ -8,6 +8,7 @@
 #include "reports/uPlotSheetPrinter.h"
 #include "reports/uRecordAdvStat.h"
 #include "reports/uRecordReport.h"
+#include "reports/uSaveWizard.h"
 #include "support/Screenshots.h"
 
 #include <QChart>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace TargetTest {
 namespace {
@@ -183,6 +185,16 @@ TEST_F(ReportWindows, StatisticsInInches) {
   ASSERT_EQ(grapher.Series(tsSDR)->count(), 1);
   EXPECT_NEAR(grapher.Series(tsSDR)->at(0).y(), millimetres[tsSDR] / 25.4, 0.001);
   EXPECT_EQ(grapher.Chart()->axes(Qt::Vertical).first()->titleText(), QStringLiteral("Value (Inches)"));
+
+  // The save and print wizards offer inches beside minutes and millimetres.
+  TSaveWizard wizard(window);
+  wizard.SetReport(window->Report());
+  EXPECT_EQ(wizard.Choice().Output, soMinutes);
+  auto *inchesButton = wizard.findChild<QRadioButton *>(QStringLiteral("rbInches"));
+  ASSERT_NE(inchesButton, nullptr);
+  inchesButton->setChecked(true);
+  EXPECT_EQ(wizard.Choice().Output, soInches);
+  EXPECT_EQ(StatisticsTable(wizard.Report(), wizard.Choice()).Rows.front()[3].Text, QStringLiteral("in"));
 }
 
 // A report page of the record plot with the shots drawn as their numbers, from the record window's
