@@ -1,27 +1,26 @@
 #include "statistics/uStatUnits.h"
 
-QString StatOutputUnit(TStatOutput output) {
-  switch (output) {
-  case soMillimetres:
-    return QStringLiteral("mm");
-  case soInches:
-    return QStringLiteral("in");
-  case soMinutes:
-  case soAdjustedMinutes:
-    break;
-  }
-  return QString(FormatChars::Minute);
-}
+#include <array>
+#include <cstddef>
 
-QString StatOutputUnitName(TStatOutput output) {
-  switch (output) {
-  case soMillimetres:
-    return QStringLiteral("millimetres");
-  case soInches:
-    return QStringLiteral("inches");
-  case soMinutes:
-  case soAdjustedMinutes:
-    break;
-  }
-  return QStringLiteral("minutes");
-}
+namespace {
+
+struct TUnitNames {
+  const char *Mark;
+  const char *Name;
+};
+
+// Indexed by TStatOutput.
+constexpr std::array<TUnitNames, 4> UnitNames{{
+    {"mm", "millimetres"},
+    {"'", "minutes"},
+    {"'", "minutes"},
+    {"in", "inches"},
+}};
+static_assert(soInches + 1 == int(UnitNames.size()), "one entry per space");
+
+} // namespace
+
+QString StatOutputUnit(TStatOutput output) { return QString::fromLatin1(UnitNames.at(std::size_t(output)).Mark); }
+
+QString StatOutputUnitName(TStatOutput output) { return QString::fromLatin1(UnitNames.at(std::size_t(output)).Name); }

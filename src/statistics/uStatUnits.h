@@ -5,8 +5,6 @@
 // minutes are angles. Every window, file and command that offers a unit takes its names and
 // factors from here.
 
-#include "foundation/uValueTypes.h"
-
 #include <QString>
 
 // The space the measures are computed in. Stored nowhere by number; new spaces go at the end.
