@@ -38,7 +38,9 @@ TStatOutput ParseStatOutput(const QString &text) {
     return soMinutes;
   if (text == QStringLiteral("adjusted"))
     return soAdjustedMinutes;
-  throw ECliUsage(QStringLiteral("--output must be mm, minutes or adjusted"));
+  if (text == QStringLiteral("in"))
+    return soInches;
+  throw ECliUsage(QStringLiteral("--output must be mm, in, minutes or adjusted"));
 }
 
 std::unique_ptr<TProviderDetailsSql> RecordOfGuidArgument(TCliContext &context, const QString &argument) {

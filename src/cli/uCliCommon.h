@@ -85,7 +85,7 @@ template <class TProvider> auto FindByName(TProvider *provider, const QString &n
 // Numbers for scripts: the shortest text that reads back to the same double, with a full stop.
 QString CliNumber(double value);
 
-// The space of "--output mm|minutes|adjusted"; raises ECliUsage for another word.
+// The space of "--output mm|in|minutes|adjusted"; raises ECliUsage for another word.
 TStatOutput ParseStatOutput(const QString &text);
 
 // The record whose GUID an argument gives, as a recordset of that one record: raises ECliUsage for

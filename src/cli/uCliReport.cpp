@@ -87,19 +87,18 @@ int RunReport(TCliContext &context) {
   if (!QDir().mkpath(target) || !QFileInfo(target).isDir())
     throw EVantoroError(QStringLiteral("The folder \"%1\" cannot be created.").arg(target));
   const TReportRows rows = CalculateReportRows(choice);
-  static constexpr TReportItem Order[] = {riElevationGraph, riWindGraph,  riRecordInformation,
-                                          riShotPositions,  riRecordPlot, riRecordStatistics};
-  for (TReportItem item : Order) {
+  std::vector<std::pair<TReportItem, QString>> files;
+  for (TReportItem item : ReportSaveOrder) {
     if (!rows.Shown[std::size_t(item)])
       continue;
     const bool picture = item == riElevationGraph || item == riWindGraph || item == riRecordPlot;
-    const QString extension = picture ? pictureExtension : tableExtension;
-    const QString file = ReportFilePath(target, DefaultReportFileName(item), extension);
-    SaveReportItem(report, choice, item, file);
-    out << QDir::toNativeSeparators(file) << '\n';
-    if (item == riShotPositions && extension != u".htm")
-      out << QDir::toNativeSeparators(ShotsHeaderFilePath(target, DefaultReportFileName(item), extension)) << '\n';
+    files.emplace_back(
+        item, ReportFilePath(target, DefaultReportFileName(item), picture ? pictureExtension : tableExtension));
   }
+  QStringList written;
+  SaveReportFiles(report, choice, files, target, written);
+  for (const QString &file : written)
+    out << QDir::toNativeSeparators(file) << '\n';
   return 0;
 }
 

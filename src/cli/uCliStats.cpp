@@ -104,7 +104,7 @@ int RunStats(TCliContext &context) {
 }
 
 const TCliRegistrar registrar({QStringLiteral("stats"),
-                               QStringLiteral("stats GUID [--precision] [--output mm|minutes|adjusted]"),
+                               QStringLiteral("stats GUID [--precision] [--output mm|in|minutes|adjusted]"),
                                QStringLiteral("the fifteen group statistics of one record, or its precision with "
                                               "95% intervals"),
                                RunStats});

@@ -88,7 +88,7 @@ int RunSummary(TCliContext &context) {
 
 const TCliRegistrar registrar({QStringLiteral("summary"),
                                QStringLiteral("summary shooter|range|form [--where CONDITION] | summary shooter "
-                                              "--precision --range NAME [--output mm|minutes|adjusted]"),
+                                              "--precision --range NAME [--output mm|in|minutes|adjusted]"),
                                QStringLiteral("the statistics table of the shooters, ranges or forms over the complete "
                                               "records (all, or those meeting an SQL condition)"),
                                RunSummary});

@@ -64,8 +64,8 @@ void DrawCoverCirclePicture(QPainter &painter, const QRectF &area, const TRifleS
   for (const TRealPoint &point : points)
     painter.drawEllipse(toPixel(point.X, point.Y), dot, dot);
 
-  const bool minutes = statistics.OutputType() != soMillimetres;
-  const QString unit = minutes ? QStringLiteral("'") : QStringLiteral(" mm");
+  const TStatOutput output = statistics.OutputType();
+  const QString unit = OnTargetFace(output) ? u' ' + StatOutputUnit(output) : StatOutputUnit(output);
   const QString caption = QStringLiteral("Diameter %1%2, %3 shots")
                               .arg(QString::number(2.0 * std::max(circle.Radius, 0.0), 'f', 3), unit)
                               .arg(points.size());

@@ -1,8 +1,11 @@
 #include "reports/uGraphStats.h"
 
+#include "foundation/NaturalSort.h"
+#include "foundation/uClock.h"
 #include "foundation/uErrors.h"
 #include "foundation/uSettings.h"
 #include "model/uDataTypes.h"
+#include "persistence/uProviderBase.h"
 #include "persistence/uProviderDetailsSql.h"
 #include "persistence/uSqlDatabase.h"
 #include "persistence/uSqlDatabaseInterfaces.h"
@@ -17,6 +20,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
@@ -30,15 +34,20 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <map>
+
 namespace {
-constexpr int DesignedWidth = 820;
-constexpr int DesignedHeight = 520;
+constexpr int DesignedWidth = 1000;
+constexpr int DesignedHeight = 560;
 const QString ScreenChoice = QStringLiteral("[Records on Database Screen]");
+const QString AllRanges = QStringLiteral("All Ranges");
+constexpr qint64 DayMs = 24 * 60 * 60 * 1000;
 // The list items of the precision measures carry their measure plus this, apart from the fifteen.
 constexpr int PrecisionRole = 1000;
 
@@ -60,13 +69,22 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
   FGraphRecords->setObjectName(QStringLiteral("cmbGraphRecords"));
   FGraphRecords->addItems(
       {QStringLiteral("For This Shooter"), QStringLiteral("For This Range"), QStringLiteral("For This Form")});
+  FGraphRecords->setToolTip(QStringLiteral("Whose records the graph draws"));
   left->addWidget(FGraphRecords);
+  left->addWidget(new QLabel(QStringLiteral("At Range:"), this));
+  FGraphRange = new QComboBox(this);
+  FGraphRange->setObjectName(QStringLiteral("cmbGraphRange"));
+  FGraphRange->setToolTip(QStringLiteral("Only the records shot at this range, or at all ranges"));
+  FGraphRange->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  FGraphRange->setMinimumContentsLength(12);
+  left->addWidget(FGraphRange);
   left->addWidget(new QLabel(QStringLiteral("Graph:"), this));
   FGraph = new QComboBox(this);
   FGraph->setObjectName(QStringLiteral("cmbGraph"));
-  FGraph->addItems(
-      {QStringLiteral("Sight Corrected (')"), QStringLiteral("Fall of Shot (')"), QStringLiteral("Fall of Shot (mm)")});
+  FGraph->addItems({QStringLiteral("Sight Corrected (')"), QStringLiteral("Fall of Shot (')"),
+                    QStringLiteral("Fall of Shot (mm)"), QStringLiteral("Fall of Shot (in)")});
   FGraph->setCurrentIndex(1);
+  FGraph->setToolTip(QStringLiteral("The unit of the values: minutes, or millimetres or inches on the target"));
   left->addWidget(FGraph);
 
   FItems = new QTreeWidget(this);
@@ -133,13 +151,13 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
 
   auto *chart = new QChart();
   chart->setAnimationOptions(QChart::NoAnimation);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  auto *axisX = new QValueAxis(chart);
-  // Axis titles are rich text: the arrows' angle brackets and the run of spaces are escaped so the
-  // caption shows as written.
-  axisX->setTitleText(
-      QStringLiteral("<-- Older     Newer -->").toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;")));
-  axisX->setLabelFormat(QStringLiteral("%d"));
+  // Beside the plot, one measure a line: the long names stay whole, where a row under the plot
+  // cut them short.
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->legend()->setShowToolTips(true);
+  auto *axisX = new QDateTimeAxis(chart);
+  axisX->setTitleText(QStringLiteral("Date"));
+  axisX->setFormat(QStringLiteral("d MMM yy"));
   auto *axisY = new QValueAxis(chart);
   chart->addAxis(axisX, Qt::AlignBottom);
   chart->addAxis(axisY, Qt::AlignLeft);
@@ -183,8 +201,12 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
 
   connect(FGraphRecords, &QComboBox::currentIndexChanged, this, [this](int index) {
     FGraphing = TGraphType(std::clamp(index, 0, 3));
+    // The range's own records are at its range.
+    FGraphRange->setEnabled(FGraphing != gtRange);
     Redraw();
   });
+  connect(FGraphRange, &QComboBox::currentIndexChanged, this, &TGrapher::Redraw);
+  FillRanges();
   connect(FGraph, &QComboBox::currentIndexChanged, this, &TGrapher::Redraw);
   connect(FItems, &QTreeWidget::itemChanged, this, &TGrapher::MeasureChanged);
   resize(DesignedWidth, DesignedHeight);
@@ -196,19 +218,43 @@ TGrapher::~TGrapher() = default;
 
 QChart *TGrapher::Chart() const { return FView->chart(); }
 
+void TGrapher::FillRanges() {
+  const QSignalBlocker quiet(FGraphRange);
+  FGraphRange->clear();
+  FGraphRange->addItem(AllRanges, QString());
+  auto *ranges = FDatabase.Ranges();
+  if (!ranges)
+    return;
+  std::multimap<QString, QString, TNaturalLess> names;
+  for (int i = 0; i < ranges->Count(); ++i)
+    names.emplace(ranges->Data(i)->Name(), ranges->Data(i)->PrimaryKey());
+  for (const auto &[name, key] : names) {
+    FGraphRange->addItem(name, key);
+    FGraphRange->setItemData(FGraphRange->count() - 1, name, Qt::ToolTipRole);
+  }
+}
+
+QString TGrapher::ChosenRange() const {
+  return FGraphing == gtRange || !FGraphRange->isEnabled() ? QString() : FGraphRange->currentData().toString();
+}
+
 void TGrapher::SetData(const TShootRecord &record) {
   FShooterKey = record.Shooter() ? record.Shooter()->PrimaryKey() : QString();
   FRangeKey = record.Range() ? record.Range()->PrimaryKey() : QString();
   FFormKey = record.Form() ? record.Form()->PrimaryKey() : QString();
   FHasRecord = true;
+  // The record's range first: a shooter's cards at other distances are one choice away.
+  const int index = FGraphRange->findData(FRangeKey);
+  {
+    const QSignalBlocker quiet(FGraphRange);
+    FGraphRange->setCurrentIndex(index >= 0 ? index : 0);
+  }
   Redraw();
 }
 
 void TGrapher::SetData(const TSqlWhere &screenCondition) {
-  if (!RunCommand(this, {QStringLiteral("Grapher"), QStringLiteral("The records could not be read.")}, [&] {
-        FRecordset = FDatabase.DetailsInterface().GetRecordset(GrapherScreenCondition(screenCondition));
-      }))
-    return;
+  FScreenCondition = screenCondition;
+  FHasScreen = true;
   if (FGraphRecords->findText(ScreenChoice) < 0)
     FGraphRecords->addItem(ScreenChoice);
   FGraphRecords->setCurrentIndex(FGraphRecords->findText(ScreenChoice));
@@ -271,43 +317,46 @@ void TGrapher::Redraw() {
     FPrecisionBands[std::size_t(i)]->upperSeries()->clear();
     FPrecisionBands[std::size_t(i)]->lowerSeries()->clear();
   }
-  static constexpr TStatOutput Spaces[] = {soAdjustedMinutes, soMinutes, soMillimetres};
-  const TStatOutput space = Spaces[std::clamp(FGraph->currentIndex(), 0, 2)];
+  static constexpr TStatOutput Spaces[] = {soAdjustedMinutes, soMinutes, soMillimetres, soInches};
+  const TStatOutput space = Spaces[std::clamp(FGraph->currentIndex(), 0, 3)];
   const QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical);
   const QList<QAbstractAxis *> horizontal = chart->axes(Qt::Horizontal);
   auto *axisY = static_cast<QValueAxis *>(vertical.value(0));
-  auto *axisX = static_cast<QValueAxis *>(horizontal.value(0));
-  axisY->setTitleText(space == soMillimetres ? QStringLiteral("Value (Millimetres)")
-                                             : QStringLiteral("Value (Minutes)"));
+  auto *axisX = static_cast<QDateTimeAxis *>(horizontal.value(0));
+  QString unit = StatOutputUnitName(space);
+  unit[0] = unit[0].toUpper();
+  axisY->setTitleText(QStringLiteral("Value (%1)").arg(unit));
   TGraphSeries values;
   TPrecisionSeries precision;
   TPrecisionSeries *wantPrecision = FSetPrecision.empty() ? nullptr : &precision;
   RunCommand(this, {QStringLiteral("Grapher"), QStringLiteral("The records could not be read.")}, [&] {
-    if (FGraphing == gtRecordset) {
-      if (FRecordset)
-        values = BuildGraphSeries(*FRecordset, FSetStats, space, ProgramSettings().MoAConvention(), wantPrecision);
-    } else if (FHasRecord && (!FSetStats.empty() || wantPrecision)) {
+    if (FSetStats.empty() && !wantPrecision)
+      return;
+    std::unique_ptr<TProviderDetailsSql> records;
+    if (FGraphing == gtRecordset && FHasScreen) {
+      records = FDatabase.DetailsInterface().GetRecordset(GrapherScreenCondition(FScreenCondition, ChosenRange()));
+    } else if (FGraphing != gtRecordset && FHasRecord) {
       const QString key = FGraphing == gtRange ? FRangeKey : (FGraphing == gtForm ? FFormKey : FShooterKey);
-      std::unique_ptr<TProviderDetailsSql> records =
-          FDatabase.DetailsInterface().GetRecordset(GrapherCondition(FGraphing, key));
-      values = BuildGraphSeries(*records, FSetStats, space, ProgramSettings().MoAConvention(), wantPrecision);
+      records = FDatabase.DetailsInterface().GetRecordset(GrapherCondition(FGraphing, key, ChosenRange()));
     }
+    if (records)
+      values = BuildGraphSeries(*records, FSetStats, space, ProgramSettings().MoAConvention(), wantPrecision);
   });
   double low = 0.0;
   double high = 1.0;
-  int points = 1;
   bool first = true;
+  const auto timeOf = [&values](std::size_t i) { return i < values.Times.size() ? double(values.Times[i]) : 0.0; };
   for (TStat stat : FSetStats) {
     QLineSeries *series = FAllStats[std::size_t(stat)];
     QList<QPointF> line;
     const std::vector<double> &column = values[std::size_t(stat)];
     for (std::size_t i = 0; i < column.size(); ++i) {
-      line.append(QPointF(double(i + 1), column[i]));
+      line.append(QPointF(timeOf(i), column[i]));
       low = first ? column[i] : std::min(low, column[i]);
       high = first ? column[i] : std::max(high, column[i]);
       first = false;
     }
-    points = std::max(points, int(column.size()));
+    series->setPointsVisible(column.size() < 60);
     series->replace(line);
     chart->addSeries(series);
     series->attachAxis(axisX);
@@ -321,7 +370,7 @@ void TGrapher::Redraw() {
     for (std::size_t i = 0; i < column.size(); ++i) {
       if (!column[i].Valid)
         continue;
-      const double x = double(i + 1);
+      const double x = timeOf(i);
       line.append(QPointF(x, column[i].Value));
       upper.append(QPointF(x, column[i].High));
       lower.append(QPointF(x, column[i].Low));
@@ -329,7 +378,6 @@ void TGrapher::Redraw() {
       high = first ? column[i].High : std::max(high, column[i].High);
       first = false;
     }
-    points = std::max(points, int(column.size()));
     QAreaSeries *band = FPrecisionBands[std::size_t(measure)];
     band->upperSeries()->replace(upper);
     band->lowerSeries()->replace(lower);
@@ -342,7 +390,17 @@ void TGrapher::Redraw() {
     series->attachAxis(axisX);
     series->attachAxis(axisY);
   }
-  axisX->setRange(1, std::max(2, points));
+  // The whole days of the first and the last card, so that one day's cards stand apart.
+  const QDate today = TClock::NowQt().date();
+  const QDate firstDay = values.Times.empty() ? today : QDateTime::fromMSecsSinceEpoch(values.Times.front()).date();
+  const QDate lastDay = values.Times.empty() ? today : QDateTime::fromMSecsSinceEpoch(values.Times.back()).date();
+  const QDateTime from = firstDay.startOfDay();
+  const QDateTime to = lastDay.addDays(1).startOfDay();
+  axisX->setRange(from, to);
+  const qint64 days = std::max<qint64>(1, from.msecsTo(to) / DayMs);
+  // Few enough ticks that each date reads whole beside the legend.
+  axisX->setTickCount(int(std::clamp<qint64>(days + 1, 2, 5)));
+  axisX->setFormat(days <= 2 ? QStringLiteral("d MMM yy hh:mm") : QStringLiteral("d MMM yy"));
   if (high - low < 1e-9)
     high = low + 1.0;
   const double pad = (high - low) * 0.05;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The statistics graph ("Grapher"): chosen group measures as lines over the records of a record's
-// shooter, range or form, or over the records on the database screen, oldest first.
+// The statistics graph ("Grapher"): chosen group measures as lines over the dates of the records of
+// a record's shooter, range or form, or of the records on the database screen, at one range or all.
 
 #include "reports/uGraphStatsData.h"
 
@@ -46,9 +46,13 @@ public:
   QLineSeries *Series(TStat stat) const { return FAllStats[std::size_t(stat)]; }
   QComboBox *GraphRecords() const { return FGraphRecords; }
   QComboBox *GraphSpace() const { return FGraph; }
+  // The range the records are drawn at ("All Ranges" first), beside the records' choice.
+  QComboBox *GraphRange() const { return FGraphRange; }
 
 private:
   void Redraw();
+  void FillRanges();
+  QString ChosenRange() const;
   void MeasureChanged();
   void SavePicture();
   void PrintChart();
@@ -65,9 +69,12 @@ private:
   QString FShooterKey;
   QString FRangeKey;
   QString FFormKey;
-  std::unique_ptr<TProviderDetailsSql> FRecordset;
+  // The database screen's condition, read anew at each drawing with the range chosen.
+  TSqlWhere FScreenCondition;
+  bool FHasScreen = false;
   QComboBox *FGraphRecords = nullptr;
   QComboBox *FGraph = nullptr;
+  QComboBox *FGraphRange = nullptr;
   QTreeWidget *FItems = nullptr;
   QChartView *FView = nullptr;
   bool FFilling = false;

@@ -1,5 +1,6 @@
 #include "reports/uGraphStatsData.h"
 
+#include "foundation/uDateTimeValues.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesScoring.h"
 #include "persistence/uProviderDetailsSql.h"
@@ -20,7 +21,7 @@ constexpr std::array<const char *, StatCount> FieldNames = {"SDR", "SDH", "SDV",
 
 QString RecordStatText(const TRifleStatistics &statistics, TStat stat) {
   const double value = statistics.GetStat(stat);
-  const bool minutes = statistics.OutputType() != soMillimetres;
+  const bool minutes = !OnTargetFace(statistics.OutputType());
   switch (stat) {
   case tsCCA:
     return FloatToStrF(value, ffFixed, 8, 3) + MinuteMark;
@@ -44,14 +45,24 @@ QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts) {
   return result;
 }
 
-TSqlWhere GrapherCondition(TGraphType type, const QString &guidText) {
+namespace {
+
+TSqlWhere AtRange(const QString &rangeGuid) {
+  return rangeGuid.isEmpty()
+             ? TSqlWhere()
+             : TSqlWhere(QStringLiteral(" AND ")) + TSqlWhere::Equals(QStringLiteral("rangeGuid"), rangeGuid);
+}
+
+} // namespace
+
+TSqlWhere GrapherCondition(TGraphType type, const QString &guidText, const QString &rangeGuid) {
   const QString column = type == gtRange  ? QStringLiteral("rangeGuid")
                          : type == gtForm ? QStringLiteral("formGuid")
                                           : QStringLiteral("shooterGuid");
-  return TSqlWhere::Equals(column, guidText) + QStringLiteral(" ORDER BY [date]");
+  return TSqlWhere::Equals(column, guidText) + AtRange(rangeGuid) + QStringLiteral(" ORDER BY [date]");
 }
 
-TSqlWhere GrapherScreenCondition(const TSqlWhere &condition) {
+TSqlWhere GrapherScreenCondition(const TSqlWhere &condition, const QString &rangeGuid) {
   static const QRegularExpression OrderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
   QString where = condition.Text();
@@ -62,7 +73,26 @@ TSqlWhere GrapherScreenCondition(const TSqlWhere &condition) {
   if (where.isEmpty())
     where = QStringLiteral("1 = 1");
   // An ordering ends the condition and holds no values: the values stay as they are.
-  return TSqlWhere(where + QStringLiteral(" ORDER BY [date]"), condition.Values());
+  return TSqlWhere(QStringLiteral("(") + where + QStringLiteral(")"), condition.Values()) + AtRange(rangeGuid) +
+         QStringLiteral(" ORDER BY [date]");
+}
+
+std::vector<qint64> GraphTimes(const std::vector<TDateTime> &dates) {
+  constexpr qint64 Day = 24 * 60 * 60 * 1000;
+  std::vector<qint64> times(dates.size());
+  std::size_t first = 0;
+  while (first < dates.size()) {
+    const QDate day = DateTimeToQDateTime(dates[first]).date();
+    std::size_t last = first;
+    while (last + 1 < dates.size() && DateTimeToQDateTime(dates[last + 1]).date() == day)
+      ++last;
+    const qint64 start = day.startOfDay().toMSecsSinceEpoch();
+    const qint64 count = qint64(last - first + 1);
+    for (std::size_t i = first; i <= last; ++i)
+      times[i] = start + Day * qint64(i - first + 1) / (count + 1);
+    first = last + 1;
+  }
+  return times;
 }
 
 namespace {
@@ -82,12 +112,14 @@ TGraphSeries BuildGraphSeries(TProviderDetailsSql &records, const std::set<TStat
     return series;
   // The sums of squares and sizes of the last records, for the sliding pool.
   std::deque<std::pair<double, int>> recent;
+  std::vector<TDateTime> dates;
   for (int i = 0; i < records.Count(); ++i) {
     const std::shared_ptr<TProviderRecordItem> item = records.FullRecord(i);
     TShootRecord *record = item ? item->Data() : nullptr;
     if (record) {
       record->Shots().SetMoAConvention(convention);
       if (record->Shots().Complete()) {
+        dates.push_back(record->Details() ? record->Details()->Date() : 0.0);
         TRifleStatistics statistics(*record);
         statistics.SetOutputType(output);
         statistics.SetMoAConvention(convention);
@@ -110,5 +142,6 @@ TGraphSeries BuildGraphSeries(TProviderDetailsSql &records, const std::set<TStat
     // One pass over the records: memory stays flat for a shooter with thousands of them.
     records.ReleaseFullRecord(i);
   }
+  series.Times = GraphTimes(dates);
   return series;
 }

@@ -28,14 +28,28 @@ QString RecordStatFieldName(TStat stat);
 // "SDR: \t2.646\n" and so on for every measure, in the order of TStat.
 QString RecordStatisticsCopyText(const std::array<QString, StatCount> &texts);
 
-// The query of a shooter's, range's or form's records, oldest first.
-TSqlWhere GrapherCondition(TGraphType type, const QString &guidText);
-// The database screen's condition with any ordering of its own replaced by the date.
-TSqlWhere GrapherScreenCondition(const TSqlWhere &condition);
+// The query of a shooter's, range's or form's records, oldest first; with `rangeGuid` only the
+// records at that range (a shooter's 300 m, 600 yd and 50 m cards say nothing side by side).
+TSqlWhere GrapherCondition(TGraphType type, const QString &guidText, const QString &rangeGuid = QString());
+// The database screen's condition with any ordering of its own replaced by the date, and with
+// `rangeGuid` narrowed to that range.
+TSqlWhere GrapherScreenCondition(const TSqlWhere &condition, const QString &rangeGuid = QString());
+
+// Where cards stand on the graph's time axis, in milliseconds since the epoch (local time): each
+// on its own day, and the cards of one day spread evenly across it in their order (the k-th of n
+// at k/(n+1) of the day), so that a day's cards stand side by side rather than on one point.
+// `dates` are in order, oldest first.
+std::vector<qint64> GraphTimes(const std::vector<TDateTime> &dates);
 
 // One series per measure: for every complete record of `records`, in their order, the measures in
-// `wanted` (the others stay empty). Each record's shots are scored with `convention` first.
-using TGraphSeries = std::array<std::vector<double>, StatCount>;
+// `wanted` (the others stay empty), and the record's place on the time axis. Each record's shots
+// are scored with `convention` first.
+struct TGraphSeries {
+  std::array<std::vector<double>, StatCount> Values;
+  std::vector<qint64> Times;
+  const std::vector<double> &operator[](std::size_t stat) const { return Values[stat]; }
+  std::vector<double> &operator[](std::size_t stat) { return Values[stat]; }
+};
 
 // Sigma with its 95% interval at one record of the graph; not valid where the group gives none.
 struct TPrecisionPoint {

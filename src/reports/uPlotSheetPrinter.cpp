@@ -24,7 +24,6 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
@@ -84,18 +83,18 @@ TPlotSheetDialog::TPlotSheetDialog(TShootSqlDatabase &database, QWidget *parent)
 
   FRings = new QTableWidget(0, rcCount, this);
   FRings->setObjectName(QStringLiteral("sgRings"));
-  FRings->setHorizontalHeaderLabels(
-      {QString(), QStringLiteral("Radius"), QStringLiteral("Ring Colour"), QStringLiteral("Border Colour")});
+  FRings->setHorizontalHeaderLabels({QStringLiteral("Ring"), QStringLiteral("Radius"), QStringLiteral("Ring Colour"),
+                                     QStringLiteral("Border Colour")});
   SetHelpContext(FRings, hcPlotSheetsRings);
   FRings->verticalHeader()->hide();
   FRings->horizontalHeader()->setStretchLastSection(true);
   FRings->setSelectionMode(QAbstractItemView::NoSelection);
   FRings->setMinimumHeight(180);
   // Every column in view without scrolling: the ring number, the radius and both colours.
-  FRings->setColumnWidth(rcNumber, 36);
+  FRings->setColumnWidth(rcNumber, 46);
   FRings->setColumnWidth(rcRadius, 80);
   FRings->setColumnWidth(rcRingColour, 100);
-  FRings->setMinimumWidth(36 + 80 + 100 + 110 + 2 * FRings->frameWidth() + 20);
+  FRings->setMinimumWidth(46 + 80 + 100 + 110 + 2 * FRings->frameWidth() + 20);
   layout->addWidget(FRings);
   connect(FRings, &QTableWidget::cellClicked, this, &TPlotSheetDialog::CellClicked);
 
@@ -117,13 +116,16 @@ TPlotSheetDialog::TPlotSheetDialog(TShootSqlDatabase &database, QWidget *parent)
   auto *printerRow = new QHBoxLayout;
   FPrinters = new QComboBox(this);
   FPrinters->setObjectName(QStringLiteral("cmbPrinter"));
-  FPrinters->addItems(QPrinterInfo::availablePrinterNames());
-  FPrinters->setCurrentIndex(FPrinters->findText(FPrinter->printerName()));
-  connect(FPrinters, &QComboBox::activated, this, [this] { FPrinter->setPrinterName(FPrinters->currentText()); });
+  FPrinters->setToolTip(QStringLiteral("The printer the sheets go to, or a PDF file"));
+  PrinterChoice::Fill(FPrinters);
+  PrinterChoice::Apply(*FPrinter, FPrinters);
+  connect(FPrinters, &QComboBox::currentIndexChanged, this, [this] { PrinterChoice::Apply(*FPrinter, FPrinters); });
   auto *setup = new QPushButton(QStringLiteral("Setup..."), this);
   setup->setObjectName(QStringLiteral("btnSetup"));
+  setup->setToolTip(QStringLiteral("Paper size, orientation and margins"));
   SetHelpContext(setup, hcPlotSheetsSetup);
   connect(setup, &QPushButton::clicked, this, [this] {
+    PrinterChoice::Apply(*FPrinter, FPrinters);
     QPageSetupDialog dialog(FPrinter.get(), this);
     dialog.exec();
   });
@@ -253,6 +255,16 @@ void TPlotSheetDialog::Print() {
                     QString());
     return;
   }
+  // Into a PDF file when chosen: the file is asked for now, and written through the device-safe
+  // writer only once every page is drawn.
+  QString pdfFile;
+  if (PrinterChoice::PdfChosen(FPrinters)) {
+    pdfFile = PrinterChoice::AskPdfFile(this, FPdfFile);
+    if (pdfFile.isEmpty())
+      return;
+    FPdfFile = pdfFile;
+  }
+  PrinterChoice::Apply(*FPrinter, FPrinters, pdfFile);
   const TPlotSheet sheet(*range, *form, ProgramSettings().MoAConvention());
   const int copies = Copies();
   FPrinter->setCopyCount(copies);

@@ -37,6 +37,8 @@ public:
   int Copies() const;
   // The printer the sheets go to; its settings follow the dialog's printer list and "Setup...".
   QPrinter &Printer() { return *FPrinter; }
+  // The printer list: the installed printers and "Print to PDF file".
+  QComboBox *Printers() const { return FPrinters; }
 
   // Prints the sheets and closes the dialog.
   void Print();
@@ -55,4 +57,5 @@ private:
   QComboBox *FPerPage;
   QLineEdit *FCopies;
   QComboBox *FPrinters;
+  QString FPdfFile;
 };

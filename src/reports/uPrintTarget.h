@@ -9,9 +9,26 @@
 
 #include <memory>
 
+class QComboBox;
 class QPdfWriter;
 class QPrinter;
+class QWidget;
 class TFileWrite;
+
+// The printer list of the print dialogs: the installed printers and, last, "Print to PDF file", so
+// that a machine without a printer still prints. The system's default printer is chosen, or the
+// PDF file when there is none.
+namespace PrinterChoice {
+QString PdfEntry();
+void Fill(QComboBox *printers);
+bool PdfChosen(const QComboBox *printers);
+// Points the printer at the chosen printer, or at a PDF file `pdfFile` (which TPrintTarget then
+// writes through the device-safe writer).
+void Apply(QPrinter &printer, const QComboBox *printers, const QString &pdfFile = QString());
+// Asks for the PDF file, starting in the folder of `previous` or the pictures folder; empty when
+// the user cancels.
+QString AskPdfFile(QWidget *parent, const QString &previous);
+} // namespace PrinterChoice
 
 class TPrintTarget {
 public:

@@ -3,6 +3,7 @@
 #include "foundation/uErrors.h"
 #include "foundation/uFileWrite.h"
 #include "foundation/uGlobal.h"
+#include "reports/uPrintTarget.h"
 #include "shell/uDialogs.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,12 +46,8 @@ TPrintWizard::TPrintWizard(QWidget *parent)
   printerRow->addWidget(new QLabel(QStringLiteral("Printer:"), setup));
   FPrinters = new QComboBox(setup);
   FPrinters->setObjectName(QStringLiteral("cmbPrinters"));
-  FPrinters->addItems(QPrinterInfo::availablePrinterNames());
-  // Many machines have no printer at all: a PDF file always takes the pages.
-  FPrinters->addItem(PdfEntry());
-  const int standard = FPrinters->findText(QPrinterInfo::defaultPrinterName());
-  FPrinters->setCurrentIndex(standard >= 0 && !QPrinterInfo::defaultPrinterName().isEmpty() ? standard
-                                                                                            : FPrinters->count() - 1);
+  FPrinters->setToolTip(QStringLiteral("The printer the pages go to, or a PDF file"));
+  PrinterChoice::Fill(FPrinters);
   connect(FPrinters, &QComboBox::currentIndexChanged, this, &TPrintWizard::PrinterChosen);
   printerRow->addWidget(FPrinters, 1);
   auto *properties = new QPushButton(QStringLiteral("Properties..."), setup);
@@ -167,16 +163,12 @@ void TPrintWizard::Execute(const TRecordReport &report, QWidget *parent) {
   wizard.exec();
 }
 
-bool TPrintWizard::PdfChosen() const { return FPrinters->currentText() == PdfEntry(); }
+QString TPrintWizard::PdfEntry() { return PrinterChoice::PdfEntry(); }
 
-void TPrintWizard::PrinterChosen() {
-  if (PdfChosen()) {
-    FPrinter->setOutputFormat(QPrinter::PdfFormat);
-  } else {
-    FPrinter->setOutputFormat(QPrinter::NativeFormat);
-    FPrinter->setPrinterName(FPrinters->currentText());
-  }
-}
+bool TPrintWizard::PdfChosen() const { return PrinterChoice::PdfChosen(FPrinters); }
+
+// The wizard writes its PDF file itself (on the worker thread), so the printer takes no file name.
+void TPrintWizard::PrinterChosen() { PrinterChoice::Apply(*FPrinter, FPrinters); }
 
 void TPrintWizard::Properties() {
   PrinterChosen();
@@ -227,9 +219,7 @@ void TPrintWizard::NextFromPage(int index) {
     else if (FOrientation[poLandscape]->isChecked())
       FPrinter->setPageOrientation(QPageLayout::Landscape);
     if (PdfChosen()) {
-      const QString folder = FPdfFile.isEmpty() ? GetMyPicturesFolder() : QFileInfo(FPdfFile).path();
-      const QString file = TDialogs::SaveFile(this, QStringLiteral("Print to PDF File"), folder,
-                                              QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
+      const QString file = PrinterChoice::AskPdfFile(this, FPdfFile);
       if (file.isEmpty())
         return;
       FPdfFile = file;

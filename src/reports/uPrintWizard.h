@@ -34,7 +34,7 @@ public:
   QProgressBar *Progress() const { return FProgress; }
   QPrinter &Printer() { return *FPrinter; }
   // The list entry that prints into a PDF file, and the file chosen for it.
-  static QString PdfEntry() { return QStringLiteral("Print to PDF file"); }
+  static QString PdfEntry();
   QString PdfFile() const { return FPdfFile; }
   // The print choices as they stand.
   TPrintChoice PrintChoice() const;

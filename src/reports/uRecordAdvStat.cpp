@@ -63,8 +63,8 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
   auto *top = new QFormLayout();
   FStatsAs = new QComboBox(left);
   FStatsAs->setObjectName(QStringLiteral("cmbStatsAs"));
-  FStatsAs->addItems(
-      {QStringLiteral("Fall of Shot (mm)"), QStringLiteral("Fall of Shot (')"), QStringLiteral("Sight Corrected (')")});
+  FStatsAs->addItems({QStringLiteral("Fall of Shot (mm)"), QStringLiteral("Fall of Shot (')"),
+                      QStringLiteral("Sight Corrected (')"), QStringLiteral("Fall of Shot (in)")});
   FStatsAs->setCurrentIndex(1);
   SetHelpContext(FStatsAs, hcRecordStatistics);
   top->addRow(QStringLiteral("Statistics as"), FStatsAs);
@@ -83,7 +83,7 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
       {"Other",
        {{tsMGR, "Mean Group Radius (from aim):"},
         {tsMSD, "Mean Sighter Distance:"},
-        {tsCCA, "Cone Angle Subtended by Covering Circle:"},
+        {tsCCA, "Covering Circle Angle:"},
         {tsNMS, "Normalised Score:"}}},
   };
   std::vector<QLabel *> labels;
@@ -167,9 +167,9 @@ void TRecordStatisticsDialog::Fill() {
 }
 
 TRifleStatistics TRecordStatisticsDialog::Statistics() const {
-  static constexpr TStatOutput Outputs[] = {soMillimetres, soMinutes, soAdjustedMinutes};
+  static constexpr TStatOutput Outputs[] = {soMillimetres, soMinutes, soAdjustedMinutes, soInches};
   TRifleStatistics statistics(*FRecord);
-  statistics.SetOutputType(Outputs[std::clamp(FStatsAs->currentIndex(), 0, 2)]);
+  statistics.SetOutputType(Outputs[std::clamp(FStatsAs->currentIndex(), 0, 3)]);
   statistics.SetMoAConvention(ProgramSettings().MoAConvention());
   return statistics;
 }

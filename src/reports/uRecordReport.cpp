@@ -20,6 +20,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
+#include <QUrl>
+
+#include <cmath>
 
 // ---- Rows ---------------------------------------------------------------------------------------
 
@@ -77,15 +80,12 @@ QString ReportApplicationName() {
 // ---- The report of a stored record --------------------------------------------------------------
 
 const QStringList &ReportShotHeaders() {
-  static const QStringList headers{QStringLiteral("Shot"),
-                                   QStringLiteral("X, Y"),
-                                   QStringLiteral("Score"),
-                                   QStringLiteral("Windage"),
-                                   QString(),
-                                   QStringLiteral("Elevation"),
-                                   QString(),
-                                   QStringLiteral("Call"),
-                                   QStringLiteral("idx")};
+  // The window's columns: the shot, its place on the card in millimetres, the score, the windage and
+  // elevation set on the sights with the shot's angle beside each, and the call.
+  static const QStringList headers{QStringLiteral("Shot"),           QStringLiteral("X, Y (mm)"),
+                                   QStringLiteral("Score"),          QStringLiteral("Windage"),
+                                   QStringLiteral("Horizontal (')"), QStringLiteral("Elevation"),
+                                   QStringLiteral("Vertical (')"),   QStringLiteral("Call")};
   return headers;
 }
 
@@ -188,48 +188,118 @@ TReportTable DetailsTable(const TRecordReport &report) {
   return table;
 }
 
-TReportTable ShotsTable(const TRecordReport &report) {
+namespace {
+
+constexpr TColor PaperColour = 0xFFFFFF;
+
+// The shot list's rows with `columns` of their cells, the shot's number bold in its colour.
+TReportTable ShotRows(const TRecordReport &report, std::size_t columns, bool onPaper) {
   TReportTable table;
-  table.Headers = ReportShotHeaders();
   for (const TReportShotRow &shot : report.Shots) {
     std::vector<TReportCell> row;
-    for (std::size_t column = 0; column < shot.Cells.size(); ++column)
+    for (std::size_t column = 0; column < shot.Cells.size() && column < columns; ++column)
       row.push_back(TReportCell{shot.Cells[column]});
     row[0].Bold = true;
-    row[0].Colour = shot.Colour;
+    row[0].Colour = onPaper ? LegibleShotColour(shot.Colour, PaperColour) : shot.Colour;
     row[0].StrikeOut = shot.Miss;
     table.Rows.push_back(std::move(row));
   }
   return table;
 }
 
-QString ReportStatisticText(const TRifleStatistics &statistics, TStat stat, bool millimetres) {
+constexpr TStat StatisticsOrder[] = {tsSDR, tsSDV, tsSDH, tsMHD, tsMVD, tsEXS, tsEHD, tsEVD,
+                                     tsDIA, tsMGR, tsMSD, tsCCA, tsNMS, tsSUM, tsPROD};
+
+TRifleStatistics ReportStatistics(const TRecordReport &report, const TReportChoice &choice) {
+  TRifleStatistics statistics(*report.Record);
+  statistics.SetOutputType(choice.Output);
+  statistics.SetMoAConvention(report.Target.Convention);
+  return statistics;
+}
+
+// Beyond this a value is written in scientific notation: PROD multiplies a dozen lengths, and in
+// millimetres its fixed-point digits ran to nineteen places that say nothing.
+constexpr double LargestFixed = 1e6;
+
+} // namespace
+
+TReportTable ShotsTable(const TRecordReport &report) {
+  TReportTable table = ShotRows(report, std::size_t(ReportShotHeaders().size()), true);
+  table.Headers = ReportShotHeaders();
+  return table;
+}
+
+TReportTable ShotsDataTable(const TRecordReport &report) {
+  return ShotRows(report, std::tuple_size_v<decltype(TReportShotRow::Cells)>, false);
+}
+
+QString ReportStatisticNumber(double value, int decimals) {
+  if (std::isfinite(value) && std::abs(value) >= LargestFixed)
+    return QString::number(value, 'e', 3);
+  return FloatToStrF(value, ffFixed, 15, decimals);
+}
+
+QString ReportStatisticText(const TRifleStatistics &statistics, TStat stat) {
   const double value = statistics.GetStat(stat);
   switch (stat) {
   case tsCCA:
-    return FloatToStrF(value, ffFixed, 8, 3) + FormatChars::Minute;
+    return ReportStatisticNumber(value, 3) + FormatChars::Minute;
   case tsNMS:
-    return FloatToStrF(value * 100.0, ffFixed, 15, 1) + u'%';
+    return ReportStatisticNumber(value * 100.0, 1) + u'%';
+  case tsSUM:
+  case tsPROD:
+    return ReportStatisticNumber(value, 3);
   default:
-    return millimetres ? FloatToStrF(value, ffFixed, 8, 3) : FloatToStrF(value, ffFixed, 8, 3) + FormatChars::Minute;
+    return OnTargetFace(statistics.OutputType()) ? ReportStatisticNumber(value, 3)
+                                                 : ReportStatisticNumber(value, 3) + FormatChars::Minute;
+  }
+}
+
+QString ReportStatisticUnit(TStat stat, TStatOutput output) {
+  switch (stat) {
+  case tsCCA:
+    return StatOutputUnitName(soMinutes);
+  case tsNMS:
+    return QStringLiteral("%");
+  case tsSUM:
+  case tsPROD:
+    // Sums and products of lengths, an angle and a score: an index to compare cards by, no unit.
+    return QStringLiteral("none");
+  default:
+    return OnTargetFace(output) ? StatOutputUnit(output) : StatOutputUnitName(output);
   }
 }
 
 TReportTable StatisticsTable(const TRecordReport &report, const TReportChoice &choice) {
   TReportTable table;
-  table.Headers = {QStringLiteral("Statistic"),
-                   choice.Millimetres ? QStringLiteral("Value (mm)") : QStringLiteral("Value (')")};
+  table.Headers = {QStringLiteral("Statistic"), QStringLiteral("Code"), QStringLiteral("Value"),
+                   QStringLiteral("Unit")};
   if (!report.Record)
     return table;
-  TRifleStatistics statistics(*report.Record);
-  statistics.SetOutputType(choice.Millimetres ? soMillimetres : soMinutes);
-  statistics.SetMoAConvention(report.Target.Convention);
-  static constexpr TStat Order[] = {tsSDR, tsSDV, tsSDH, tsMHD, tsMVD, tsEXS, tsEHD, tsEVD,
-                                    tsDIA, tsMGR, tsMSD, tsCCA, tsNMS, tsSUM, tsPROD};
-  for (TStat stat : Order)
+  const TRifleStatistics statistics = ReportStatistics(report, choice);
+  for (TStat stat : StatisticsOrder) {
+    if (!choice.Statistics[std::size_t(stat)])
+      continue;
+    const double value = statistics.GetStat(stat);
+    const QString number = stat == tsNMS ? ReportStatisticNumber(value * 100.0, 1) : ReportStatisticNumber(value, 3);
+    table.Rows.push_back({TReportCell{StatLongName(stat)}, TReportCell{StatCode(stat)}, TReportCell{number},
+                          TReportCell{ReportStatisticUnit(stat, choice.Output)}});
+  }
+  return table;
+}
+
+TReportTable StatisticsDataTable(const TRecordReport &report, const TReportChoice &choice) {
+  TReportTable table;
+  table.Headers = {QStringLiteral("Statistic"),
+                   QStringLiteral("Value (") +
+                       (OnTargetFace(choice.Output) ? StatOutputUnit(choice.Output) : QString(FormatChars::Minute)) +
+                       u')'};
+  if (!report.Record)
+    return table;
+  const TRifleStatistics statistics = ReportStatistics(report, choice);
+  for (TStat stat : StatisticsOrder)
     if (choice.Statistics[std::size_t(stat)])
-      table.Rows.push_back(
-          {TReportCell{StatCode(stat)}, TReportCell{ReportStatisticText(statistics, stat, choice.Millimetres)}});
+      table.Rows.push_back({TReportCell{StatCode(stat)}, TReportCell{ReportStatisticText(statistics, stat)}});
   return table;
 }
 
@@ -338,10 +408,18 @@ QByteArray TableToHtml(const TReportTable &table, const QString &prefix, const Q
   return html.toUtf8();
 }
 
-QString DetailsHtmlPrefix(const TRecordReport &report) {
-  return QStringLiteral("<html><head><title>%1 </title></head><body><font face=\"Tahoma\" size=3\">")
-      .arg(HtmlEscapeAscii(report.ApplicationName));
+namespace {
+
+// The start of every HTML file of a report, up to the opened body.
+QString HtmlStart(const QString &title) {
+  return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
+                        "<style>body{font-family:Tahoma,Verdana,sans-serif}</style></head>\n<body><div>")
+      .arg(title);
 }
+
+} // namespace
+
+QString DetailsHtmlPrefix(const TRecordReport &report) { return HtmlStart(HtmlEscapeAscii(report.ApplicationName)); }
 
 QString ReportHtmlHeader(const TRecordReport &report) {
   auto value = [&report](int row) {
@@ -350,12 +428,37 @@ QString ReportHtmlHeader(const TRecordReport &report) {
   // Rows of the details grid: 0 name, 1 form, 2 range, 4 elevation, 5 windage, 6 foresight,
   // 7 comment, 8 score, 9 status. QString::arg fills all the markers in one pass, so a value that
   // itself holds "%1" stays as it is.
-  return QStringLiteral("<html><head><title>%1</title></head><body><div align=\"center\"><font face=\"Tahoma\" "
-                        "size=3\"><b>%2</b></font></div><br /> <font face=\"Tahoma\">Type: %3 <br />Form: %4 <br />"
-                        "Elevation: %5 <br />Foresight: %6 <br />Rearsight: %7 <br />Comment: %8 <br /><br />"
-                        "Score: %9 <br />Status: %10 <br /><br /><br /><br />")
-      .arg(HtmlEscapeAscii(report.ApplicationName), value(0), value(2), value(1), value(4), value(6), value(5),
-           value(7), value(8), value(9));
+  return HtmlStart(HtmlEscapeAscii(report.ApplicationName)) +
+         QStringLiteral("<h3 style=\"text-align:center\">%1</h3>\n<p>Range: %2<br>Form: %3<br>Elevation: %4<br>"
+                        "Foresight: %5<br>Windage: %6<br>Comment: %7</p>\n<p>Score: %8<br>Status: %9</p>")
+             .arg(value(0), value(2), value(1), value(4), value(6), value(5), value(7), value(8), value(9));
+}
+
+QString ReportCaption(const TRecordReport &report) {
+  QStringList parts;
+  // Rows of the details grid: 0 name, 2 range, 3 date, 8 score.
+  for (int row : {0, 2, 3, 8})
+    if (row < int(report.Details.size()) && !report.Details[std::size_t(row)].second.trimmed().isEmpty())
+      parts.append(report.Details[std::size_t(row)].second.trimmed());
+  return parts.join(QStringLiteral(", "));
+}
+
+QByteArray ReportIndexHtml(const TRecordReport &report, const std::vector<TReportIndexEntry> &entries) {
+  QString html = HtmlStart(HtmlEscapeAscii(report.ApplicationName + QStringLiteral(" - ") + ReportCaption(report)));
+  html += QStringLiteral("<h2>%1</h2>\n<p>%2</p>\n<ul>\n")
+              .arg(HtmlEscapeAscii(report.ApplicationName), HtmlEscapeAscii(ReportCaption(report)));
+  for (const TReportIndexEntry &entry : entries) {
+    // A file name is a relative address: its spaces and other characters are percent-encoded.
+    const QString link = HtmlEscapeAscii(QString::fromLatin1(QUrl::toPercentEncoding(entry.FileName)));
+    html += QStringLiteral("<li><a href=\"%1\">%2</a> (%3)")
+                .arg(link, HtmlEscapeAscii(entry.Caption), HtmlEscapeAscii(entry.FileName));
+    const TReportFileFormat format = ReportFileFormat(QStringLiteral(".") + QFileInfo(entry.FileName).suffix());
+    if (format == rffPng || format == rffJpeg || format == rffSvg || format == rffBitmap)
+      html += QStringLiteral("<br><img src=\"%1\" alt=\"%2\">").arg(link, HtmlEscapeAscii(entry.Caption));
+    html += QStringLiteral("</li>\n");
+  }
+  html += QStringLiteral("</ul>\n") + ReportHtmlSuffix;
+  return html.toUtf8();
 }
 
 // ---- Files --------------------------------------------------------------------------------------
@@ -380,8 +483,10 @@ TReportFileFormat ReportFileFormat(const QString &extension) {
 }
 
 std::vector<TReportFileType> ReportFileTypes(TReportItem item) {
+  // PNG first: small, lossless and shown by every browser and word processor.
   if (item == riElevationGraph || item == riWindGraph || item == riRecordPlot)
-    return {{QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral(".bmp")},
+    return {{QStringLiteral("PNG Image (*.png)"), QStringLiteral(".png")},
+            {QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral(".bmp")},
             {QStringLiteral("Scalable Vector Graphics (*.svg)"), QStringLiteral(".svg")},
             {QStringLiteral("JPEG Compliant (*.jpg)"), QStringLiteral(".jpg")}};
   return {{QStringLiteral("Plain Text (*.txt)"), QStringLiteral(".txt")},
@@ -482,14 +587,15 @@ void WritePicture(const QString &fileName, TReportFileFormat format, const QSize
 
 } // namespace
 
-void SaveReportItem(const TRecordReport &report, const TReportChoice &choice, TReportItem item,
-                    const QString &fileName) {
+QStringList SaveReportItem(const TRecordReport &report, const TReportChoice &choice, TReportItem item,
+                           const QString &fileName) {
   const TReportFileFormat format = ReportFileFormat(QStringLiteral(".") + QFileInfo(fileName).suffix());
   const bool picture = item == riElevationGraph || item == riWindGraph || item == riRecordPlot;
   const bool pictureFormat = format == rffBitmap || format == rffSvg || format == rffJpeg || format == rffPng;
   if (format == rffNone || picture != pictureFormat)
     CannotWrite(fileName, QStringLiteral("the type of the file is not one the item can be saved as"));
   const TColor background = report.Graphs.Background;
+  QStringList written{fileName};
   switch (item) {
   case riElevationGraph:
     WritePicture(fileName, format, report.Graphs.ElevationSize, background, [&](QPainter &painter) {
@@ -512,22 +618,53 @@ void SaveReportItem(const TRecordReport &report, const TReportChoice &choice, TR
     WriteBytes(fileName, TableFile(DetailsTable(report), format, false, DetailsHtmlPrefix(report), ReportHtmlSuffix));
     break;
   case riShotPositions: {
-    const TReportTable shots = ShotsTable(report);
     if (format == rffHtml) {
-      WriteBytes(fileName, TableToHtml(shots, ReportHtmlHeader(report), ReportHtmlSuffix));
+      WriteBytes(fileName, TableToHtml(ShotsTable(report), ReportHtmlHeader(report), ReportHtmlSuffix));
       break;
     }
     // The shot list without its header row, and the details beside it in a file of their own.
-    WriteBytes(fileName, TableFile(shots, format, false, QString(), QString()));
+    WriteBytes(fileName, TableFile(ShotsDataTable(report), format, false, QString(), QString()));
     const QFileInfo info(fileName);
-    WriteBytes(ShotsHeaderFilePath(info.path(), info.completeBaseName(), QStringLiteral(".") + info.suffix()),
-               TableFile(DetailsTable(report), format, false, QString(), QString()));
+    const QString header =
+        ShotsHeaderFilePath(info.path(), info.completeBaseName(), QStringLiteral(".") + info.suffix());
+    WriteBytes(header, TableFile(DetailsTable(report), format, false, QString(), QString()));
+    written.append(header);
     break;
   }
   case riRecordStatistics:
   case riCount:
-    WriteBytes(fileName,
-               TableFile(StatisticsTable(report, choice), format, true, ReportHtmlHeader(report), ReportHtmlSuffix));
+    if (format == rffHtml)
+      WriteBytes(fileName, TableToHtml(StatisticsTable(report, choice), ReportHtmlHeader(report), ReportHtmlSuffix));
+    else
+      WriteBytes(fileName, TableFile(StatisticsDataTable(report, choice), format, true, QString(), QString()));
     break;
   }
+  return written;
+}
+
+bool SaveReportFiles(const TRecordReport &report, const TReportChoice &choice,
+                     const std::vector<std::pair<TReportItem, QString>> &files, const QString &folder,
+                     QStringList &written, const std::function<bool(int done, int total)> &beforeItem) {
+  const TReportRows rows = CalculateReportRows(choice);
+  const int total = int(files.size());
+  std::vector<TReportIndexEntry> index;
+  for (int i = 0; i < total; ++i) {
+    if (beforeItem && !beforeItem(i, total))
+      return false;
+    const auto &[item, file] = files[std::size_t(i)];
+    QString caption = ReportRowCaption(item, rows).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (caption.endsWith(u':'))
+      caption.chop(1);
+    for (const QString &path : SaveReportItem(report, choice, item, file)) {
+      index.push_back(
+          {path == file ? caption : caption + QStringLiteral(" (record information)"), QFileInfo(path).fileName()});
+      written.append(path);
+    }
+  }
+  const QString indexFile = ReportFilePath(folder, ReportIndexName, QString());
+  WriteBytes(indexFile, ReportIndexHtml(report, index));
+  written.append(indexFile);
+  if (beforeItem)
+    beforeItem(total, total);
+  return true;
 }

@@ -49,7 +49,8 @@ enum TPlotCombination : int { pcBothGraphs, pcWindGraph, pcElevationGraph, pcSep
 struct TReportChoice {
   std::array<bool, riCount> Items{true, true, true, true, true, true};
   TPlotCombination Combination = pcBothGraphs;
-  bool Millimetres = false;
+  // The space of the statistics: raw minutes, or millimetres or inches on the target.
+  TStatOutput Output = soMinutes;
   std::array<bool, StatCount> Statistics{true, true, true, true, true, true, true, true,
                                          true, true, true, true, true, true, true};
 };
@@ -73,7 +74,8 @@ struct TReportShotRow {
   TColor Colour = 0;
   bool Miss = false;
 };
-// The shot list's headers, the second ("X, Y") and the last ("idx") hidden in the window.
+// The shot list's headers as pages and HTML files show them: every column named, the window's
+// internal index column left out (the text and CSV files keep their columns as they were).
 const QStringList &ReportShotHeaders();
 
 // The target as the window draws it.
@@ -137,13 +139,24 @@ struct TReportTable {
 };
 
 TReportTable DetailsTable(const TRecordReport &report);
-// The shot list with its header row, every column shown.
+// The shot list as a reader sees it: a named header over every column but the window's index.
 TReportTable ShotsTable(const TRecordReport &report);
-// "Statistic" and "Value (')" or "Value (mm)", then one row per chosen statistic in the order SDR,
-// SDV, SDH, MHD, MVD, EXS, EHD, EVD, DIA, MGR, MSD, CCA, NMS, SUM, PROD.
+// The shot list as the text and CSV files hold it: all nine cells of each row, no header.
+TReportTable ShotsDataTable(const TRecordReport &report);
+// The statistics for a reader (pages and HTML): "Statistic", "Code", "Value" and "Unit", one row per
+// chosen statistic in the order SDR, SDV, SDH, MHD, MVD, EXS, EHD, EVD, DIA, MGR, MSD, CCA, NMS,
+// SUM, PROD, each value in its own unit (CCA in minutes, NMS in percent whatever the choice).
 TReportTable StatisticsTable(const TRecordReport &report, const TReportChoice &choice);
-// The value text of one statistic of the table.
-QString ReportStatisticText(const TRifleStatistics &statistics, TStat stat, bool millimetres);
+// The statistics as the text and CSV files hold them, kept as other programs read them:
+// "Statistic" and "Value (')", "Value (mm)" or "Value (in)", then code and value text.
+TReportTable StatisticsDataTable(const TRecordReport &report, const TReportChoice &choice);
+// The value text of one statistic of the data table, with its mark (' for minutes, % for NMS).
+// A value too large to mean anything (PROD in millimetres) is written in scientific notation.
+QString ReportStatisticText(const TRifleStatistics &statistics, TStat stat);
+// The number alone, as StatisticsTable shows it beside its unit.
+QString ReportStatisticNumber(double value, int decimals);
+// The unit of a statistic in a space: "mm", "in", "minutes", "%", or "none" for SUM and PROD.
+QString ReportStatisticUnit(TStat stat, TStatOutput output);
 
 // Plain text: cells separated by `delimiter`, lines ended by CR LF, the header row first when
 // asked for. A cell that holds the delimiter, a double quote or a line break is quoted with its
@@ -156,17 +169,30 @@ QByteArray TableToHtml(const TReportTable &table, const QString &prefix, const Q
 // The prefix of the record information's HTML file, with the application name.
 QString DetailsHtmlPrefix(const TRecordReport &report);
 // The header of the shot positions' and statistics' HTML files: the application name, the shooter
-// name, then range ("Type"), form, elevation, foresight, windage ("Rearsight"), comment, score and
-// status from the details grid.
+// name, then range, form, elevation, foresight, windage, comment, score and status from the
+// details grid.
 QString ReportHtmlHeader(const TRecordReport &report);
-inline const QString ReportHtmlSuffix = QStringLiteral("</font></body></html>");
+inline const QString ReportHtmlSuffix = QStringLiteral("</div></body></html>\n");
+// The caption of the record plot and the index page: "shooter, range, date, score".
+QString ReportCaption(const TRecordReport &report);
 // Text escaped for HTML, beyond ASCII as character references.
 QString HtmlEscapeAscii(const QString &text);
 
 // ---- Pictures -----------------------------------------------------------------------------------
 
-// The target drawn by the target painter at the view's size times `scale`, on `background`.
+// The size the report draws the target at: the view's, widened or heightened to the card's
+// proportions so that the whole card shows.
+QSize ReportTargetSize(const TRecordReport &report);
+// The target drawn by the target painter at ReportTargetSize times `scale`, on `background`, its
+// shots in the colours LegibleShotColour makes of the window's. The whole card is drawn: a view
+// zoomed in further is drawn at zoom 1.
 QImage RenderReportTarget(const TRecordReport &report, TColor background, double scale = 1.0);
+// A shot colour that reads on `background` (contrast of at least 3.5 to 1) and, on light paper, on
+// the black aiming mark too (3 to 1): light colours (amber, pale green) are darkened and very dark
+// ones (navy) lightened, keeping their hue; colours that read already are kept.
+TColor LegibleShotColour(TColor colour, TColor background);
+// The contrast ratio of two colours (1 to 21), as readability rules measure it.
+double ColourContrast(TColor a, TColor b);
 // Draws a graph into `area` of the painter, in the painter's units (pixels of a picture, or
 // screen pixels scaled onto paper). A title, when given, heads the graph.
 void DrawElevationGraph(QPainter &painter, const QRectF &area, const TRecordReport &report, TColor background,
@@ -174,16 +200,18 @@ void DrawElevationGraph(QPainter &painter, const QRectF &area, const TRecordRepo
 void DrawWindGraph(QPainter &painter, const QRectF &area, const TRecordReport &report, TColor background,
                    const QString &title = QString());
 
-// The record plot: where the target and the joined graphs lie, in picture pixels.
+// The record plot: where the caption line, the target and the joined graphs lie, in picture pixels.
 struct TRecordPlotLayout {
   QSize Size;
+  QRect Caption;
   QRect Target;
   QRect Elevation; // empty when not joined
   QRect Wind;      // empty when not joined
 };
 TRecordPlotLayout RecordPlotLayout(const TRecordReport &report, bool withElevation, bool withWind);
 // Draws the record plot into the painter at the layout's pixel positions on `background`; the
-// target is drawn `targetScale` times as fine (for paper).
+// target is drawn `targetScale` times as fine (for paper). The caption line names the shooter,
+// range, date and score.
 void DrawRecordPlot(QPainter &painter, const TRecordReport &report, const TRecordPlotLayout &layout, TColor background,
                     double targetScale = 1.0);
 
@@ -209,9 +237,30 @@ QString ShotsHeaderFilePath(const QString &folder, const QString &name, const QS
 
 // Writes one item of the report to `fileName` in the format its extension names; the shot
 // positions as text also write their " - header" file. Files are replaced only once complete.
-// Raises EVantoroError naming the file when it cannot be written or the extension is unknown.
-void SaveReportItem(const TRecordReport &report, const TReportChoice &choice, TReportItem item,
-                    const QString &fileName);
+// Returns the files written. Raises EVantoroError naming the file when it cannot be written or the
+// extension is unknown.
+QStringList SaveReportItem(const TRecordReport &report, const TReportChoice &choice, TReportItem item,
+                           const QString &fileName);
+
+// The index page of a saved report: the caption, then a link to each file (pictures shown too).
+inline const QString ReportIndexName = QStringLiteral("index.html");
+struct TReportIndexEntry {
+  QString Caption;
+  QString FileName; // relative to the index page's folder
+};
+QByteArray ReportIndexHtml(const TRecordReport &report, const std::vector<TReportIndexEntry> &entries);
+
+// The items of a saved report in the order they are written.
+inline constexpr TReportItem ReportSaveOrder[] = {riElevationGraph, riWindGraph,  riRecordInformation,
+                                                  riShotPositions,  riRecordPlot, riRecordStatistics};
+// Writes each item to its file (in the order given), then index.html into `folder` linking them
+// all. Every complete file is added to `written` (full paths) at once, so that a stop or a failure
+// can name what was saved. `beforeItem(done, total)` runs before each item and stops the saving
+// when it returns false (then no index is written and the function returns false). Raises
+// EVantoroError naming the file that could not be written.
+bool SaveReportFiles(const TRecordReport &report, const TReportChoice &choice,
+                     const std::vector<std::pair<TReportItem, QString>> &files, const QString &folder,
+                     QStringList &written, const std::function<bool(int done, int total)> &beforeItem = {});
 
 // ---- Paper --------------------------------------------------------------------------------------
 

@@ -15,10 +15,25 @@
 
 #include <cmath>
 
+QSize ReportTargetSize(const TRecordReport &report) {
+  const QSize view = report.Target.Size;
+  const TShootRecord *record = report.Record;
+  const TRange *range = record ? record->Range() : nullptr;
+  if (!range || range->Width() <= 0 || range->Height() <= 0 || view.isEmpty())
+    return view;
+  // The view widened (or heightened) to the card's proportions: a record window taller than the
+  // card is wide shows the card cut at both sides, the report shows all of it.
+  const double aspect = double(range->Width()) / range->Height();
+  if (view.width() < view.height() * aspect)
+    return QSize(int(std::lround(view.height() * aspect)), view.height());
+  return QSize(view.width(), int(std::lround(view.width() / aspect)));
+}
+
 QImage RenderReportTarget(const TRecordReport &report, TColor background, double scale) {
   const TReportTargetView &view = report.Target;
-  const QSize size(std::max(1, int(std::lround(view.Size.width() * scale))),
-                   std::max(1, int(std::lround(view.Size.height() * scale))));
+  const QSize whole = ReportTargetSize(report);
+  const QSize size(std::max(1, int(std::lround(whole.width() * scale))),
+                   std::max(1, int(std::lround(whole.height() * scale))));
   const TRange emptyRange;
   const TShootRecord *record = report.Record;
   const TRange &range = record && record->Range() ? *record->Range() : emptyRange;
@@ -30,9 +45,54 @@ QImage RenderReportTarget(const TRecordReport &report, TColor background, double
     painter->SetGridSetting(view.Grid);
     painter->SetMoAConvention(view.Convention);
     painter->SetBackgroundColour(background);
-    painter->SetZoom(view.Zoom);
+    // The whole card: a window zoomed into the group would cut the rings off at the picture's edges.
+    painter->SetZoom(std::min(view.Zoom, 1.0));
+    std::vector<TColor> colours = painter->ShotColours();
+    for (TColor &colour : colours)
+      colour = LegibleShotColour(colour, background);
+    painter->SetShotColours(std::move(colours));
   }
   return painter->Image();
+}
+
+namespace {
+
+double RelativeLuminance(const QColor &colour) {
+  const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+} // namespace
+
+double ColourContrast(TColor a, TColor b) {
+  const double la = RelativeLuminance(ColorToQColor(a));
+  const double lb = RelativeLuminance(ColorToQColor(b));
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TColor LegibleShotColour(TColor colour, TColor background) {
+  // A number reads when it stands out from the paper by 3.5 to 1 and, on a light paper, from the
+  // black aiming mark by 3 to 1: a band of luminance that the amber and pale colours are darkened
+  // into and the navy and dark green lightened into, keeping their hue.
+  // (Aimed a little higher, so that rounding to whole channel values keeps it.)
+  constexpr double Wanted = 3.6;
+  const double paper = RelativeLuminance(ColorToQColor(background));
+  const bool lightPaper = paper > 0.18;
+  const double high = lightPaper ? (paper + 0.05) / Wanted - 0.05 : 1.0;
+  const double low = lightPaper ? std::min(0.1, high) : Wanted * (paper + 0.05) - 0.05;
+  const double own = RelativeLuminance(ColorToQColor(colour));
+  if (own >= low && own <= high)
+    return colour;
+  QColor shown = ColorToQColor(colour).toHsl();
+  for (int step = 0; step < 100; ++step) {
+    const double luminance = RelativeLuminance(shown.toRgb());
+    const double change = luminance > high ? -0.01 : luminance < low ? 0.01 : 0.0;
+    if (change == 0.0)
+      break;
+    shown.setHslF(shown.hslHueF(), shown.hslSaturationF(), std::clamp(shown.lightnessF() + change, 0.0, 1.0));
+  }
+  const QColor rgb = shown.toRgb();
+  return RGBToColor(rgb.red(), rgb.green(), rgb.blue());
 }
 
 namespace {
@@ -204,8 +264,16 @@ void DrawWindGraph(QPainter &painter, const QRectF &area, const TRecordReport &r
   DrawGraph(painter, area, report, background, title, true);
 }
 
+namespace {
+
+// The caption line above the record plot, in picture pixels.
+constexpr int CaptionHeight = 26;
+constexpr double CaptionPixels = 15;
+
+} // namespace
+
 TRecordPlotLayout RecordPlotLayout(const TRecordReport &report, bool withElevation, bool withWind) {
-  const QSize target = report.Target.Size;
+  const QSize target = ReportTargetSize(report);
   const QSize elevation = report.Graphs.ElevationSize;
   const QSize wind = report.Graphs.WindSize;
   TRecordPlotLayout layout;
@@ -230,6 +298,12 @@ TRecordPlotLayout RecordPlotLayout(const TRecordReport &report, bool withElevati
     layout.Size = target;
     layout.Target = QRect(QPoint(0, 0), target);
   }
+  // The caption line goes above everything, as wide as the picture.
+  layout.Caption = QRect(0, 0, layout.Size.width(), CaptionHeight);
+  layout.Size.setHeight(layout.Size.height() + CaptionHeight);
+  for (QRect *part : {&layout.Target, &layout.Elevation, &layout.Wind})
+    if (!part->isEmpty())
+      part->translate(0, CaptionHeight);
   return layout;
 }
 
@@ -243,5 +317,18 @@ void DrawRecordPlot(QPainter &painter, const TRecordReport &report, const TRecor
     DrawElevationGraph(painter, QRectF(layout.Elevation), report, background);
   if (!layout.Wind.isEmpty())
     DrawWindGraph(painter, QRectF(layout.Wind), report, background);
+  if (!layout.Caption.isEmpty()) {
+    // The whole caption on one line: a long one is set smaller, and only cut when even that fails.
+    const QString caption = ReportCaption(report);
+    const QRectF box = QRectF(layout.Caption).adjusted(6, 0, -6, 0);
+    QFont font = GraphFont(CaptionPixels, true);
+    for (double pixels = CaptionPixels; pixels > 8 && QFontMetricsF(font).horizontalAdvance(caption) > box.width();
+         pixels -= 1)
+      font = GraphFont(pixels - 1, true);
+    painter.setFont(font);
+    painter.setPen(ColourContrast(0, background) >= 3.5 ? Qt::black : Qt::white);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetricsF(font).elidedText(caption, Qt::ElideMiddle, box.width()));
+  }
   painter.restore();
 }

@@ -37,7 +37,7 @@ constexpr TStatisticBox StatisticBoxes[] = {{tsSDR, "Radial Standard Deviation"}
                                             {tsMGR, "Mean Group Radius"},
                                             {tsDIA, "The Diagonal"},
                                             {tsMSD, "Mean Sighter Distance"},
-                                            {tsCCA, "Cone Convergence Angle"},
+                                            {tsCCA, "Covering Circle Angle"},
                                             {tsNMS, "Normalised Score"},
                                             {tsSUM, "Statistical Sum"},
                                             {tsPROD, "Statistical Product"}};
@@ -216,8 +216,14 @@ void TReportWizard::BuildStatistics() {
                                        : QStringLiteral("Print Statistics in millimetres (mm)"),
                                   page);
   FMillimetres->setObjectName(QStringLiteral("rbMillimetres"));
+  // Inches are measured on the target like the millimetres (25.4 mm each).
+  FInches = new QRadioButton(save ? QStringLiteral("Save Statistics in inches on the target (in)")
+                                  : QStringLiteral("Print Statistics in inches on the target (in)"),
+                             page);
+  FInches->setObjectName(QStringLiteral("rbInches"));
   layout->addWidget(FMinutes);
   layout->addWidget(FMillimetres);
+  layout->addWidget(FInches);
   auto *group = new QGroupBox(QStringLiteral("Statistics"), page);
   auto *grid = new QGridLayout(group);
   int index = 0;
@@ -261,7 +267,7 @@ TReportChoice TReportWizard::Choice() const {
     choice.Items[i] = FItems[i]->isChecked();
   const int plot = FPlotGroup->checkedId();
   choice.Combination = plot < 0 ? pcSeparately : TPlotCombination(plot);
-  choice.Millimetres = FMillimetres->isChecked();
+  choice.Output = FMillimetres->isChecked() ? soMillimetres : FInches->isChecked() ? soInches : soMinutes;
   for (std::size_t i = 0; i < FStatistics.size(); ++i)
     choice.Statistics[i] = FStatistics[i]->isChecked();
   return choice;

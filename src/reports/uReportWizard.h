@@ -111,6 +111,7 @@ private:
   QButtonGroup *FPlotGroup = nullptr;
   QRadioButton *FMinutes = nullptr;
   QRadioButton *FMillimetres = nullptr;
+  QRadioButton *FInches = nullptr;
   std::array<QCheckBox *, StatCount> FStatistics{};
   // Declared after the report: it stops and waits for the work before the report goes.
   std::unique_ptr<TTaskRunner> FRunner;

@@ -31,10 +31,6 @@ TSaveWizard::TOpenFolder &OpenFolderHook() {
   return open;
 }
 
-// The order the items are written in.
-constexpr TReportItem SaveOrder[] = {riElevationGraph, riWindGraph,  riRecordInformation,
-                                     riShotPositions,  riRecordPlot, riRecordStatistics};
-
 } // namespace
 
 void TSaveWizard::SetOpenFolder(TOpenFolder open) {
@@ -180,6 +176,9 @@ QString TSaveWizard::RowFile(TReportItem item) const {
 bool TSaveWizard::CheckFiles() {
   const TReportRows rows = Rows();
   QSet<QString> taken;
+  // The index page is written last, over any index.html already in the folder.
+  const QString index = ReportFilePath(FFolder->text(), ReportIndexName, QString());
+  taken.insert(QFileInfo(index).absoluteFilePath());
   for (int i = 0; i < riCount; ++i) {
     if (!rows.Shown[std::size_t(i)])
       continue;
@@ -203,16 +202,19 @@ bool TSaveWizard::CheckFiles() {
         return false;
       }
       taken.insert(key);
-      if (QFileInfo::exists(file) &&
-          TDialogs::Message(this, QStringLiteral("Save Wizard - Question"),
-                            QStringLiteral("File \"%1\" already exists. Replace it?").arg(QFileInfo(file).fileName()),
-                            QString(), diQuestion, dbYesNo) != drYes) {
+      if (QFileInfo::exists(file) && !AskReplace(file)) {
         edit->setFocus();
         return false;
       }
     }
   }
-  return true;
+  return !QFileInfo::exists(index) || AskReplace(index);
+}
+
+bool TSaveWizard::AskReplace(const QString &file) {
+  return TDialogs::Message(this, QStringLiteral("Save Wizard - Question"),
+                           QStringLiteral("File \"%1\" already exists. Replace it?").arg(QFileInfo(file).fileName()),
+                           QString(), diQuestion, dbYesNo) == drYes;
 }
 
 void TSaveWizard::NextFromPage(int index) {
@@ -260,24 +262,23 @@ void TSaveWizard::SaveData() {
   const TReportChoice choice = Choice();
   const TReportRows rows = CalculateReportRows(choice);
   std::vector<std::pair<TReportItem, QString>> files;
-  for (TReportItem item : SaveOrder)
+  for (TReportItem item : ReportSaveOrder)
     if (rows.Shown[std::size_t(item)])
       files.emplace_back(item, RowFile(item));
-  // Each file is replaced only once it is complete; the files saved before a stop are named.
+  // Each file is replaced only once it is complete; the files saved before a stop are named. Last
+  // comes index.html, linking every file written, so that the folder opens as one report.
   auto saved = std::make_shared<QStringList>();
   StartWork(
       FProgress,
-      [report = &FReport, choice, files, saved](TTaskContext &context) {
-        const int total = int(files.size());
-        for (int i = 0; i < total; ++i) {
-          if (context.StopRequested())
-            return false;
-          context.Progress(i, total);
-          SaveReportItem(*report, choice, files[std::size_t(i)].first, files[std::size_t(i)].second);
-          saved->append(QFileInfo(files[std::size_t(i)].second).fileName());
-        }
-        context.Progress(total, total);
-        return true;
+      [report = &FReport, choice, files, saved, folder = FFolder->text()](TTaskContext &context) {
+        QStringList written;
+        const bool complete = SaveReportFiles(*report, choice, files, folder, written, [&](int done, int total) {
+          *saved = written;
+          context.Progress(done, total);
+          return !context.StopRequested();
+        });
+        *saved = written;
+        return complete;
       },
       [this, saved](TWorkEnd end, const QString &error) {
         SetButtons();
@@ -285,9 +286,12 @@ void TSaveWizard::SaveData() {
           GoTo(spComplete);
           return;
         }
+        QStringList names;
+        for (const QString &file : *saved)
+          names.append(QFileInfo(file).fileName());
         const QString already =
-            saved->isEmpty() ? QStringLiteral("No file was saved.")
-                             : QStringLiteral("Saved before it stopped: %1.").arg(saved->join(QStringLiteral(", ")));
+            names.isEmpty() ? QStringLiteral("No file was saved.")
+                            : QStringLiteral("Saved before it stopped: %1.").arg(names.join(QStringLiteral(", ")));
         if (end == weFailed)
           TDialogs::Error(this, QStringLiteral("Save Wizard - Error"),
                           QStringLiteral("The files could not all be saved."), error + QStringLiteral("\n") + already);

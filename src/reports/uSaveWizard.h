@@ -47,6 +47,8 @@ private:
   void ShowSet(int tag, bool visible);
   void SetFilter(TReportItem item);
   bool CheckFiles();
+  // Asks whether an existing file may be replaced.
+  bool AskReplace(const QString &file);
 
   QLineEdit *FFolder = nullptr;
   QLabel *FFolderShown = nullptr;

@@ -51,9 +51,7 @@ std::vector<TShooterPrecision> ShooterPrecisionAtRange(TShootSqlDatabase &databa
 QString PooledSigmaText(const TEstimate &sigma, const TRange *range, TStatOutput output) {
   if (!sigma.Valid())
     return QString();
-  QString text = PrecisionLengthText(sigma.Value, output) + QStringLiteral(" (") +
-                 PrecisionLengthText(sigma.Low, output).remove(QStringLiteral(" mm")) + QChar(0x2013) +
-                 PrecisionLengthText(sigma.High, output) + QLatin1Char(')');
+  QString text = PrecisionIntervalText(sigma, output);
   if (range)
     text += QStringLiteral(" at ") + range->Name();
   return text;

@@ -12,9 +12,11 @@ bool InGroup(const TProcessedShot &shot) { return !shot.ShotNumber().IsSighter()
 
 QString Fixed(double value, int decimals) { return FloatToStrF(value, ffFixed, 15, decimals); }
 
-// Lengths shown in readings: a tenth of a millimetre, a hundredth of a minute.
+// Lengths shown in readings: a tenth of a millimetre, a hundredth of a minute or an inch.
 QString Short(double value, TStatOutput output) {
-  return output == soMillimetres ? Fixed(value, 1) + QStringLiteral(" mm") : Fixed(value, 2) + QLatin1Char('\'');
+  if (OnTargetFace(output))
+    return Fixed(value, output == soInches ? 2 : 1) + u' ' + StatOutputUnit(output);
+  return Fixed(value, 2) + QLatin1Char('\'');
 }
 
 QString Percent(double p) { return Fixed(p * 100.0, p < 0.1 && p > 0.0 ? 1 : 0) + QLatin1Char('%'); }
@@ -24,7 +26,26 @@ QString LevelText(double level) { return Fixed(level * 100.0, 0) + QLatin1Char('
 } // namespace
 
 QString PrecisionLengthText(double value, TStatOutput output) {
-  return output == soMillimetres ? Fixed(value, 2) + QStringLiteral(" mm") : Fixed(value, 3) + QLatin1Char('\'');
+  if (OnTargetFace(output))
+    return Fixed(value, output == soInches ? 3 : 2) + u' ' + StatOutputUnit(output);
+  return Fixed(value, 3) + QLatin1Char('\'');
+}
+
+namespace {
+
+// A length whose unit the next one repeats ("7.40" of "7.40–20.99 mm"); minutes keep their mark.
+QString LengthBeforeUnit(double value, TStatOutput output) {
+  QString text = PrecisionLengthText(value, output);
+  if (OnTargetFace(output))
+    text.chop(StatOutputUnit(output).size() + 1);
+  return text;
+}
+
+} // namespace
+
+QString PrecisionIntervalText(const TEstimate &estimate, TStatOutput output) {
+  return PrecisionLengthText(estimate.Value, output) + QStringLiteral(" (") + LengthBeforeUnit(estimate.Low, output) +
+         QChar(0x2013) + PrecisionLengthText(estimate.High, output) + QLatin1Char(')');
 }
 
 TRecordPrecision::TRecordPrecision(const TShootRecord &record) : FRecord(record) {}
@@ -49,6 +70,11 @@ std::vector<TRealPoint> TRecordPrecision::GroupPoints(TStatOutput type) const {
     case soMillimetres:
       points.push_back(shot.ToRealPoint());
       break;
+    case soInches: {
+      const TRealPoint point = shot.ToRealPoint();
+      points.push_back(TRealPoint{TargetLengthIn(point.X, type), TargetLengthIn(point.Y, type)});
+      break;
+    }
     }
   }
   return points;
@@ -110,10 +136,8 @@ TPrecisionLine Line(const QString &code, const QString &caption, const TEstimate
     line.Reading = QStringLiteral("Needs more shots (see help).");
     return line;
   }
-  line.ValueText = PrecisionLengthText(estimate.Value, output);
-  if (estimate.HasInterval)
-    line.ValueText += QStringLiteral(" (") + PrecisionLengthText(estimate.Low, output).remove(QStringLiteral(" mm")) +
-                      QChar(0x2013) + PrecisionLengthText(estimate.High, output) + QLatin1Char(')');
+  line.ValueText =
+      estimate.HasInterval ? PrecisionIntervalText(estimate, output) : PrecisionLengthText(estimate.Value, output);
   line.Reading = reading;
   return line;
 }
@@ -192,9 +216,9 @@ TPrecisionLine CentreEllipseLine(const TGroupPrecision &group, TStatOutput outpu
   ellipse.Estimate.State = e.State;
   if (e.State == psValid) {
     ellipse.Estimate = TEstimate{psValid, e.SemiMajor, e.SemiMinor, e.SemiMajor, true};
-    ellipse.ValueText = PrecisionLengthText(e.SemiMajor, output).remove(QStringLiteral(" mm")) +
-                        QStringLiteral(" \u00D7 ") + PrecisionLengthText(e.SemiMinor, output) + QStringLiteral(" at ") +
-                        Fixed(e.Angle, 0) + QChar(0x00B0);
+    ellipse.ValueText = LengthBeforeUnit(e.SemiMajor, output) + QStringLiteral(" \u00D7 ") +
+                        PrecisionLengthText(e.SemiMinor, output) + QStringLiteral(" at ") + Fixed(e.Angle, 0) +
+                        QChar(0x00B0);
     ellipse.Reading = level + QStringLiteral(" sure the true centre lies inside this ellipse about the group "
                                              "centre (half-axes shown).");
   } else {

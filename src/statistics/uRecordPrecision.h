@@ -64,5 +64,7 @@ struct TPrecisionLine {
 // The lines of the record's precision report in its output space.
 std::vector<TPrecisionLine> RecordPrecisionLines(const TRecordPrecision &precision);
 
-// A length in the output space: "12.3 mm" or "0.478'".
+// A length in the output space: "12.30 mm", "0.484 in" or "0.478'".
 QString PrecisionLengthText(double value, TStatOutput output);
+// A value with its 95% interval: "11.30 mm (7.40–20.99 mm)".
+QString PrecisionIntervalText(const TEstimate &estimate, TStatOutput output);

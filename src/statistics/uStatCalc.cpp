@@ -69,6 +69,10 @@ TRealPoint TRifleStatistics::ShotValue(const TProcessedShot &shot, TStatOutput t
     return shot.Angle().InCartesianForm();
   case soAdjustedMinutes:
     return shot.AdjustedAngle().InCartesianFormFromMean();
+  case soInches: {
+    const TRealPoint point = shot.ToRealPoint();
+    return TRealPoint{TargetLengthIn(point.X, type), TargetLengthIn(point.Y, type)};
+  }
   case soMillimetres:
     break;
   }
@@ -176,9 +180,9 @@ double TRifleStatistics::GetMSD() const {
 
 // CCA, the covering circle angle, is the diameter of the group's covering circle as an angle in
 // minutes. With output in minutes (raw or adjusted) the circle is found round the shot values in
-// minutes, so its diameter is already the answer. With output in millimetres the diameter in
-// millimetres (its radius not rounded first) is divided by the whole-millimetre minute width
-// GetMinuteGridWidth at the range's distance, in the minute of MoAConvention, as every other
+// minutes, so its diameter is already the answer. With output on the target face the diameter in
+// millimetres (inches taken back to millimetres) (its radius not rounded first) is divided by the whole-millimetre
+// minute width GetMinuteGridWidth at the range's distance, in the minute of MoAConvention, as every other
 // millimetre-to-minute conversion of the program does. An empty group gives 0, and so does a range
 // whose distance gives no whole millimetre per minute (the unset distance among them).
 double TRifleStatistics::GetCCA() const {
@@ -189,11 +193,11 @@ double TRifleStatistics::GetCCA() const {
   if (circle.Radius < 0.0)
     return 0.0;
   const double diameter = 2.0 * circle.Radius;
-  if (FOutputType != soMillimetres)
+  if (!OnTargetFace(FOutputType))
     return diameter;
   const TRange *range = FRecord.Range();
   const int width = range ? GetMinuteGridWidth(*range, FMoAConvention) : 0;
-  return width > 0 ? diameter / width : 0.0;
+  return width > 0 ? TargetLengthToMillimetres(diameter, FOutputType) / width : 0.0;
 }
 
 double TRifleStatistics::GetNMS() const { return FRecord.Shots().NormalisedMean(); }

@@ -1,11 +1,12 @@
 #pragma once
 
 // The fifteen measures of one record's group of shots: how tight the group is and how well placed,
-// in millimetres on the target face, in minutes of the raw fall of shot, or in minutes of the
+// in millimetres or inches on the target face, in minutes of the raw fall of shot, or in minutes of the
 // sight-corrected fall. The record statistics dialog, the statistics graph, the wizards and the
 // exports all read them here; the codes and long names are the program's vocabulary for them.
 
 #include "foundation/uGlobal.h"
+#include "statistics/uStatUnits.h"
 
 #include <QString>
 
@@ -14,13 +15,6 @@
 
 class TShootRecord;
 class TProcessedShot;
-
-// The space the measures are computed in.
-enum TStatOutput : int {
-  soMillimetres,    // shot positions on the target face
-  soMinutes,        // the raw fall of shot in minutes
-  soAdjustedMinutes // the sight-corrected fall in minutes, from the group's corrected mean
-};
 
 enum TStat : int {
   tsSDR,

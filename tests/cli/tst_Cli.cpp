@@ -332,7 +332,7 @@ TEST_F(CliTest, ReportWritesTheSaveWizardsFilesOrThePrintWizardsPdf) {
   const QStringList written = files.Out.split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(written, QStringList({folder + "/Record Information.csv", folder + "/Shot Positions.csv",
                                   folder + "/Shot Positions - header.csv", folder + "/Record Plot.jpg",
-                                  folder + "/Record Statistics.csv"}));
+                                  folder + "/Record Statistics.csv", folder + "/index.html"}));
   for (const QString &file : written)
     EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
   const QImage plot(folder + "/Record Plot.jpg");

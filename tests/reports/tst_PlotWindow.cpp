@@ -211,8 +211,8 @@ TEST_F(PlotWindowTest, PlotSheetDialogPrintsTheRecordsRangeAndForm) {
   auto *copies = dialog.findChild<QLineEdit *>(QStringLiteral("edtCopies"));
   copies->setText(QStringLiteral("3"));
   const QString pdf = Dir.filePath(QStringLiteral("sheets.pdf"));
-  dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
-  dialog.Printer().setOutputFileName(pdf);
+  dialog.Printers()->setCurrentIndex(dialog.Printers()->findText(QStringLiteral("Print to PDF file")));
+  Script.Texts.push_back(pdf);
   dialog.findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 
 #include "reports/uPrintWizard.h"
 #include "reports/uSaveWizard.h"
+#include "support/Screenshots.h"
 
 #include <QAction>
 #include <QChartView>
@@ -17,7 +18,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 namespace TargetTest {
 namespace {
@@ -153,8 +157,11 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
   QStringList types;
   for (int i = 0; i < wizard.TypeList(riRecordPlot)->count(); ++i)
     types.append(wizard.TypeList(riRecordPlot)->itemText(i));
-  EXPECT_EQ(types,
-            QStringList({"Windows Bitmap (*.bmp)", "Scalable Vector Graphics (*.svg)", "JPEG Compliant (*.jpg)"}));
+  // PNG is the first choice: small, lossless and shown everywhere.
+  EXPECT_EQ(types, QStringList({"PNG Image (*.png)", "Windows Bitmap (*.bmp)", "Scalable Vector Graphics (*.svg)",
+                                "JPEG Compliant (*.jpg)"}));
+  EXPECT_EQ(wizard.TypeList(riRecordPlot)->currentText(), "PNG Image (*.png)");
+  wizard.TypeList(riRecordPlot)->setCurrentIndex(1); // the bitmap, to see the question below
   Screenshot(wizard, QStringLiteral("save-wizard-files.png"));
 
   // An invalid name, then a file that exists: No stays, Yes goes on and saves.
@@ -181,11 +188,11 @@ TEST_F(ReportWizards, SavePageFlowChecksEachPage) {
   EXPECT_FALSE(wizard.BackButton()->isEnabled());
   Screenshot(wizard, QStringLiteral("save-wizard-complete.png"));
 
-  // The plot with the wind graph below it, at the window's sizes.
+  // The caption line, the whole card and the wind graph below it, at the window's sizes.
   const QImage plot(folder + "/plot.bmp");
-  const QSize target = Window->FormPainter()->Dimensions();
+  const QSize target = ReportTargetSize(Window->Report());
   EXPECT_EQ(plot.size(), QSize(std::max(target.width(), Window->WindGraph()->width()),
-                               target.height() + Window->WindGraph()->height()));
+                               26 + target.height() + Window->WindGraph()->height()));
   QFile stats(folder + "/stats.txt");
   ASSERT_TRUE(stats.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = stats.readAll().split('\n');
@@ -226,12 +233,37 @@ TEST_F(ReportWizards, SaveWizardWritesTheWindowsTablesAndAsksBeforeClosing) {
   QFile info(folder + "/Record Information.htm");
   ASSERT_TRUE(info.open(QIODevice::ReadOnly));
   const QByteArray html = info.readAll();
-  EXPECT_TRUE(html.startsWith("<html><head><title>"));
+  EXPECT_TRUE(html.startsWith("<!DOCTYPE html>\n<html><head>"));
   EXPECT_TRUE(html.contains(">Rifle</td><td style=\"color:#000000\">7.62</td>"));
-  const QImage plot(folder + "/Record Plot.bmp");
-  const QSize target = Window->FormPainter()->Dimensions();
-  EXPECT_EQ(plot.size(),
-            QSize(Window->ElevationGraph()->width() + target.width(), target.height() + Window->WindGraph()->height()));
+  const QImage plot(folder + "/Record Plot.png");
+  // The whole card, its proportions kept, however the window is shaped.
+  const QSize target = ReportTargetSize(Window->Report());
+  EXPECT_EQ(target.height(), Window->FormPainter()->Dimensions().height());
+  EXPECT_GE(target.width(), Window->FormPainter()->Dimensions().width());
+  EXPECT_EQ(plot.size(), QSize(Window->ElevationGraph()->width() + target.width(),
+                               26 + target.height() + Window->WindGraph()->height()));
+
+  // index.html links every file the wizard wrote; rendered, it shows the caption and the plot.
+  QFile index(folder + "/index.html");
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(index.readAll());
+  QStringList linked;
+  const QRegularExpression href(QStringLiteral("<a href=\"([^\"]+)\">"));
+  for (auto match = href.globalMatch(page); match.hasNext();)
+    linked.append(QUrl::fromPercentEncoding(match.next().captured(1).toUtf8()));
+  QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+  files.removeAll(QStringLiteral("index.html"));
+  QStringList sortedLinks = linked;
+  sortedLinks.sort();
+  EXPECT_EQ(sortedLinks, files);
+  QTextBrowser browser;
+  browser.setSearchPaths({folder});
+  browser.setHtml(page);
+  browser.resize(1000, 700);
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  EXPECT_TRUE(browser.toPlainText().contains(ReportCaption(Window->Report())));
+  TestSupport::SaveScreenshot(browser, QStringLiteral("save-wizard-index.png"));
 
   // Closing before the last page asks; No keeps the wizard, Yes closes it.
   wizard.hide();

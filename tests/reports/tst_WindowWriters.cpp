@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QPrinter>
@@ -98,8 +99,8 @@ TEST_F(WindowWriters, DevicesAreWrittenIntoAndAFullDiskIsShown) {
        }},
       {"plot sheets printed to a file", "pdf",
        [&](const QString &path) {
-         sheets.Printer().setOutputFormat(QPrinter::PdfFormat);
-         sheets.Printer().setOutputFileName(path);
+         sheets.Printers()->setCurrentIndex(sheets.Printers()->findText(QStringLiteral("Print to PDF file")));
+         Script.Texts.push_back(path);
          sheets.findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
        }},
   };
