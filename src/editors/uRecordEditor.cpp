@@ -14,6 +14,7 @@
 #include "shell/uAppManager.h"
 #include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
+#include "shell/uLongNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -255,8 +256,8 @@ QGroupBox *TRecordEditorDialog::CreateRecordGroup() {
   cmbShooter->setObjectName(QStringLiteral("cmbShooter"));
   cmbShooter->setEditable(true);
   cmbShooter->setInsertPolicy(QComboBox::NoInsert);
-  cmbShooter->setMinimumContentsLength(24);
   cmbShooter->setToolTip(QStringLiteral("The shooter; type a new name to add a shooter"));
+  KeepComboNarrow(cmbShooter);
   SetHelpContext(cmbShooter, hcRecordEditorShooter);
   edtComment = new QLineEdit;
   edtComment->setObjectName(QStringLiteral("edtComment"));
@@ -286,7 +287,7 @@ QGroupBox *TRecordEditorDialog::CreateRecordGroup() {
 QGroupBox *TRecordEditorDialog::CreateRangeGroup() {
   cmbRange = new QComboBox;
   cmbRange->setObjectName(QStringLiteral("cmbRange"));
-  cmbRange->setMinimumContentsLength(24);
+  KeepComboNarrow(cmbRange);
   SetHelpContext(cmbRange, hcRecordEditorRange);
   lblRangeDistance = MakeValueLabel(QStringLiteral("lblRangeDistance"));
   auto *range = new QGroupBox(QStringLiteral("Range"));
@@ -302,7 +303,7 @@ QGroupBox *TRecordEditorDialog::CreateRangeGroup() {
 QGroupBox *TRecordEditorDialog::CreateFormGroup() {
   cmbForm = new QComboBox;
   cmbForm->setObjectName(QStringLiteral("cmbForm"));
-  cmbForm->setMinimumContentsLength(24);
+  KeepComboNarrow(cmbForm);
   SetHelpContext(cmbForm, hcRecordEditorForm);
   lblFormSighters = MakeValueLabel(QStringLiteral("lblFormSighters"));
   lblFormShots = MakeValueLabel(QStringLiteral("lblFormShots"));
