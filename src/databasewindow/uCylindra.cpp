@@ -11,6 +11,7 @@
 #include "persistence/uSqlite.h"
 #include "persistence/uTags.h"
 #include "shell/uAppManager.h"
+#include "shell/uLongNames.h"
 #include "databasewindow/uCylindraIcons.h"
 #include "databasewindow/uCylindraShared.h"
 #include "shell/uDialogs.h"
@@ -339,6 +340,7 @@ void TCylindra::CreateGrid() {
   FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FGrid->setSortingEnabled(false);
   FGrid->setWordWrap(false);
+  ShowElidedCellTexts(FGrid);
   FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   FGrid->verticalHeader()->hide();
   FGrid->verticalHeader()->setMinimumSectionSize(1);
@@ -420,6 +422,12 @@ void TCylindra::ShowTimer() {
 }
 
 void TCylindra::closeEvent(QCloseEvent *event) {
+  // Closing the database window ends the program: the record windows save their cards and go
+  // first, and none of them brings this window back as it closes.
+  if (!TAppManager::GetInstance().CloseAllTargetsForExit()) {
+    event->ignore();
+    return;
+  }
   CancelStatistics();
   WriteWindowState();
   Guarded([this] { FSqlDatabase.Commit(); });

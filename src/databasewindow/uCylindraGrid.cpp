@@ -48,6 +48,10 @@ using namespace CylindraShared;
 namespace {
 
 constexpr int AutoSizeMargin = 15;
+// The widest a column is made to fit its texts: a long name (an older database may hold names of
+// hundreds of characters) is cut to "..." with the whole name in its tooltip, and leaves the other
+// columns in sight.
+constexpr int MaxAutoColumnWidth = 260;
 
 const QString MessageNoRecords = QStringLiteral("This category does not have any records.");
 const QString MessageCheckFilter = QStringLiteral(" Check your filter settings.");
@@ -112,7 +116,7 @@ void TCylindra::AutoSizeColumns() {
     if (FGrid->isColumnHidden(column) || column == stretched)
       continue;
     FGrid->resizeColumnToContents(column);
-    FGrid->setColumnWidth(column, FGrid->columnWidth(column) + AutoSizeMargin);
+    FGrid->setColumnWidth(column, std::min(FGrid->columnWidth(column) + AutoSizeMargin, MaxAutoColumnWidth));
   }
   FSizingColumns = false;
 }

@@ -7,6 +7,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
 #include "shell/uDialogs.h"
+#include "shell/uLongNames.h"
 #include "shell/uHelpTopics.h"
 
 #include <QDialogButtonBox>
@@ -44,6 +45,7 @@ TFormEditorDialog::TFormEditorDialog(QWidget *parent, TShootSqlDatabase *databas
   edtName = new QLineEdit;
   edtName->setObjectName(QStringLiteral("edtName"));
   edtName->setMinimumWidth(220);
+  LimitNameLength(edtName);
   SetHelpContext(edtName, hcFormEditorName);
   fields->addRow(QStringLiteral("&Name: "), edtName);
 

@@ -10,6 +10,7 @@
 #include "persistence/uSqlDatabase.h"
 #include "shell/uAppManager.h"
 #include "shell/uDialogs.h"
+#include "shell/uLongNames.h"
 #include "shell/uHelpTopics.h"
 #include "painter/uTargetPaint.h"
 
@@ -144,6 +145,7 @@ QWidget *TRangeEditorDialog::CreateRangeGroup() {
   edtName = new QLineEdit;
   edtName->setObjectName(QStringLiteral("edtName"));
   edtName->setMinimumWidth(200);
+  LimitNameLength(edtName);
   SetHelpContext(edtName, hcRangeEditorName);
   fields->addRow(QStringLiteral("&Name: "), edtName);
   auto *distanceValidator = new QDoubleValidator(0.0, 1e6, 3, this);

@@ -16,6 +16,7 @@
 #include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uFieldRefusal.h"
+#include "shell/uLongNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -314,8 +315,8 @@ QGroupBox *TRecordEditorDialog::CreateRecordGroup() {
   cmbShooter->setObjectName(QStringLiteral("cmbShooter"));
   cmbShooter->setEditable(true);
   cmbShooter->setInsertPolicy(QComboBox::NoInsert);
-  cmbShooter->setMinimumContentsLength(24);
   cmbShooter->setToolTip(QStringLiteral("The shooter; type a new name to add a shooter"));
+  KeepComboNarrow(cmbShooter);
   SetHelpContext(cmbShooter, hcRecordEditorShooter);
   edtComment = new QLineEdit;
   edtComment->setObjectName(QStringLiteral("edtComment"));
@@ -345,7 +346,7 @@ QGroupBox *TRecordEditorDialog::CreateRecordGroup() {
 QGroupBox *TRecordEditorDialog::CreateRangeGroup() {
   cmbRange = new QComboBox;
   cmbRange->setObjectName(QStringLiteral("cmbRange"));
-  cmbRange->setMinimumContentsLength(24);
+  KeepComboNarrow(cmbRange);
   SetHelpContext(cmbRange, hcRecordEditorRange);
   lblRangeDistance = MakeValueLabel(QStringLiteral("lblRangeDistance"));
   auto *range = new QGroupBox(QStringLiteral("Range"));
@@ -361,7 +362,7 @@ QGroupBox *TRecordEditorDialog::CreateRangeGroup() {
 QGroupBox *TRecordEditorDialog::CreateFormGroup() {
   cmbForm = new QComboBox;
   cmbForm->setObjectName(QStringLiteral("cmbForm"));
-  cmbForm->setMinimumContentsLength(24);
+  KeepComboNarrow(cmbForm);
   SetHelpContext(cmbForm, hcRecordEditorForm);
   lblFormSighters = MakeValueLabel(QStringLiteral("lblFormSighters"));
   lblFormShots = MakeValueLabel(QStringLiteral("lblFormShots"));

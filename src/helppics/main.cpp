@@ -160,7 +160,6 @@ int main(int argc, char **argv) {
   TDialogs::InstallScript(&script);
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetTargetFactory([&database] { return new TTarget(database); });
-  manager.SetExitWithLastTargetSource([] { return false; });
 
   {
     TCylindra cylindra(database, ProgramSettings());

@@ -378,17 +378,44 @@ int TTargetPainter::HitTestByIndex(const TPoint &pixel) const {
   // Half a dot; later shots lie on top, so the last one within reach wins. Every shot counts,
   // whatever is shown, except the misses at the centre, which are never drawn.
   const double tolerance = ScaledWidth() / 130.0;
+  const TRealPoint reference = ReferenceSights();
   int found = -1;
   for (int i = 0; i < FShots->Count(); ++i) {
     const TRawShot &shot = *FShots->Items(i);
     if (!HasPosition(shot))
       continue;
-    const TPoint drawn = ScaleRadialPointToDisplay(shot.Position());
+    const TPoint drawn = ShotPixel(shot, reference);
     if (std::hypot(double(drawn.X - pixel.X), double(drawn.Y - pixel.Y)) <= tolerance)
       found = i;
   }
   return found;
 }
+
+TRealPoint TTargetPainter::ReferenceSights() const {
+  if (!FOptions.testFlag(tpoSightCorrected))
+    return {};
+  for (int i = 0; i < FShots->Count(); ++i)
+    if (ShotShown(*FShots->Items(i)))
+      return FShots->Items(i)->Sights();
+  return {};
+}
+
+TPoint TTargetPainter::DrawnPosition(const TRawShot &shot, const TRealPoint &reference) const {
+  if (!FOptions.testFlag(tpoSightCorrected) || !FRange)
+    return shot.Position();
+  // Sights moved up by a minute lift the fall of shot by a minute's width: taking the difference
+  // from the reference sights off brings every shot back to where the reference sights put it.
+  const double minute = GetMinuteGridWidth(*FRange, FMoAMode);
+  const TRealPoint sights = shot.Sights();
+  return {Rnd(shot.Position().X - (sights.X - reference.X) * minute),
+          Rnd(shot.Position().Y - (sights.Y - reference.Y) * minute)};
+}
+
+TPoint TTargetPainter::ShotPixel(const TRawShot &shot, const TRealPoint &reference) const {
+  return ScaleRadialPointToDisplay(DrawnPosition(shot, reference));
+}
+
+TPoint TTargetPainter::ShotPixel(int index) const { return ShotPixel(*FShots->Items(index), ReferenceSights()); }
 
 // ---- Zoom to a feature ------------------------------------------------------------------------------
 
@@ -602,11 +629,12 @@ void TTargetPainter::DrawShots(QPainter &painter) const {
     dot.end();
     return stamps.insert(colour.rgba(), std::move(image)).value();
   };
+  const TRealPoint reference = ReferenceSights();
   for (int i = 0; i < FShots->Count(); ++i) {
     const TRawShot &shot = *FShots->Items(i);
     if (!ShotShown(shot))
       continue;
-    const TPoint pixel = ScaleRadialPointToDisplay(shot.Position());
+    const TPoint pixel = ShotPixel(shot, reference);
     const QColor colour = ColorToQColor(ColourOfShot(i));
     if (letters) {
       // Centred on the glyphs themselves, not on the line box, so that a label sits on its point.
@@ -645,35 +673,44 @@ bool TTargetPainter::InCoverCircle(const TRawShot &shot) const {
   return false;
 }
 
-void TTargetPainter::DrawCoverCircle(QPainter &painter) const {
-  // The circle encloses the shots as drawn: a miss at the centre has no position and is not drawn,
+TCircle TTargetPainter::CoverCirclePixels() const {
+  // The circle is worked out round the pixel centres the dots are drawn about, not in millimetres
+  // and then scaled: rounding its centre to whole millimetres would leave the outermost shots of a
+  // tight group outside it when zoomed in. A miss at the centre has no position and is not drawn,
   // so it would only stretch the circle round an empty spot.
+  const TRealPoint reference = ReferenceSights();
   TRealPoints points;
   for (int i = 0; i < FShots->Count(); ++i) {
     const TRawShot &shot = *FShots->Items(i);
-    if (InCoverCircle(shot) && HasPosition(shot))
-      points.push_back(shot.ToRealPoint());
+    if (InCoverCircle(shot) && HasPosition(shot)) {
+      const TPoint pixel = ShotPixel(shot, reference);
+      points.push_back({pixel.X + 0.5, pixel.Y + 0.5});
+    }
   }
   if (points.empty())
+    return {{0.0, 0.0}, -1.0};
+  return TCoveringCircle::CalculateCoveringCircle(points);
+}
+
+void TTargetPainter::DrawCoverCircle(QPainter &painter) const {
+  const TCircle circle = CoverCirclePixels();
+  if (circle.Radius < 0.0)
     return;
-  const TCircle circle = TCoveringCircle::CalculateCoveringCircle(points);
-  if (circle.Radius == -1.0)
-    return;
-  const TPoint centre = ScaleRadialPointToDisplay(RealPointToPoint(circle.Center));
-  const int r = Rnd(ScaleElementToDisplay(circle.Radius));
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setBrush(ColorToQColor(cCoverCircleColour, cCoverCircleFillAlpha));
   painter.setPen(QPen(ColorToQColor(cCoverCircleColour), 2.0));
-  painter.drawEllipse(CircleRect(centre.X, centre.Y, r));
+  painter.drawEllipse(QPointF(circle.Center.X, circle.Center.Y), circle.Radius, circle.Radius);
 }
 
 void TTargetPainter::DrawPrecision(QPainter &painter) const {
-  // The group the statistics use: scored shots with a position, sighters left out.
+  // The group the statistics use: scored shots with a position, sighters left out, where they are
+  // drawn.
+  const TRealPoint reference = ReferenceSights();
   std::vector<TRealPoint> points;
   for (int i = 0; i < FShots->Count(); ++i) {
     const TRawShot &shot = *FShots->Items(i);
     if (!shot.ShotNumber().IsSighter() && !shot.IsMiss())
-      points.push_back(shot.ToRealPoint());
+      points.push_back(PointToRealPoint(DrawnPosition(shot, reference)));
   }
   const TGroupPrecision group = ComputeGroupPrecision(points);
   if (!group.Sigma.Valid())

@@ -15,6 +15,7 @@
 #include "foundation/uGlobal.h"
 #include "model/uDataTypes.h"
 #include "model/uDataTypesShots.h"
+#include "statistics/uCoveringCircle.h"
 
 #include <QColor>
 #include <QFlags>
@@ -45,7 +46,8 @@ enum TTargetPaintOption : int {
   tpoProducerText = 0x200,   // the producer line at the bottom left
   tpoCEPCircle = 0x400,      // the circle about the group centre that holds half the shots (CEP)
   tpoR90Circle = 0x800,      // the circle about the group centre that holds 9 shots in 10 (R90)
-  tpoCentreEllipse = 0x1000  // the 95% confidence ellipse of the group's true centre
+  tpoCentreEllipse = 0x1000, // the 95% confidence ellipse of the group's true centre
+  tpoSightCorrected = 0x2000 // every shot where it would have struck with the first shown shot's sights
 };
 Q_DECLARE_FLAGS(TTargetPaintOptions, TTargetPaintOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTargetPaintOptions)
@@ -175,6 +177,12 @@ public:
   // The shot drawn at an image pixel (later shots lie on top), or null; its index, or -1.
   const TRawShot *HitTestByShot(const TPoint &pixel) const;
   int HitTestByIndex(const TPoint &pixel) const;
+  // The image pixel a shot is drawn at: its fall of shot, or with tpoSightCorrected its
+  // sight-corrected fall.
+  TPoint ShotPixel(int index) const;
+  // The covering circle as drawn, in image pixels, round the very pixels the shots are drawn at;
+  // radius -1 when there is none.
+  TCircle CoverCirclePixels() const;
   // The radial point, in whole millimetres, under an image pixel.
   TPoint ScreenToRadialMillimetres(const TPoint &pixel) const;
   // The image pixel of a radial point in millimetres.
@@ -229,6 +237,11 @@ private:
   static bool HasPosition(const TRawShot &shot);
   bool ShotShown(const TRawShot &shot) const;
   bool InCoverCircle(const TRawShot &shot) const;
+  // The sights the sight-corrected shots are brought back to: those of the first shot shown.
+  TRealPoint ReferenceSights() const;
+  // Where a shot is drawn, in millimetres: its fall of shot, or its sight-corrected fall.
+  TPoint DrawnPosition(const TRawShot &shot, const TRealPoint &reference) const;
+  TPoint ShotPixel(const TRawShot &shot, const TRealPoint &reference) const;
 
   void DrawTarget(QPainter &painter) const;
   void DrawGrid(QPainter &painter) const;

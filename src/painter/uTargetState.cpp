@@ -32,6 +32,8 @@ void TTargetState::Read(const TCustomIniFile &store, const QString &general, con
   TargetWidth = std::max(1, store.ReadInteger(res, QStringLiteral("Target-Width"), TargetWidth));
   TargetHeight = std::max(1, store.ReadInteger(res, QStringLiteral("Target-Height"), TargetHeight));
   TargetMaximised = store.ReadBool(res, QStringLiteral("Target-Maximised"), TargetMaximised);
+  TargetLeft = store.ReadInteger(res, QStringLiteral("Target-Left"), TargetLeft);
+  TargetTop = store.ReadInteger(res, QStringLiteral("Target-Top"), TargetTop);
 }
 
 void TTargetState::Write(TCustomIniFile &store, const QString &general, const QString &res) const {
@@ -61,20 +63,9 @@ void TTargetState::Write(TCustomIniFile &store, const QString &general, const QS
   if (!TargetMaximised) {
     store.WriteInteger(res, QStringLiteral("Target-Width"), TargetWidth);
     store.WriteInteger(res, QStringLiteral("Target-Height"), TargetHeight);
+    if (TargetLeft != NoPosition && TargetTop != NoPosition) {
+      store.WriteInteger(res, QStringLiteral("Target-Left"), TargetLeft);
+      store.WriteInteger(res, QStringLiteral("Target-Top"), TargetTop);
+    }
   }
-}
-
-QRect FitWindowOnScreen(const QRect &window, const QRect &screen) {
-  constexpr int Inset = 10;
-  QRect result = window;
-  if (result.bottom() > screen.bottom())
-    result.moveBottom(screen.bottom() - Inset);
-  if (result.right() > screen.right())
-    result.moveRight(screen.right() - Inset);
-  // A window taller or wider than the screen keeps its title bar reachable.
-  if (result.top() < screen.top())
-    result.moveTop(screen.top());
-  if (result.left() < screen.left())
-    result.moveLeft(screen.left());
-  return result;
 }

@@ -6,7 +6,6 @@
 
 #include "foundation/uGlobal.h"
 
-#include <QRect>
 #include <QString>
 
 class TCustomIniFile;
@@ -39,6 +38,11 @@ struct TTargetState {
   int TopSplitter = 162;
   int TargetWidth = 983;
   int TargetHeight = 801;
+  // Where the window's frame was last, on the desktop; NoPosition until a window closed, and then
+  // the window system places the first window.
+  static constexpr int NoPosition = -100000;
+  int TargetLeft = NoPosition;
+  int TargetTop = NoPosition;
   bool TargetMaximised = false;
 
   // Missing keys keep the values the object holds (the defaults above, or designed sizes the
@@ -48,8 +52,3 @@ struct TTargetState {
   // survives.
   void Write(TCustomIniFile &store, const QString &general, const QString &res) const;
 };
-
-// Moves `window` (its frame) up so that its bottom lies 10 pixels above the screen's bottom when it
-// reaches below it, and left so that its right edge lies 10 pixels inside when it reaches beyond the
-// screen's width. The size is kept; a window larger than the screen keeps its top-left on screen.
-QRect FitWindowOnScreen(const QRect &window, const QRect &screen);

@@ -80,9 +80,6 @@ TTargetOptionsDialog::TTargetOptionsDialog(QWidget *parent) : QDialog(parent) {
   FMoAMode->addItems({QStringLiteral("Raw Fall of Shot"), QStringLiteral("Corrected Fall of Shot"),
                       QStringLiteral("Corrected Sights")});
   form->addRow(QStringLiteral("Computed MoA shows:"), FMoAMode);
-  FExitWithLast = new QCheckBox(QStringLiteral("Exit Application when last Target Window closed"), general);
-  FExitWithLast->setObjectName(QStringLiteral("cbExitWithLastTarget"));
-  form->addRow(FExitWithLast);
   FMoACalculation = new QComboBox(general);
   FMoACalculation->setObjectName(QStringLiteral("cmbMoACalculation"));
   FMoACalculation->addItems({QStringLiteral("True Minutes"), QStringLiteral("Conventional Minutes")});
@@ -160,7 +157,6 @@ void TTargetOptionsDialog::SetData(const TOptionsData &values) {
   FHintDelay->setValue(values.HintPause);
   FPlotOffTarget->setChecked(values.PlotOffTarget);
   FMoAMode->setCurrentIndex(std::clamp(values.MoADisplayMode, 0, 2));
-  FExitWithLast->setChecked(values.ExitWithLastTarget);
   FMoACalculation->setCurrentIndex(values.MoAConvention == mmConventionalMinutes ? 1 : 0);
   FDefaultZoom->setCurrentIndex(std::clamp(values.DefaultZoom, 0, 4));
   FLineWidth->setValue(values.LineWidth);
@@ -173,7 +169,6 @@ TOptionsData TTargetOptionsDialog::Data() const {
   values.HintPause = FHintDelay->value();
   values.PlotOffTarget = FPlotOffTarget->isChecked();
   values.MoADisplayMode = FMoAMode->currentIndex();
-  values.ExitWithLastTarget = FExitWithLast->isChecked();
   values.MoAConvention = FMoACalculation->currentIndex() == 1 ? mmConventionalMinutes : mmTrueMinutes;
   values.DefaultZoom = FDefaultZoom->currentIndex();
   values.LineWidth = FLineWidth->value();

@@ -20,7 +20,6 @@ struct TOptionsData {
   int HintPause = 0;
   bool PlotOffTarget = true;
   int MoADisplayMode = 2;
-  bool ExitWithLastTarget = true;
   TMoAMode MoAConvention = mmTrueMinutes;
   int DefaultZoom = 2;
   int LineWidth = 2;
@@ -52,7 +51,6 @@ private:
   QSpinBox *FHintDelay = nullptr;
   QCheckBox *FPlotOffTarget = nullptr;
   QComboBox *FMoAMode = nullptr;
-  QCheckBox *FExitWithLast = nullptr;
   QComboBox *FMoACalculation = nullptr;
   QComboBox *FDefaultZoom = nullptr;
   QSpinBox *FLineWidth = nullptr;

@@ -17,6 +17,8 @@
 #include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
+#include "shell/uLongNames.h"
+#include "shell/uWindowPlacement.h"
 #include "recordwindow/uCoordinates.h"
 #include "recordwindow/uMOAExplorer.h"
 #include "recordwindow/uTargetDetailsGrid.h"
@@ -31,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -168,7 +169,7 @@ QWidget *TTarget::BuildTabRow(QWidget *parent) {
   FTabs->setObjectName(QStringLiteral("tcsForms"));
   FTabs->setExpanding(false);
   FTabs->setDrawBase(false);
-  FTabs->setElideMode(Qt::ElideRight);
+  ElideTabTexts(FTabs);
   connect(FTabs, &QTabBar::currentChanged, this, [](int index) {
     if (index >= 0)
       TAppManager::GetInstance().TargetActivate(index);
@@ -425,14 +426,11 @@ void TTarget::LoadStateData() {
   FPlotCorrected->setChecked(state.PlotSightCorrected);
   ApplySeriesStyle();
   if (!FLoaded && !FLoadFailed) {
-    // At creation only: the stored size, kept on the screen.
+    // At creation only: the stored size and position, kept on the screen.
     resize(state.TargetWidth, state.TargetHeight);
-    if (const QScreen *display = screen()) {
-      const QRect frame = frameGeometry();
-      const QRect fitted = FitWindowOnScreen(frame, display->geometry());
-      if (fitted.topLeft() != frame.topLeft())
-        move(pos() + (fitted.topLeft() - frame.topLeft()));
-    }
+    if (state.TargetLeft != TTargetState::NoPosition && state.TargetTop != TTargetState::NoPosition)
+      move(state.TargetLeft, state.TargetTop);
+    PlaceWindowOnScreen(this);
     if (state.TargetMaximised)
       setWindowState(windowState() | Qt::WindowMaximized);
   } else if (FLoaded) {
@@ -466,6 +464,8 @@ void TTarget::SaveStateData() {
   if (!state.TargetMaximised) {
     state.TargetWidth = width();
     state.TargetHeight = height();
+    state.TargetLeft = pos().x();
+    state.TargetTop = pos().y();
   }
   state.Write(FSettings, General, ResSection());
   try {

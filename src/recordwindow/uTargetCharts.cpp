@@ -10,6 +10,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QLineSeries>
@@ -24,6 +25,8 @@ constexpr int GraphHeight = 110;
 // The least room a value label needs along its axis, pixels.
 constexpr int WindLabelRoom = 34;
 constexpr int ElevationLabelRoom = 22;
+// The least space between two value labels, pixels.
+constexpr int LabelGap = 6;
 // The same for the shot numbers along the elevation graph and down the wind graph.
 constexpr int SequenceLabelRoomAcross = 22;
 constexpr int SequenceLabelRoomDown = 24;
@@ -146,9 +149,25 @@ void TTarget::ApplySeriesStyle() {
 void TTarget::UpdateValueAxis(QCategoryAxis *axis, double min, double max, bool wind) {
   const QChartView *view = wind ? FWindView : FElevationView;
   const int length = wind ? view->width() - 40 : view->height() - 30;
-  const int room = wind ? WindLabelRoom : ElevationLabelRoom;
-  const double step = AxisLabelStep(max - min, std::max(2, length / room));
-  const std::vector<TAxisLabel> labels = wind ? WindAxisLabels(min, max, step) : ElevationAxisLabels(min, max, step);
+  // Each label needs its text's room along the axis (its height down the elevation graph, its width
+  // across the wind graph) and a gap, in the font the labels are drawn in: with less the chart cuts
+  // every label to "...". The labels have no trailing zeros; while they do not fit, fewer are drawn.
+  const QFontMetrics metrics(axis->labelsFont());
+  int room = wind ? WindLabelRoom : std::max(ElevationLabelRoom, metrics.height() + LabelGap);
+  double step = 1.0;
+  std::vector<TAxisLabel> labels;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    step = AxisLabelStep(max - min, std::max(2, length / room));
+    labels = wind ? WindAxisLabels(min, max, step) : ElevationAxisLabels(min, max, step);
+    if (!wind)
+      break;
+    int widest = 0;
+    for (const TAxisLabel &label : labels)
+      widest = std::max(widest, metrics.horizontalAdvance(label.Text));
+    if (widest + LabelGap <= room)
+      break;
+    room = widest + LabelGap;
+  }
   // Relabelling is the costly part of a replot: skip it when nothing moved.
   QStringList texts;
   for (const TAxisLabel &label : labels)

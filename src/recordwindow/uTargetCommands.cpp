@@ -86,6 +86,8 @@ QAction *TTarget::AddCommands(QMenu *menu, std::initializer_list<TMenuCommand> c
       connect(last, &QAction::triggered, this, [this] {
         ApplyGraphVisibility();
         ApplySeriesStyle();
+        // The target follows the plotted series: corrected shots alone show it sight-corrected.
+        FullRepaint();
         StateChosen();
       });
       break;
@@ -160,8 +162,8 @@ void TTarget::BuildFileMenu(QMenuBar *bar) {
                {QStringLiteral("mniClose"), QStringLiteral("&Close"), QStringLiteral("|Close this record window"),
                 QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { close(); }},
                {QStringLiteral("mniCloseAll"), QStringLiteral("Close &All && Exit"),
-                QStringLiteral("|Close every record window"), QKeySequence(Qt::ALT | Qt::Key_F4),
-                [] { TAppManager::GetInstance().CloseAllTargets(); }}});
+                QStringLiteral("|Close every record window and end the program"), QKeySequence(Qt::ALT | Qt::Key_F4),
+                [] { TAppManager::GetInstance().CloseAllAndExit(); }}});
   connect(FFileMenu, &QMenu::aboutToShow, this, [this] { FCommit->setEnabled(FEdited || FEditedTags); });
 }
 
@@ -380,9 +382,10 @@ void TTarget::BuildToolsMenu(QMenuBar *bar) {
 void TTarget::BuildHelpMenu(QMenuBar *bar) {
   QMenu *help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
+  // F1 has no menu command: the application opens the page of the part of the window in focus.
   AddCommands(help,
               {{QStringLiteral("mniContents"), QStringLiteral("&Contents"), QStringLiteral("|Show the help contents"),
-                QKeySequence(Qt::Key_F1), [] { TAppManager::GetInstance().ShowHelp(hcNone); }},
+                QKeySequence(), [] { TAppManager::GetInstance().ShowHelp(hcNone); }},
                {QStringLiteral("mniIndex"),
                 QStringLiteral("&Index"),
                 QStringLiteral("|Show the help index"),
@@ -459,7 +462,7 @@ void TTarget::RebuildWindowMenu() {
       manager.Targets(i)->Widget()->showMinimized();
   });
   QAction *closeAll = FWindowMenu->addAction(QStringLiteral("Close All && Exit"));
-  connect(closeAll, &QAction::triggered, this, [] { TAppManager::GetInstance().CloseAllTargets(); });
+  connect(closeAll, &QAction::triggered, this, [] { TAppManager::GetInstance().CloseAllAndExit(); });
   FWindowMenu->addSeparator();
   TAppManager &manager = TAppManager::GetInstance();
   for (int i = 0; i < manager.TargetCount(); ++i) {
@@ -511,7 +514,6 @@ void TTarget::ShowOptions() {
   values.HintPause = FHintPause;
   values.PlotOffTarget = FPlotOffTarget;
   values.MoADisplayMode = int(FMoADisplayMode);
-  values.ExitWithLastTarget = ProgramSettings().ExitWithLastTarget();
   values.MoAConvention = ProgramSettings().MoAConvention();
   values.DefaultZoom = int(FDefaultZoom);
   values.LineWidth = FState.LeftGraphWidth;
@@ -528,7 +530,6 @@ void TTarget::ShowOptions() {
   FState.LeftGraphColour = chosen->ColourFallOfShot;
   FState.AdjustedGraphColour = chosen->ColourSightCorrected;
   ApplySeriesStyle();
-  ProgramSettings().SetExitWithLastTarget(chosen->ExitWithLastTarget);
   ProgramSettings().SetMoAConvention(chosen->MoAConvention);
   // Records loaded from now on are scored with the new convention.
   FDatabase.SetMoAConvention(chosen->MoAConvention);

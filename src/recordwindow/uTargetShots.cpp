@@ -92,6 +92,10 @@ void TTarget::FullRepaint() {
   if (FCentreEllipse->isChecked())
     options |= tpoCentreEllipse;
   options |= FLetters->isChecked() ? tpoShotsAsLetters : tpoColouredShots;
+  // With only the corrected shots plotted the target shows them too, and the cover circle round
+  // them; otherwise it shows where the shots fell, which is where a click puts a shot.
+  if (FPlotCorrected->isChecked() && !FPlotFallOfShot->isChecked())
+    options |= tpoSightCorrected;
   FPainter->SetPaintOptions(options);
   FPainter->SetGridSetting(FGridMinute->isChecked() ? tgoMinute : tgoHalfMinute);
   FPainter->EndUpdate();

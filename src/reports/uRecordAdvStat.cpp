@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -60,6 +61,15 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
   left->setFixedWidth(NarrowWidth - 24);
   auto *layout = new QVBoxLayout(left);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The values scroll; the buttons below them stay in sight on a low screen.
+  auto *scroll = new QScrollArea(left);
+  scroll->setObjectName(QStringLiteral("sbStatistics"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *content = new QWidget(scroll);
+  auto *fields = new QVBoxLayout(content);
+  fields->setContentsMargins(0, 0, 0, 0);
   auto *top = new QFormLayout();
   FStatsAs = new QComboBox(left);
   FStatsAs->setObjectName(QStringLiteral("cmbStatsAs"));
@@ -68,7 +78,7 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
   FStatsAs->setCurrentIndex(1);
   SetHelpContext(FStatsAs, hcRecordStatistics);
   top->addRow(QStringLiteral("Statistics as"), FStatsAs);
-  layout->addLayout(top);
+  fields->addLayout(top);
 
   const TFieldGroup groups[] = {
       {"Standard Deviation",
@@ -104,7 +114,7 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
       form->addRow(label, edit);
       FFields[std::size_t(stat)] = edit;
     }
-    layout->addWidget(box);
+    fields->addWidget(box);
   }
   // One label column across the groups, so the values line up.
   int labelWidth = 0;
@@ -113,7 +123,9 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
   for (QLabel *label : labels)
     label->setMinimumWidth(labelWidth);
   FPrecision = new TRecordPrecisionPanel(left);
-  layout->addWidget(FPrecision);
+  fields->addWidget(FPrecision);
+  scroll->setWidget(content);
+  layout->addWidget(scroll, 1);
   auto *buttons = new QHBoxLayout();
   FCoverCircle = new QPushButton(QStringLiteral("Cover Circle >>"), left);
   FCoverCircle->setObjectName(QStringLiteral("btnCoverCircle"));
@@ -154,6 +166,11 @@ TRecordStatisticsDialog::TRecordStatisticsDialog(QWidget *parent) : QDialog(pare
 void TRecordStatisticsDialog::SetData(const TShootRecord &record) {
   FRecord = &record;
   Fill();
+  // Opens as tall as its values (the first fill makes the precision rows), not at two thirds of the
+  // screen; a lower screen cuts it down as it opens and the values scroll.
+  const auto *scroll = findChild<QScrollArea *>(QStringLiteral("sbStatistics"));
+  if (!isVisible() && scroll && scroll->widget())
+    resize(width(), sizeHint().height() - scroll->sizeHint().height() + scroll->widget()->sizeHint().height());
 }
 
 void TRecordStatisticsDialog::Fill() {

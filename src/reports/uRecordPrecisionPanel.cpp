@@ -6,32 +6,20 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-// Tall enough for four values with their readings; the rest scroll.
-constexpr int VisibleHeight = 230;
-} // namespace
 
 TRecordPrecisionPanel::TRecordPrecisionPanel(QWidget *parent) : QGroupBox(QStringLiteral("Precision"), parent) {
   setObjectName(QStringLiteral("grpPrecision"));
   SetHelpContext(this, hcPrecision);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  auto *scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("sbPrecision"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFixedHeight(VisibleHeight);
-  FContent = new QWidget(scroll);
+  // The panel shows every value; the dialog around it scrolls, so there is one scroll bar.
+  FContent = new QWidget(this);
   auto *form = new QFormLayout(FContent);
   form->setContentsMargins(2, 2, 2, 2);
   form->setVerticalSpacing(2);
   form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-  scroll->setWidget(FContent);
-  layout->addWidget(scroll);
+  layout->addWidget(FContent);
 }
 
 void TRecordPrecisionPanel::Fill(const TShootRecord &record, TStatOutput output) {

@@ -7,6 +7,7 @@
 #include "shell/uHelpWindow.h"
 #include "shell/uRecoveryPrompt.h"
 #include "shell/uRestoreBackup.h"
+#include "shell/uWindowPlacement.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -77,7 +78,6 @@ void TAppManager::Startup() {
   TryDatabaseConversion();
   database.Initialise();
   OfferUnsavedCards(database);
-  SetExitWithLastTargetSource([] { return ProgramSettings().ExitWithLastTarget(); });
   LaunchCylindra();
   FStarted = true;
 }
@@ -136,12 +136,11 @@ void TAppManager::UnloadTarget(ITargetWindow *window) {
     TargetActivate(removed > 0 ? removed - 1 : 0);
     return;
   }
-  if (FCylindra && !FCylindra->isVisible()) {
-    if (FExitWithLastTarget())
-      FCylindra->close();
-    else
-      FCylindra->show();
-  }
+  // The database window hid while records were open (opening records hides it): it comes back,
+  // so that closing a card never ends the program. Ending it is "Close All & Exit" or closing the
+  // database window.
+  if (FCylindra && !FCylindra->isVisible() && !FExiting)
+    LoadCylindra();
 }
 
 void TAppManager::TargetActivate(int index) {
@@ -196,6 +195,23 @@ void TAppManager::CloseAllTargets() {
   const std::vector<ITargetWindow *> windows = FTargets;
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     (*it)->Widget()->close();
+}
+
+bool TAppManager::CloseAllTargetsForExit() {
+  FExiting = true;
+  CloseAllTargets();
+  FExiting = false;
+  // A card that could not be saved keeps its window open when the user chose to stay.
+  return !IsTargets();
+}
+
+void TAppManager::CloseAllAndExit() {
+  if (!CloseAllTargetsForExit())
+    return;
+  if (FCylindra && !FCylindra->close())
+    return;
+  // Help, graphs and plots go too: the program ends.
+  QCoreApplication::quit();
 }
 
 // ---- The database window ----------------------------------------------------------------------------
@@ -312,6 +328,13 @@ bool TAppManager::ShowWhatsThis(QWidget *widget, const QPoint &globalPos) {
 
 bool TAppManager::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
+  // Every window and dialog opens wholly on its screen.
+  case QEvent::Show:
+    if (auto *widget = qobject_cast<QWidget *>(watched);
+        widget && widget->isWindow() && !event->spontaneous() &&
+        (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Tool))
+      PlaceWindowOnScreen(widget);
+    break;
   case QEvent::KeyPress:
     if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
       auto *widget = qobject_cast<QWidget *>(watched);

@@ -76,6 +76,12 @@ public:
   void RebuildTargetTabs();
   void TargetsSettingChange();
   void CloseAllTargets();
+  // "Close All & Exit": closes every record window, then the database window, and ends the
+  // program; nothing ends when a record window stays open (its card could not be saved).
+  void CloseAllAndExit();
+  // Closes every record window as the program ends, without bringing the database window back;
+  // false when one stayed open.
+  bool CloseAllTargetsForExit();
   int TargetCount() const { return int(FTargets.size()); }
   bool IsTargets() const { return !FTargets.empty(); }
   ITargetWindow *Targets(int index) const { return FTargets.at(index); }
@@ -89,9 +95,6 @@ public:
   QWidget *Cylindra() const { return FCylindra; }
   void LaunchCylindra();
   void LoadCylindra();
-  // Whether closing the last record window while the database window is hidden ends the program
-  // (the ExitWithLastTarget setting); tests replace the source.
-  void SetExitWithLastTargetSource(std::function<bool()> source) { FExitWithLastTarget = std::move(source); }
 
   // Help: the folder of the help pages (with a trailing separator), the help button handler and the
   // request for one context number.
@@ -130,7 +133,8 @@ private:
   TCylindraFactory FCylindraFactory;
   TConversionDialog FConversionDialog;
   QPointer<QWidget> FCylindra;
-  std::function<bool()> FExitWithLastTarget = [] { return true; };
+  // Inside CloseAllAndExit: the database window is not brought back as the last card closes.
+  bool FExiting = false;
   QString FHelpFolder;
   std::unique_ptr<THelpWindow> FHelpWindow;
   bool FStarted = false;

@@ -1,8 +1,11 @@
 #include "shell/uDialogs.h"
 
+#include "shell/uLongNames.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -100,13 +103,18 @@ std::optional<QString> TDialogs::Input(QWidget *parent, const QString &title, co
     const QString text = ScriptedText({QStringLiteral("input"), title, prompt, initial, diQuestion, dbOKCancel});
     if (text.isNull())
       return std::nullopt;
-    return text;
+    // As typed into the field, which takes no more.
+    return text.left(MaxNameLength);
   }
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
-  if (!ok)
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(initial);
+  if (auto *edit = dialog.findChild<QLineEdit *>())
+    LimitNameLength(edit);
+  if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
-  return text;
+  return dialog.textValue();
 }
 
 QString TDialogs::OpenFile(QWidget *parent, const QString &title, const QString &folder, const QString &filters) {

@@ -38,7 +38,7 @@ public:
     Message(parent, title, instruction, content, diError, dbOK);
   }
 
-  // An input box; no value when the user cancels.
+  // An input box for a name (at most MaxNameLength characters); no value when the user cancels.
   static std::optional<QString> Input(QWidget *parent, const QString &title, const QString &prompt,
                                       const QString &initial);
 

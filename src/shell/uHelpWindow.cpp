@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -68,6 +69,12 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), FBrowse
       QDesktopServices::openUrl(url);
   });
   connect(FBrowser, &QTextBrowser::sourceChanged, this, &THelpWindow::SourceChanged);
+  // A help window is looked at and put away: Escape or Ctrl+W closes it, as in a browser.
+  for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto *closer = new QShortcut(key, this);
+    closer->setContext(Qt::WindowShortcut);
+    connect(closer, &QShortcut::activated, this, &QWidget::close);
+  }
 
   // Back, forward and the contents page.
   QStyle *style = this->style();

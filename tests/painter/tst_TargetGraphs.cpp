@@ -75,28 +75,6 @@ TEST(TargetState, OutOfRangeValuesAreClamped) {
   EXPECT_EQ(state.HintPause, 0);
 }
 
-TEST(FitWindowOnScreen, MovesInsideByTenPixels) {
-  const QRect screen(0, 0, 1366, 768);
-  struct TCase {
-    QRect Window;
-    QRect Expected;
-  };
-  const TCase cases[] = {
-      {QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)}, // fits: unchanged
-      {QRect(100, 400, 800, 600), QRect(100, 158, 800, 600)}, // bottom at 767 - 10
-      {QRect(900, 100, 800, 600), QRect(556, 100, 800, 600)}, // right edge at 1365 - 10
-      {QRect(900, 400, 800, 600), QRect(556, 158, 800, 600)}, // both
-      {QRect(50, 50, 1500, 900), QRect(0, 0, 1500, 900)},     // larger than the screen: top-left stays on
-  };
-  for (const TCase &c : cases) {
-    const QRect fitted = FitWindowOnScreen(c.Window, screen);
-    EXPECT_EQ(fitted, c.Expected) << c.Window.x() << "," << c.Window.y();
-    if (c.Window.height() < screen.height() && c.Window.bottom() > screen.bottom()) {
-      EXPECT_EQ(screen.bottom() - fitted.bottom(), 10);
-    }
-  }
-}
-
 TEST(TargetGraphLabels, WindAndElevationReadNegated) {
   EXPECT_EQ(WindAxisLabel(2), QStringLiteral("2L"));
   EXPECT_EQ(WindAxisLabel(-2), QStringLiteral("2R"));

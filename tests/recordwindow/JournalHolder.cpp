@@ -59,7 +59,6 @@ int main(int argc, char **argv) {
   database.Initialise();
   TAppManager &manager = TAppManager::GetInstance();
   manager.SetTargetFactory([&database] { return new TTarget(database); });
-  manager.SetExitWithLastTargetSource([] { return false; });
   // Both sighters stay sighters.
   TSightersDialog::SetTestHook([](TSightersDialog &box) {
     box.Choices()->setCurrentIndex(box.Choices()->count() - 1);

@@ -50,7 +50,6 @@ protected:
     TDialogs::InstallScript(&Script);
     TAppManager &manager = TAppManager::GetInstance();
     manager.SetTargetFactory([this] { return new TTarget(*Database); });
-    manager.SetExitWithLastTargetSource([] { return false; });
     TLocalSettings &settings = ProgramSettings().LocalSettings(QStringLiteral("TTarget"));
     settings.WriteBool(QStringLiteral("General"), QStringLiteral("Plot Off Target"), true);
     settings.WriteBool(QStringLiteral("General"), QStringLiteral("Call Dialog"), false);

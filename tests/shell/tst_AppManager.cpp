@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -86,19 +87,36 @@ TEST_F(AppManagerTest, ClosingAWindowActivatesThePreviousOne) {
   EXPECT_GE(Created[1]->Rebuilds, 3);
 }
 
-TEST_F(AppManagerTest, LastWindowClosedShowsOrClosesTheHiddenDatabaseWindow) {
-  for (bool exitWithLast : {true, false}) {
-    auto *cylindra = new QWidget;
-    cylindra->setAttribute(Qt::WA_DeleteOnClose, false);
-    Manager().SetCylindraFactory([cylindra] { return cylindra; });
-    Manager().SetExitWithLastTargetSource([exitWithLast] { return exitWithLast; });
-    Manager().LaunchCylindra();
-    cylindra->hide();
-    Manager().LoadTarget(QUuid::createUuid());
-    Created.back()->close();
-    EXPECT_EQ(cylindra->isVisible(), !exitWithLast);
-    delete cylindra;
-  }
+// Opening records hides the database window; closing the last record window brings it back and
+// never ends the program (whatever the old ExitWithLastTarget setting says). "Close All & Exit"
+// closes every window and ends the event loop.
+TEST_F(AppManagerTest, LastWindowClosedShowsTheDatabaseWindowAndCloseAllExits) {
+  QWidget cylindra;
+  Manager().SetCylindraFactory([&cylindra] { return &cylindra; });
+  Manager().LaunchCylindra();
+  cylindra.hide();
+  Manager().LoadTarget(QUuid::createUuid());
+  Manager().LoadTarget(QUuid::createUuid());
+  Created.back()->close();
+  EXPECT_FALSE(cylindra.isVisible());
+  Created.front()->close();
+  EXPECT_TRUE(cylindra.isVisible());
+  EXPECT_EQ(Manager().TargetCount(), 0);
+
+  cylindra.hide();
+  Manager().LoadTarget(QUuid::createUuid());
+  Manager().LoadTarget(QUuid::createUuid());
+  bool ended = false;
+  QTimer::singleShot(0, [] { TAppManager::GetInstance().CloseAllAndExit(); });
+  // Should the program not end, the test ends the loop itself after a while and fails.
+  QTimer::singleShot(5000, [&ended] {
+    ended = true;
+    QApplication::exit(1);
+  });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(Manager().TargetCount(), 0);
+  EXPECT_FALSE(cylindra.isVisible());
 }
 
 TEST_F(AppManagerTest, SettingChangeReachesEveryWindow) {

@@ -223,3 +223,24 @@ TEST_F(HelpWindowTest, Screenshots) {
 }
 
 } // namespace
+
+namespace {
+
+// The help window is put away as a browser page is: Escape or Ctrl+W, wherever the focus is.
+TEST_F(HelpWindowTest, EscapeAndCtrlWCloseTheWindow) {
+  const QKeySequence keys[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+  for (const QKeySequence &key : keys) {
+    SCOPED_TRACE(key.toString().toStdString());
+    Manager().ShowHelp(hcDatabaseWindow);
+    THelpWindow *window = Help();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->Browser()->setFocus();
+    QTest::keySequence(window, key);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+  }
+}
+
+} // namespace

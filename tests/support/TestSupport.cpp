@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,6 +33,16 @@ void EnterSandbox() {
   SetEnv("XDG_RUNTIME_DIR", root + "/runtime");
   if (!std::getenv("QT_QPA_PLATFORM"))
     SetEnv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform's screen is 800 x 600 unless told otherwise; windows open clamped to
+  // their screen, so the tests get a desktop's screen (tests of the clamping set their own area).
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
+    QFile screens(root + "/screens.json");
+    if (screens.open(QIODevice::WriteOnly))
+      screens.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.close();
+    SetEnv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName());
+  }
 }
 
 QString TestDataPath(const QString &relative) { return QStringLiteral(VANTORO_TESTS_DIR) + "/" + relative; }
