@@ -215,12 +215,17 @@ TEST_F(TargetWindow, ClickOffTheCard) {
     window->ZoomTo(0.25);
     ClickTarget(window, 700, 0);
     EXPECT_EQ(window->GetRecord()->Shots().Count(), offTarget ? 2 : 1);
-    EXPECT_TRUE(window->Edited());
+    // A click that added nothing leaves the card as it was.
+    EXPECT_EQ(window->Edited(), offTarget);
     window->ShotList()->selectRow(0);
     window->ModifyShot();
     ASSERT_NE(window->CoordBox(), nullptr);
     ClickTarget(window, -700, 0);
-    EXPECT_EQ(window->GetRecord()->Details()->Shots().Items(0)->Position().X, -700);
+    // Where the pixel nearest -700 mm lies at this zoom.
+    const QPoint pixel = Pixel(window, -700, 0);
+    EXPECT_EQ(window->GetRecord()->Details()->Shots().Items(0)->Position().X,
+              window->FormPainter()->ScreenToRadialMillimetres(TPoint{pixel.x(), pixel.y()}).X);
+    EXPECT_LT(window->GetRecord()->Details()->Shots().Items(0)->Position().X, -600);
     EXPECT_FALSE(window->Modifying());
     window->close();
     QApplication::processEvents();
