@@ -24,25 +24,7 @@ inline void PrintTo(const TRealPoint &point, std::ostream *os) { *os << '(' << p
 namespace TargetTest {
 namespace {
 
-class TargetWindow : public TTargetTestBase {
-protected:
-  // Types into the grid's open editor and ends the edit with Enter.
-  static void TypeIntoEditor(QTableView *grid, const QString &text) {
-    QWidget *editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(grid->isAncestorOf(editor));
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-  }
-
-  static void ClickCell(QTableView *grid, int row, int column) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QApplication::processEvents();
-  }
-};
+using TargetWindow = TTargetTestBase;
 
 // Three sighters, then the sighter dialog: its items, and what each choice leaves on the card.
 TEST_F(TargetWindow, SightersThenDialogThenShots) {

@@ -47,11 +47,10 @@ protected:
   void SetUp() override {
     TTargetTestBase::SetUp();
     // The graphs are part of what every change must refresh.
-    const QString res = ProgramSettings().Constants().SettingsSections().Res();
-    TLocalSettings &settings = ProgramSettings().LocalSettings(QStringLiteral("TTarget"));
-    settings.WriteBool(res, QStringLiteral("LeftGraph"), true);
-    settings.WriteBool(res, QStringLiteral("BottomGraph"), true);
-    settings.WriteBool(QStringLiteral("General"), QStringLiteral("PlotSightCorrected"), true);
+    ShowGraphs();
+    ProgramSettings()
+        .LocalSettings(QStringLiteral("TTarget"))
+        .WriteBool(QStringLiteral("General"), QStringLiteral("PlotSightCorrected"), true);
   }
 
   static QList<QPointF> Series(TTarget *window, const char *name) {
@@ -106,22 +105,6 @@ protected:
     window->ShotList()->selectRow(row);
   }
 
-  static void TypeIntoEditor(QTableView *grid, const QString &text) {
-    QWidget *editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(grid->isAncestorOf(editor));
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-  }
-
-  static void ClickCell(QTableView *grid, int row, int column) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QApplication::processEvents();
-  }
-
   static void Drag(TTarget *window, QPoint from, QPoint to, bool escape = false) {
     QWidget *box = window->PaintBox();
     QTest::mouseMove(box, from);
@@ -144,55 +127,55 @@ TEST_F(TargetUndo, EveryChangeUndoesAndRedoes) {
   struct TCase {
     const char *Name;
     const char *Step; // the step's name in the Edit menu
-    std::function<void(TargetUndo &, TTarget *)> Do;
+    std::function<void(TTarget *)> Do;
   };
   const std::vector<TCase> cases = {
-      {"add", "Add Shot", [](TargetUndo &, TTarget *w) { ClickTarget(w, 120, -80); }},
+      {"add", "Add Shot", [](TTarget *w) { ClickTarget(w, 120, -80); }},
       {"add through a hole with Shift", "Add Shot",
-       [](TargetUndo &, TTarget *w) {
+       [](TTarget *w) {
          const QPoint at = Pixel(w, 10, 10);
          QTest::mouseMove(w->PaintBox(), at);
          QTest::mouseClick(w->PaintBox(), Qt::LeftButton, Qt::ShiftModifier, at);
        }},
       {"move with the coordinate box", "Move Shot 2",
-       [](TargetUndo &, TTarget *w) {
+       [](TTarget *w) {
          SelectShot(w, 1);
          w->Action("mniModifyPosition")->trigger();
          ClickTarget(w, -150, 60);
        }},
-      {"drag", "Move Shot 3", [](TargetUndo &, TTarget *w) { Drag(w, Pixel(w, -20, 30), Pixel(w, 90, 140)); }},
+      {"drag", "Move Shot 3", [](TTarget *w) { Drag(w, Pixel(w, -20, 30), Pixel(w, 90, 140)); }},
       {"delete", "Delete Shot 2",
-       [](TargetUndo &, TTarget *w) {
+       [](TTarget *w) {
          SelectShot(w, 1);
          QTest::keyClick(w->ShotList(), Qt::Key_Delete);
        }},
       {"miss", "Make Shot 1 a Miss",
-       [](TargetUndo &, TTarget *w) {
+       [](TTarget *w) {
          SelectShot(w, 0);
          w->Action("mniMakeMiss")->trigger();
        }},
       {"cross-shot", "Mark Shot 3 a Cross-Shot",
-       [](TargetUndo &, TTarget *w) {
+       [](TTarget *w) {
          SelectShot(w, 2);
          w->Action("mniMakeCrossShot")->trigger();
        }},
       {"elevation", "Change Elevation of Shot 2",
-       [](TargetUndo &t, TTarget *w) {
+       [](TTarget *w) {
          ClickCell(w->ShotList(), 1, slcElevation);
-         t.TypeIntoEditor(w->ShotList(), "1");
+         TypeIntoEditor(w->ShotList(), "1");
        }},
       {"windage", "Change Windage of Shot 1",
-       [](TargetUndo &t, TTarget *w) {
+       [](TTarget *w) {
          ClickCell(w->ShotList(), 0, slcWindage);
-         t.TypeIntoEditor(w->ShotList(), "1.5L");
+         TypeIntoEditor(w->ShotList(), "1.5L");
        }},
       {"call", "Change Call of Shot 3",
-       [](TargetUndo &, TTarget *w) {
+       [](TTarget *w) {
          w->ShotListModel()->setData(w->ShotListModel()->index(2, slcCall), QStringLiteral("High-Left"));
        }},
-      {"typed position", "Add Shot", [](TargetUndo &, TTarget *w) { w->EnterTypedPosition("40 -25"); }},
+      {"typed position", "Add Shot", [](TTarget *w) { w->EnterTypedPosition("40 -25"); }},
       {"clear", "Clear Record",
-       [this](TargetUndo &, TTarget *w) {
+       [this](TTarget *w) {
          Script.Results = {drYes};
          w->Action("mniClear")->trigger();
        }},
@@ -203,7 +186,7 @@ TEST_F(TargetUndo, EveryChangeUndoesAndRedoes) {
     QUndoStack *history = window->UndoStack();
     const TCardState before = State(window);
     const int steps = history->count();
-    c.Do(*this, window);
+    c.Do(window);
     const TCardState after = State(window);
     ASSERT_NE(after, before);
     ASSERT_EQ(history->count(), steps + 1);
@@ -462,10 +445,14 @@ TEST_F(TargetUndo, TightGroupScreenshot) {
   QApplication::processEvents();
   const TPoint holes[] = {{10, 20}, {10, 20},  {-15, 5}, {12, 18}, {-15, 5},  {30, -10}, {10, 20}, {0, 40},
                           {-5, 0},  {30, -10}, {11, 21}, {-15, 6}, {-40, 15}, {0, 40},   {10, 20}};
+  // The first shots with Shift+click, the rest with "Add Shots Over Holes" on.
+  int placed = 0;
   for (const TPoint &hole : holes) {
+    if (placed++ == 7)
+      window->Action("mniAddOverHoles")->trigger();
     const QPoint at = Pixel(window, hole.X, hole.Y);
     QTest::mouseMove(window->PaintBox(), at);
-    QTest::mouseClick(window->PaintBox(), Qt::LeftButton, Qt::ShiftModifier, at);
+    QTest::mouseClick(window->PaintBox(), Qt::LeftButton, placed <= 7 ? Qt::ShiftModifier : Qt::NoModifier, at);
   }
   EXPECT_EQ(window->GetRecord()->Shots().Count(), 15);
   EXPECT_EQ(window->DetailsModel()->Value(drStatus), "Complete");
