@@ -210,7 +210,6 @@ void TTarget::BuildEditMenu(QMenuBar *bar) {
   // Delete only while the shot list has the focus, so that it never takes a key from an editor.
   FDeleteShot->setShortcutContext(Qt::WidgetShortcut);
   FShotList->addAction(FDeleteShot);
-  connect(edit, &QMenu::aboutToShow, this, [this] { FDeleteShot->setEnabled(CurrentShotIndex() >= 0); });
   connect(FAddOverHoles, &QAction::toggled, this, [this] { FPrevMouseIdx = -1; });
 }
 
