@@ -226,8 +226,8 @@ private:
   void DragShotTo(const QPoint &pixel);
   void EndShotDrag(const QPoint &pixel);
   void CancelShotDrag();
-  // Whether a shot may be placed at the point: the card is not complete and the point is on the
-  // card, or shots may land off it.
+  // Whether a shot may be placed at the point (millimetres): on the card, or anywhere when the
+  // options let shots land off it.
   bool MayPlaceAt(const TPoint &mm) const;
   void MoveShot(int index, const TPoint &mm);
   // "Shot 3" or "Sighter A", for the names of the history's steps.
