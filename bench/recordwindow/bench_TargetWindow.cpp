@@ -1,7 +1,8 @@
 // One click on the record window's target that adds a shot to a card of 100 shots: the shot is
-// scored, the shot list and the score rows are refilled and the target, the shot list and the
-// details grid are repainted, with the target at 800 x 800 pixels. It has to stay inside a frame
-// (16 ms).
+// scored, the step is recorded in the undo history (the card's shots kept before and after), the
+// shot list and the score rows are refilled, both graphs replotted and the target, the shot list
+// and the details grid are repainted, with the target at 800 x 800 pixels. It has to stay inside a
+// frame (16 ms). Undoing and redoing that step is measured as well.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise; HOME and the XDG folders point into a
 // temporary folder, so no real settings are read or written.
@@ -16,6 +17,8 @@
 #include "recordwindow/uTarget.h"
 #include "painter/uTargetPaint.h"
 #include "recordwindow/uTargetPaintBox.h"
+
+#include <QUndoStack>
 
 #include <QApplication>
 #include <QChartView>
@@ -90,20 +93,36 @@ void BM_ClickAddsShot(benchmark::State &state) {
     window.ShotList()->viewport()->repaint();
     window.Details()->viewport()->repaint();
     state.PauseTiming();
-    // Back to 100 shots for the next round.
-    TRawShots &shots = window.GetRecord()->Details()->Shots();
-    if (shots.Count() <= 100) {
-      state.SkipWithError("the click added no shot");
+    // Back to 100 shots for the next round, through the history the click wrote.
+    if (window.GetRecord()->Shots().Count() <= 100 || !window.UndoStack()->canUndo()) {
+      state.SkipWithError("the click added no shot, or recorded no step");
       break;
     }
-    shots.Delete(shots.Count() - 1);
-    window.ShowPointsMemo();
-    window.FullRepaint();
+    window.UndoStack()->undo();
     state.ResumeTiming();
   }
   state.counters["shots"] = window.GetRecord()->Shots().Count() + 1;
+  state.counters["steps"] = window.UndoStack()->count();
 }
 BENCHMARK(BM_ClickAddsShot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Ctrl+Z and Ctrl+Shift+Z on the 101-shot card: the shots put back, scored and everything redrawn.
+void BM_UndoRedoShot(benchmark::State &state) {
+  TTarget &window = *gWindow;
+  TTargetPaintBox *box = window.PaintBox();
+  const TPoint pixel = window.FormPainter()->ScaleRadialPointToDisplay(TPoint{-450, 420});
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(pixel.X, pixel.Y));
+  bool undo = true;
+  for (auto _ : state) {
+    QTest::keyClick(&window, Qt::Key_Z, undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+    undo = !undo;
+    box->repaint();
+    window.ShotList()->viewport()->repaint();
+    window.Details()->viewport()->repaint();
+  }
+  state.counters["shots"] = window.GetRecord()->Shots().Count();
+}
+BENCHMARK(BM_UndoRedoShot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One zoom step and both graphs beside the target refilled, rescaled and painted.
 void BM_ZoomReplotsGraphs(benchmark::State &state) {

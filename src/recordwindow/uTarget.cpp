@@ -42,6 +42,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,9 +93,13 @@ TTarget::TTarget(TShootSqlDatabase &database, QWidget *parent)
   FJournalTimer->setSingleShot(true);
   FJournalTimer->setInterval(JournalDelay);
   connect(FJournalTimer, &QTimer::timeout, this, &TTarget::WriteJournal);
+  // The undo history of this window's card, for as long as the window is open.
+  FUndoStack = new QUndoStack(this);
+  FUndoStack->setObjectName(QStringLiteral("UndoStack"));
   BuildLayout();
   BuildStatusBar();
   BuildMenus();
+  BuildToolBar();
   LoadStateData();
 }
 
@@ -201,7 +206,9 @@ QWidget *TTarget::BuildTargetPanel(QWidget *parent) {
   panelLayout->setColumnStretch(1, 1);
   BuildGraphs(panel);
   connect(FPaintBox, &TTargetPaintBox::MouseMoved, this, &TTarget::PaintBoxMouseMove);
+  connect(FPaintBox, &TTargetPaintBox::MousePressed, this, &TTarget::PaintBoxMouseDown);
   connect(FPaintBox, &TTargetPaintBox::MouseReleased, this, &TTarget::PaintBoxMouseUp);
+  connect(FPaintBox, &TTargetPaintBox::KeyPressed, this, &TTarget::PaintBoxKey);
   connect(FPaintBox, &TTargetPaintBox::Entered, this, &TTarget::PaintBoxEnter);
   connect(FPaintBox, &TTargetPaintBox::Left, this, &TTarget::PaintBoxLeave);
   connect(FPaintBox, &TTargetPaintBox::Resized, this, &TTarget::FullRepaint);

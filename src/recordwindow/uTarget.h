@@ -9,7 +9,8 @@
 //
 // The window's code is split by concern: uTarget.cpp (layout, loading, tabs, activation,
 // committing and closing), uTargetShots.cpp (shot entry, the shot list, zoom and hints),
-// uTargetDetails.cpp (the details grid) and uTargetCommands.cpp (menus and keys).
+// uTargetDetails.cpp (the details grid), uTargetCommands.cpp (menus and keys) and uTargetUndo.cpp
+// (the commands of the undo history).
 
 #include "foundation/uEvent.h"
 #include "foundation/uGlobal.h"
@@ -44,7 +45,9 @@ class QSplitter;
 class QTabBar;
 class QTableView;
 class QTimer;
+class QLineEdit;
 class QToolButton;
+class QUndoStack;
 class QStyledItemDelegate;
 class TCoordinatesDialog;
 class TDetailsModel;
@@ -126,6 +129,28 @@ public:
   void ToggleMark(TShotMark mark);
   // The shot hint of shot `index`.
   QString ShotHint(int index) const;
+  // Removes the selected shot; the following shots of its kind are numbered down.
+  void DeleteShot();
+
+  // ---- Changing the card ----
+  // Every change of the card's shots is a command of the undo history (uTargetUndo.h), which
+  // runs `change` and then CardChanged. `mergeKey` >= 0 joins a run of changes with that key into
+  // one step.
+  void ChangeCard(const QString &text, std::function<void()> change, int mergeKey = -1);
+  // The one path after every change of the shots, by hand, by undo or by redo: marks the card
+  // edited (when `edited`) and refreshes the target, the shot list, the totals and both graphs.
+  void CardChanged(bool edited = true);
+  // The history lives as long as the window.
+  QUndoStack *UndoStack() const { return FUndoStack; }
+  // A position typed on the keyboard (uShotPosition.h): adds a shot there, or moves the shot
+  // being modified. False with the reason shown beside the field when the text or the point is
+  // refused; the card is then unchanged.
+  bool EnterTypedPosition(const QString &text);
+  QLineEdit *PositionEdit() const { return FPositionEdit; }
+  // The message beside the position field (empty when the last text was taken).
+  QString PositionMessage() const;
+  // True while a shot is dragged with the mouse.
+  bool DraggingShot() const { return FDragging; }
 
   // ---- Zoom ----
   void ZoomIn();
@@ -194,7 +219,21 @@ private:
 
   // Shot entry (uTargetShots.cpp).
   void PaintBoxMouseMove(const QPoint &pixel);
-  void PaintBoxMouseUp(const QPoint &pixel, Qt::MouseButton button);
+  void PaintBoxMouseDown(const QPoint &pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void PaintBoxMouseUp(const QPoint &pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void PaintBoxKey(int key);
+  // A drag of a shot: follows the mouse, ends as one "Move Shot" step, or puts the shot back.
+  void DragShotTo(const QPoint &pixel);
+  void EndShotDrag(const QPoint &pixel);
+  void CancelShotDrag();
+  // Whether a shot may be placed at the point (millimetres): on the card, or anywhere when the
+  // options let shots land off it.
+  bool MayPlaceAt(const TPoint &mm) const;
+  void MoveShot(int index, const TPoint &mm);
+  // "Shot 3" or "Sighter A", for the names of the history's steps.
+  QString ShotName(int index) const;
+  void ShowPositionMessage(const QString &message);
+  void PlaceCoordBox();
   void PaintBoxEnter();
   void PaintBoxLeave();
   void ShowHint();
@@ -209,7 +248,6 @@ private:
   void ShotListSpin(int row, int column, double value);
   void ApplySight(int row, int column, const QString &text, const QString &previous);
   void StringGridEditSaveChanges();
-  void RecomputeMoAColumns();
   void StringGridHandleLargeElevation();
   void ShotListCellClicked(const QModelIndex &index);
   void RestoreShotListWidths();
@@ -251,6 +289,8 @@ private:
   QAction *AddCommands(QMenu *menu, std::initializer_list<TMenuCommand> commands);
   void BuildMenus();
   void BuildFileMenu(QMenuBar *bar);
+  void BuildEditMenu(QMenuBar *bar);
+  void BuildToolBar();
   void BuildViewMenu(QMenuBar *bar);
   void BuildGridLinesMenu(QMenu *grid);
   void BuildZoomMenu(QMenu *zoom);
@@ -289,6 +329,14 @@ private:
   QPointer<TCoordinatesDialog> FCoordBox;
   int FPrevMouseIdx = -1;
   bool FCursorIsCross = false;
+  QUndoStack *FUndoStack = nullptr;
+  // The shot pressed on the target, where it was, and whether it is being dragged.
+  int FDragIndex = -1;
+  TPoint FDragOrigin{};
+  QPoint FDragPress;
+  bool FDragging = false;
+  // Escape ended the drag: the release that follows does nothing.
+  bool FDragCancelled = false;
   QPoint FHintPixel;
   QTimer *FHintTimer = nullptr;
 
@@ -325,6 +373,10 @@ private:
   QAction *FModifyPosition = nullptr;
   QAction *FMakeMiss = nullptr;
   QAction *FMakeCrossShot = nullptr;
+  QAction *FDeleteShot = nullptr;
+  QAction *FAddOverHoles = nullptr;
+  QLineEdit *FPositionEdit = nullptr;
+  QLabel *FPositionMessage = nullptr;
   std::array<QLabel *, 6> FPanels{};
   QLabel *FZoomLabel = nullptr;
   QMenu *FFileMenu = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/uAbout.h"
 #include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
+#include "shell/uHelpTopics.h"
 #include "reports/uGraphStats.h"
 #include "reports/uPlot.h"
 #include "reports/uPlotSheetPrinter.h"
@@ -21,14 +22,19 @@
 #include "recordwindow/uOptions.h"
 #include "painter/uTargetPaint.h"
 #include "recordwindow/uTargetShotList.h"
+#include "recordwindow/uShotPosition.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 #include <QWhatsThis>
 
@@ -111,6 +117,7 @@ QAction *TTarget::AddCommands(QMenu *menu, std::initializer_list<TMenuCommand> c
 void TTarget::BuildMenus() {
   QMenuBar *bar = menuBar();
   BuildFileMenu(bar);
+  BuildEditMenu(bar);
   BuildViewMenu(bar);
   BuildToolsMenu(bar);
   FWindowMenu = bar->addMenu(QStringLiteral("&Window"));
@@ -165,6 +172,86 @@ void TTarget::BuildFileMenu(QMenuBar *bar) {
                 QStringLiteral("|Close every record window and end the program"), QKeySequence(Qt::ALT | Qt::Key_F4),
                 [] { TAppManager::GetInstance().CloseAllAndExit(); }}});
   connect(FFileMenu, &QMenu::aboutToShow, this, [this] { FCommit->setEnabled(FEdited || FEditedTags); });
+}
+
+// Undo and redo, named after the step they undo or redo, and the commands on the selected shot.
+void TTarget::BuildEditMenu(QMenuBar *bar) {
+  QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("mnuEdit"));
+  QAction *undo = FUndoStack->createUndoAction(this, QStringLiteral("&Undo"));
+  undo->setObjectName(QStringLiteral("mniUndo"));
+  undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  undo->setStatusTip(QStringLiteral("Take back the last change of this card's shots"));
+  QAction *redo = FUndoStack->createRedoAction(this, QStringLiteral("&Redo"));
+  redo->setObjectName(QStringLiteral("mniRedo"));
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  redo->setStatusTip(QStringLiteral("Make the change taken back by Undo again"));
+  // Their tooltips are their texts, which name the step.
+  for (QAction *action : {undo, redo}) {
+    edit->addAction(action);
+    addAction(action);
+  }
+  AddCommands(edit, {{},
+                     {QStringLiteral("mniDeleteShot"), QStringLiteral("&Delete Shot"),
+                      QStringLiteral("|Remove the selected shot from the card; the later shots are numbered down"),
+                      QKeySequence(Qt::Key_Delete), [this] { DeleteShot(); }, &TTarget::FDeleteShot},
+                     {QStringLiteral("mniAddOverHoles"),
+                      QStringLiteral("Add Shots &Over Holes"),
+                      QStringLiteral("Add Shots Over Holes|Every click on the target adds a shot, also over a shot "
+                                     "already there (Shift+click does so once)"),
+                      {},
+                      {},
+                      &TTarget::FAddOverHoles,
+                      mcTick},
+                     {QStringLiteral("mniTypePosition"), QStringLiteral("&Type a Shot Position"),
+                      QStringLiteral("|Go to the field where a shot's position is typed"),
+                      QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+                        FPositionEdit->setFocus(Qt::ShortcutFocusReason);
+                        FPositionEdit->selectAll();
+                      }}});
+  // Delete only while the shot list has the focus, so that it never takes a key from an editor.
+  FDeleteShot->setShortcutContext(Qt::WidgetShortcut);
+  FShotList->addAction(FDeleteShot);
+  connect(FAddOverHoles, &QAction::toggled, this, [this] { FPrevMouseIdx = -1; });
+}
+
+// The tool bar: undo and redo, adding over holes, and the field a shot's position is typed into.
+void TTarget::BuildToolBar() {
+  QToolBar *tools = addToolBar(QStringLiteral("Shots"));
+  tools->setObjectName(QStringLiteral("tbShots"));
+  tools->setMovable(false);
+  tools->setFloatable(false);
+  tools->toggleViewAction()->setEnabled(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tools->addAction(Action(QStringLiteral("mniUndo")));
+  tools->addAction(Action(QStringLiteral("mniRedo")));
+  tools->addSeparator();
+  tools->addAction(FAddOverHoles);
+  tools->addSeparator();
+  auto *label = new QLabel(QStringLiteral(" &Shot at: "), tools);
+  FPositionEdit = new QLineEdit(tools);
+  FPositionEdit->setObjectName(QStringLiteral("edtShotPosition"));
+  FPositionEdit->setPlaceholderText(QStringLiteral("12 -30 or 0.5R 1.25H"));
+  FPositionEdit->setToolTip(ShotPositionSyntax() + QStringLiteral(" Enter adds the shot."));
+  FPositionEdit->setStatusTip(QStringLiteral("Type where a shot struck and press Enter to add it (Ctrl+L)"));
+  FPositionEdit->setFixedWidth(
+      FPositionEdit->fontMetrics().horizontalAdvance(QStringLiteral("12 -30 or 0.5R 1.25H__")) + 12);
+  SetHelpContext(FPositionEdit, hcRecordTarget);
+  label->setBuddy(FPositionEdit);
+  tools->addWidget(label);
+  tools->addWidget(FPositionEdit);
+  FPositionMessage = new QLabel(tools);
+  FPositionMessage->setObjectName(QStringLiteral("lblPositionMessage"));
+  FPositionMessage->setStyleSheet(QStringLiteral("color: #b00000; padding-left: 6px"));
+  tools->addWidget(FPositionMessage);
+  connect(FPositionEdit, &QLineEdit::returnPressed, this, [this] {
+    // Taken: the field empties for the next shot; refused: the text stays to be put right.
+    if (EnterTypedPosition(FPositionEdit->text()))
+      FPositionEdit->clear();
+    else
+      FPositionEdit->selectAll();
+  });
+  connect(FPositionEdit, &QLineEdit::textEdited, this, [this] { ShowPositionMessage(QString()); });
 }
 
 void TTarget::BuildViewMenu(QMenuBar *bar) {
@@ -428,7 +515,13 @@ void TTarget::BuildShotMenu() {
                            {},
                            [this] { ToggleMark(smCrossShot); },
                            &TTarget::FMakeCrossShot,
-                           mcTick}});
+                           mcTick},
+                          {},
+                          {QStringLiteral("mniDeleteShotMenu"),
+                           QStringLiteral("&Delete Shot"),
+                           QStringLiteral("|Remove the selected shot from the card; the later shots are numbered down"),
+                           {},
+                           [this] { DeleteShot(); }}});
   FShotMenu->setDefaultAction(FModifyPosition);
 }
 

@@ -2,6 +2,7 @@
 
 #include "painter/uTargetPaint.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,8 +34,17 @@ void TTargetPaintBox::paintEvent(QPaintEvent *event) {
 
 void TTargetPaintBox::mouseMoveEvent(QMouseEvent *event) { emit MouseMoved(event->position().toPoint()); }
 
+void TTargetPaintBox::mousePressEvent(QMouseEvent *event) {
+  emit MousePressed(event->position().toPoint(), event->button(), event->modifiers());
+}
+
 void TTargetPaintBox::mouseReleaseEvent(QMouseEvent *event) {
-  emit MouseReleased(event->position().toPoint(), event->button());
+  emit MouseReleased(event->position().toPoint(), event->button(), event->modifiers());
+}
+
+void TTargetPaintBox::keyPressEvent(QKeyEvent *event) {
+  emit KeyPressed(event->key());
+  QWidget::keyPressEvent(event);
 }
 
 void TTargetPaintBox::enterEvent(QEnterEvent *) { emit Entered(); }

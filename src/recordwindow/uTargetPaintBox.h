@@ -16,7 +16,10 @@ public:
 
 signals:
   void MouseMoved(const QPoint &pixel);
-  void MouseReleased(const QPoint &pixel, Qt::MouseButton button);
+  void MousePressed(const QPoint &pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void MouseReleased(const QPoint &pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  // A key pressed while the target has the focus (Escape ends a drag).
+  void KeyPressed(int key);
   void Entered();
   void Left();
   void Resized();
@@ -24,7 +27,9 @@ signals:
 protected:
   void paintEvent(QPaintEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;

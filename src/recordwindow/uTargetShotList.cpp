@@ -10,6 +10,12 @@
 TShotListModel::TShotListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void TShotListModel::SetRows(std::vector<TShotListRow> rows) {
+  if (rows.size() == FRows.size() && !rows.empty()) {
+    // The same shots, refreshed: no reset, so that an open editor (a sight being spun) stays open.
+    FRows = std::move(rows);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, slcCount - 1));
+    return;
+  }
   beginResetModel();
   FRows = std::move(rows);
   endResetModel();

@@ -1,5 +1,7 @@
 // The record window's shot entry: clicks on the target, the sighter and call dialogs, moving a
-// shot, misses and cross-shots, clearing, the shot list and its editors, zoom and the shot hints.
+// shot (by the coordinate box or by dragging it), misses and cross-shots, deleting and clearing,
+// positions typed on the keyboard, the shot list and its editors, zoom and the shot hints. Every
+// change of the shots is a step of the undo history (ChangeCard) and ends in CardChanged.
 
 #include "recordwindow/uTarget.h"
 
@@ -16,18 +18,27 @@
 #include "recordwindow/uTargetPaintBox.h"
 #include "recordwindow/uTargetShotList.h"
 #include "recordwindow/uTargetSpinEdit.h"
+#include "recordwindow/uShotPosition.h"
+#include "recordwindow/uTargetUndo.h"
 
 #include <QChartView>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUndoStack>
+
+#include <utility>
 
 namespace {
 // Extra width of a sight column while it is edited, and of the elevation columns for large sights.
@@ -135,8 +146,14 @@ void TTarget::PaintBoxMouseMove(const QPoint &pixel) {
   if (!FPainter || !GetRecord())
     return;
   const TPoint point{pixel.x(), pixel.y()};
+  if (FDragIndex >= 0 && (FDragging || (pixel - FDragPress).manhattanLength() >= QApplication::startDragDistance())) {
+    DragShotTo(pixel);
+    return;
+  }
   const int hit = FPainter->HitTestByIndex(point);
   SetTargetCursor(!RecordComplete() || FModifying ? Qt::CrossCursor : Qt::ArrowCursor);
+  // "Add Shots Over Holes" keeps the cross over the shots: every click adds.
+  const bool forced = FAddOverHoles && FAddOverHoles->isChecked() && !RecordComplete();
   if (hit < 0) {
     FPrevMouseIdx = -1;
     FHintTimer->stop();
@@ -145,7 +162,8 @@ void TTarget::PaintBoxMouseMove(const QPoint &pixel) {
     const bool another = FPrevMouseIdx >= 0 && FPrevMouseIdx != hit;
     if (another)
       QToolTip::hideText();
-    SetTargetCursor(Qt::WhatsThisCursor);
+    if (!forced && !FModifying)
+      SetTargetCursor(Qt::WhatsThisCursor);
     FHintPixel = pixel;
     if (FPrevMouseIdx != hit) {
       FPrevMouseIdx = hit;
@@ -189,30 +207,151 @@ void TTarget::PaintBoxLeave() {
   FPrevMouseIdx = -1;
 }
 
-void TTarget::PaintBoxMouseUp(const QPoint &pixel, Qt::MouseButton button) {
+bool TTarget::MayPlaceAt(const TPoint &mm) const {
+  const TRange *range = GetRange();
+  if (!range)
+    return false;
+  return FPlotOffTarget || (std::abs(mm.X) <= range->Width() / 2 && std::abs(mm.Y) <= range->Height() / 2);
+}
+
+void TTarget::PaintBoxMouseDown(const QPoint &pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  FDragIndex = -1;
+  FDragging = false;
+  FDragCancelled = false;
+  if (!GetRecord() || !FPainter || !FLoaded || button != Qt::LeftButton || FModifying)
+    return;
+  // A press on a shot may start a drag, unless the click is to add a shot through it.
+  if (modifiers & Qt::ShiftModifier || (FAddOverHoles->isChecked() && !RecordComplete()))
+    return;
+  const int hit = FPainter->HitTestByIndex(TPoint{pixel.x(), pixel.y()});
+  if (hit < 0)
+    return;
+  FDragIndex = hit;
+  FDragPress = pixel;
+  FDragOrigin = GetRecord()->Details()->Shots().Items(hit)->Position();
+}
+
+void TTarget::DragShotTo(const QPoint &pixel) {
+  TShootRecord *record = GetRecord();
+  if (!record || FDragIndex < 0 || FDragIndex >= record->Details()->Shots().Count())
+    return;
+  if (!FDragging) {
+    FDragging = true;
+    FHintTimer->stop();
+    QToolTip::hideText();
+    SetTargetCursor(Qt::ClosedHandCursor);
+  }
+  // The shot follows the mouse on the target; the history gets one step when it is let go.
+  record->Details()
+      ->Shots()
+      .Items(FDragIndex)
+      ->SetPosition(FPainter->ScreenToRadialMillimetres({pixel.x(), pixel.y()}));
+  FullRepaint();
+}
+
+void TTarget::EndShotDrag(const QPoint &pixel) {
+  const int index = FDragIndex;
+  FDragIndex = -1;
+  FDragging = false;
+  TShootRecord *record = GetRecord();
+  if (!record || index < 0 || index >= record->Details()->Shots().Count())
+    return;
+  const TPoint mm = FPainter->ScreenToRadialMillimetres({pixel.x(), pixel.y()});
+  // Back where it was, so that the step starts from there; let go off the card where shots must
+  // stay on it, the shot stays where it was.
+  record->Details()->Shots().Items(index)->SetPosition(FDragOrigin);
+  if (MayPlaceAt(mm))
+    MoveShot(index, mm);
+  else
+    CardChanged(false);
+  PaintBoxMouseMove(pixel);
+}
+
+void TTarget::CancelShotDrag() {
+  const bool dragging = FDragging;
+  const int index = FDragIndex;
+  FDragIndex = -1;
+  FDragging = false;
+  TShootRecord *record = GetRecord();
+  if (!dragging || !record || index < 0 || index >= record->Details()->Shots().Count())
+    return;
+  FDragCancelled = true;
+  record->Details()->Shots().Items(index)->SetPosition(FDragOrigin);
+  // Nothing changed: the card is as it was before the press.
+  CardChanged(false);
+  SetTargetCursor(Qt::ArrowCursor);
+}
+
+void TTarget::PaintBoxKey(int key) {
+  if (key == Qt::Key_Escape)
+    CancelShotDrag();
+}
+
+void TTarget::PaintBoxMouseUp(const QPoint &pixel, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   if (!GetRecord() || !FPainter || button == Qt::RightButton || !FLoaded)
+    return;
+  if (FDragging) {
+    EndShotDrag(pixel);
+    return;
+  }
+  FDragIndex = -1;
+  if (std::exchange(FDragCancelled, false))
     return;
   // The cursor decides what a click does; a click that came without a move decides it here.
   PaintBoxMouseMove(pixel);
   const TPoint mm = FPainter->ScreenToRadialMillimetres(TPoint{pixel.x(), pixel.y()});
-  MarkEdited();
   if (FModifying) {
-    const int index = CurrentShotIndex();
-    if (index >= 0)
-      GetRecord()->Details()->Shots().Items(index)->SetPosition(mm);
-    if (RecordComplete())
-      SetTargetCursor(Qt::ArrowCursor);
+    MoveShot(CurrentShotIndex(), mm);
+    return;
+  }
+  // With Shift, or with "Add Shots Over Holes", a click over a shot adds one through its hole.
+  const bool forced = (modifiers & Qt::ShiftModifier) || FAddOverHoles->isChecked();
+  if ((FCursorIsCross || (forced && MayPlaceAt(mm))) && !RecordComplete())
+    AddPoint(mm.X, mm.Y);
+}
+
+void TTarget::MoveShot(int index, const TPoint &mm) {
+  if (index >= 0 && GetRecord() && index < GetRecord()->Details()->Shots().Count())
+    ChangeCard(QStringLiteral("Move %1").arg(ShotName(index)),
+               [this, index, mm] { GetRecord()->Details()->Shots().Items(index)->SetPosition(mm); });
+  if (FModifying) {
     if (FCoordBox) {
       FCoordBox->hide();
       FCoordBox->deleteLater();
     }
     FModifying = false;
-    ShowPointsMemo();
-    FullRepaint();
-    return;
   }
-  if (FCursorIsCross && !RecordComplete())
-    AddPoint(mm.X, mm.Y);
+  if (RecordComplete())
+    SetTargetCursor(Qt::ArrowCursor);
+}
+
+QString TTarget::ShotName(int index) const {
+  const TShootRecord *record = GetRecord();
+  if (!record || index < 0 || index >= record->Details()->Shots().Count())
+    return QStringLiteral("Shot");
+  const TShotNumber &number = record->Details()->Shots().Items(index)->ShotNumber();
+  return (number.IsSighter() ? QStringLiteral("Sighter %1") : QStringLiteral("Shot %1")).arg(number.Display());
+}
+
+void TTarget::ChangeCard(const QString &text, std::function<void()> change, int mergeKey) {
+  if (!GetRecord())
+    return;
+  FUndoStack->push(new TTargetCardCommand(*this, text, std::move(change), mergeKey));
+}
+
+void TTarget::CardChanged(bool edited) {
+  TShootRecord *record = GetRecord();
+  if (!record)
+    return;
+  // Undoing a shot may take the card back into its sighters, and redoing one out of them.
+  FDoingSighters = !record->Details()->Shots().SightersDone();
+  if (edited)
+    MarkEdited();
+  ShowPointsMemo();
+  StringGridHandleLargeElevation();
+  FullRepaint();
+  if (FShotModel->rowCount() > 0 && FShotList->currentIndex().row() >= FShotModel->rowCount())
+    FShotList->selectRow(FShotModel->rowCount() - 1);
 }
 
 void TTarget::AddPoint(int x, int y) {
@@ -221,37 +360,79 @@ void TTarget::AddPoint(int x, int y) {
     return;
   TShootDetails &details = *record->Details();
   TRawShots &shots = details.Shots();
-  // One batch: the new shot is scored once, with its sights and its position.
-  record->BeginUpdate();
-  TRawShot *shot = shots.AddFired(FDoingSighters, RealPoint(details.Windage(), details.Elevation()));
-  shot->SetPosition(TPoint{x, y});
-  record->EndUpdate();
+  const bool sighting = FDoingSighters;
+  // The shot and its call are one step of the history.
+  const QString text = sighting ? QStringLiteral("Add Sighter") : QStringLiteral("Add Shot");
+  FUndoStack->beginMacro(text);
+  ChangeCard(text, [&] {
+    // One batch: the new shot is scored once, with its sights and its position.
+    record->BeginUpdate();
+    TRawShot *shot = shots.AddFired(sighting, RealPoint(details.Windage(), details.Elevation()));
+    shot->SetPosition(TPoint{x, y});
+    record->EndUpdate();
+  });
   const int index = shots.Count() - 1;
-  MarkEdited();
-  ShowPointsMemo();
-  FullRepaint();
   if (FUseCallDialog->isChecked() && GetRange()) {
     const QPoint corner = FPaintBox->mapToGlobal(QPoint(FPaintBox->width(), FPaintBox->height()));
-    if (const std::optional<QString> call = TPlaceCallDialog::Ask(this, *GetRange(), corner)) {
-      if (index < shots.Count())
-        shots.Items(index)->SetCallString(*call);
-      MarkEdited();
-      ShowPointsMemo();
-    }
+    if (const std::optional<QString> call = TPlaceCallDialog::Ask(this, *GetRange(), corner))
+      ChangeCard(QStringLiteral("Call"), [&] {
+        if (index < shots.Count())
+          shots.Items(index)->SetCallString(*call);
+      });
   }
+  FUndoStack->endMacro();
+  // The last sighter placed: the sighter dialog, after this click has been handled and drawn.
+  if (sighting && !FDoingSighters)
+    RunSighterDialog();
 }
 
 void TTarget::RunSighterDialog() {
   const TShootForm *form = GetRecord()->Form();
   const std::optional<int> choice = TSightersDialog::Ask(this, form ? form->Sighters() : 0);
-  if (choice) {
-    GetRecord()->Shots().CutSighters(*choice);
-    MarkEdited();
-  }
-  ShowPointsMemo();
+  if (choice)
+    ChangeCard(QStringLiteral("Convert Sighters"), [this, keep = *choice] { GetRecord()->Shots().CutSighters(keep); });
   if (FShotModel->rowCount() > 0)
     FShotList->selectRow(FShotModel->rowCount() - 1);
 }
+
+bool TTarget::EnterTypedPosition(const QString &text) {
+  const TRange *range = GetRange();
+  if (!range || !FLoaded)
+    return false;
+  QString error;
+  const std::optional<TTypedPosition> typed = ParseShotPosition(text, &error);
+  if (!typed) {
+    ShowPositionMessage(error);
+    return false;
+  }
+  const TPoint mm = TypedPositionToMillimetres(*typed, *range, ProgramSettings().MoAConvention());
+  if (!FPlotOffTarget && !MayPlaceAt(mm)) {
+    ShowPositionMessage(
+        QStringLiteral("%1 mm, %2 mm is off the card, and the options keep shots on it.").arg(mm.X).arg(mm.Y));
+    return false;
+  }
+  if (FModifying) {
+    ShowPositionMessage(QString());
+    MoveShot(CurrentShotIndex(), mm);
+    return true;
+  }
+  if (RecordComplete()) {
+    ShowPositionMessage(QStringLiteral("The card is complete: every shot of the form is on it."));
+    return false;
+  }
+  ShowPositionMessage(QString());
+  AddPoint(mm.X, mm.Y);
+  return true;
+}
+
+void TTarget::ShowPositionMessage(const QString &message) {
+  FPositionMessage->setText(message);
+  FPositionMessage->setToolTip(message);
+  if (!message.isEmpty())
+    FPanels[3]->setText(message);
+}
+
+QString TTarget::PositionMessage() const { return FPositionMessage->text(); }
 
 // ---- Shot list ----------------------------------------------------------------------------------
 
@@ -276,12 +457,6 @@ void TTarget::ShowPointsMemo() {
   FDetailsModel->SetValue(drStatus, shots.Complete() ? QStringLiteral("Complete") : QStringLiteral("Incomplete"));
   FDetailsModel->SetValue(drScore, TScoreFormatter::Execute(shots.TotalScore()));
   ReplotGraphs();
-  if (FDoingSighters && record->Details()->Shots().SightersDone()) {
-    FDoingSighters = false;
-    FullRepaint();
-    // The dialog comes after this click has been handled and drawn.
-    RunSighterDialog();
-  }
 }
 
 int TTarget::CurrentShotIndex() const {
@@ -311,8 +486,8 @@ void TTarget::ConnectShotList() {
   FShotList->setItemDelegateForColumn(slcCall, call);
   connect(call, &TCallDelegate::CallChosen, this, [this](const QModelIndex &index, const QString &text) {
     const int shot = FShotModel->Cell(index.row(), slcIndex).toInt();
-    GetRecord()->Details()->Shots().Items(shot)->SetCallString(text);
-    MarkEdited();
+    ChangeCard(QStringLiteral("Change Call of %1").arg(ShotName(shot)),
+               [this, shot, text] { GetRecord()->Details()->Shots().Items(shot)->SetCallString(text); });
   });
   FShotModel->SetOnEdited([this](int row, int column, const QString &text) { ShotListEdited(row, column, text); });
   connect(FShotList, &QTableView::pressed, this, &TTarget::ShotListCellClicked);
@@ -358,17 +533,30 @@ void TTarget::RestoreShotListWidths() {
 }
 
 void TTarget::ShotListEdited(int row, int column, const QString &text) {
+  const int shot = FShotModel->Cell(row, slcIndex).toInt();
   if (column == slcCall) {
-    FShotModel->SetCell(row, column, text);
-    StringGridEditSaveChanges();
+    ChangeCard(QStringLiteral("Change Call of %1").arg(ShotName(shot)), [this, row, column, text] {
+      FShotModel->SetCell(row, column, text);
+      StringGridEditSaveChanges();
+    });
     return;
   }
-  ApplySight(row, column, text, FShotModel->Cell(row, column));
+  const QString previous = FShotModel->Cell(row, column);
+  ChangeCard(QStringLiteral("Change %1 of %2")
+                 .arg(column == slcWindage ? QStringLiteral("Windage") : QStringLiteral("Elevation"), ShotName(shot)),
+             [this, row, column, text, previous] { ApplySight(row, column, text, previous); });
 }
 
 void TTarget::ShotListSpin(int row, int column, double value) {
   const QString formatted = column == slcWindage ? ShotListWindageText(value) : ShotListElevationText(value);
-  ApplySight(row, column, formatted, FShotModel->Cell(row, column));
+  const int shot = FShotModel->Cell(row, slcIndex).toInt();
+  const QString previous = FShotModel->Cell(row, column);
+  // The steps of one spin run on one cell are one step of the history.
+  ChangeCard(
+      QStringLiteral("Change %1 of %2")
+          .arg(column == slcWindage ? QStringLiteral("Windage") : QStringLiteral("Elevation"), ShotName(shot)),
+      [this, row, column, formatted, previous] { ApplySight(row, column, formatted, previous); },
+      shot * slcCount + column);
 }
 
 void TTarget::ApplySight(int row, int column, const QString &text, const QString &previous) {
@@ -382,16 +570,12 @@ void TTarget::ApplySight(int row, int column, const QString &text, const QString
   CarryForward(cells, row, formatted, previous);
   FShotModel->SetColumnTexts(column, cells);
   StringGridEditSaveChanges();
-  RecomputeMoAColumns();
-  StringGridHandleLargeElevation();
-  FullRepaint();
 }
 
 void TTarget::StringGridEditSaveChanges() {
   TShootRecord *record = GetRecord();
   if (!record)
     return;
-  MarkEdited();
   TRawShots &shots = record->Details()->Shots();
   // One batch, so that the card is scored once and not once per shot.
   record->BeginUpdate();
@@ -405,14 +589,6 @@ void TTarget::StringGridEditSaveChanges() {
                               ShotListElevationValue(FShotModel->Cell(row, slcElevation))));
   }
   record->EndUpdate();
-}
-
-void TTarget::RecomputeMoAColumns() {
-  for (int row = 0; row < FShotModel->rowCount(); ++row) {
-    const TSubtendedAngleString moa = GetShotMoADisplay(FShotModel->Cell(row, slcIndex).toInt());
-    FShotModel->SetCell(row, slcWindMoA, moa.X);
-    FShotModel->SetCell(row, slcElevationMoA, moa.Y);
-  }
 }
 
 void TTarget::StringGridHandleLargeElevation() {
@@ -447,10 +623,37 @@ void TTarget::ToggleMark(TShotMark mark) {
   const int index = CurrentShotIndex();
   if (index < 0)
     return;
-  ToggleShotMark(*GetRecord()->Details()->Shots().Items(index), mark);
-  MarkEdited();
-  ShowPointsMemo();
-  FullRepaint();
+  const bool clearing = ShotMarkOf(*GetRecord()->Details()->Shots().Items(index)) == mark;
+  const QString name = ShotName(index);
+  QString text;
+  if (mark == smMiss)
+    text = clearing ? QStringLiteral("Clear Miss of %1").arg(name) : QStringLiteral("Make %1 a Miss").arg(name);
+  else
+    text = clearing ? QStringLiteral("Clear Cross-Shot of %1").arg(name)
+                    : QStringLiteral("Mark %1 a Cross-Shot").arg(name);
+  ChangeCard(text, [this, index, mark] { ToggleShotMark(*GetRecord()->Details()->Shots().Items(index), mark); });
+}
+
+void TTarget::DeleteShot() {
+  TShootRecord *record = GetRecord();
+  const int index = CurrentShotIndex();
+  if (!record || index < 0 || index >= record->Details()->Shots().Count())
+    return;
+  ChangeCard(QStringLiteral("Delete %1").arg(ShotName(index)), [record, index] {
+    TRawShots &shots = record->Details()->Shots();
+    record->BeginUpdate();
+    const bool sighter = shots.Items(index)->ShotNumber().IsSighter();
+    // The later shots of the same kind close the gap: shot 4 becomes shot 3, sighter C sighter B.
+    for (int i = index + 1; i < shots.Count(); ++i) {
+      TShotNumber &number = shots.Items(i)->ShotNumber();
+      if (number.IsSighter() != sighter || number.Number() < 1)
+        continue;
+      number.SetNumber(number.Number() - 1);
+      number.SetDisplay(sighter ? QString(QChar(u'A' + (number.Number() - 1) % 26)) : QString::number(number.Number()));
+    }
+    shots.Delete(index);
+    record->EndUpdate();
+  });
 }
 
 void TTarget::ModifyShot() {
@@ -460,10 +663,56 @@ void TTarget::ModifyShot() {
   if (!FCoordBox) {
     FCoordBox = new TCoordinatesDialog(this);
     connect(FCoordBox, &TCoordinatesDialog::Cancelled, this, &TTarget::CoordBoxClosed);
+    connect(FCoordBox, &TCoordinatesDialog::PositionTyped, this, [this](const QString &text) {
+      QString error;
+      if (!ParseShotPosition(text, &error)) {
+        FCoordBox->SetMessage(error);
+        return;
+      }
+      if (!EnterTypedPosition(text))
+        FCoordBox->SetMessage(PositionMessage());
+    });
     FCoordBox->show();
-    FCoordBox->move(geometry().center() - QPoint(FCoordBox->width() / 2, FCoordBox->height() / 2));
+    PlaceCoordBox();
     SetTargetCursor(Qt::CrossCursor);
   }
+}
+
+// Beside the target, so that it hides no shot: right of it, left of it, below or above it,
+// whichever has room on the screen first; on a screen too small for any, where it covers least of
+// the target. Always wholly on the screen.
+void TTarget::PlaceCoordBox() {
+  if (!FCoordBox)
+    return;
+  // Its final size (its layout may not have run yet), with the frame the window system adds.
+  const QSize frame = FCoordBox->frameGeometry().size() - FCoordBox->geometry().size();
+  FCoordBox->layout()->activate();
+  const QSize size = FCoordBox->size() + frame;
+  const QRect target(FPaintBox->mapToGlobal(QPoint(0, 0)), FPaintBox->size());
+  const QScreen *display = screen();
+  const QRect available = display ? display->availableGeometry() : target.adjusted(-size.width() - 8, 0, 0, 0);
+  const auto onScreen = [&](QPoint corner) {
+    corner.setX(
+        std::clamp(corner.x(), available.left(), std::max(available.left(), available.right() - size.width() + 1)));
+    corner.setY(
+        std::clamp(corner.y(), available.top(), std::max(available.top(), available.bottom() - size.height() + 1)));
+    return QRect(corner, size);
+  };
+  constexpr int Gap = 8;
+  const int middleY = target.center().y() - size.height() / 2;
+  const int middleX = target.center().x() - size.width() / 2;
+  const QRect candidates[] = {
+      onScreen({target.right() + Gap, middleY}), onScreen({target.left() - Gap - size.width(), middleY}),
+      onScreen({middleX, target.bottom() + Gap}), onScreen({middleX, target.top() - Gap - size.height()})};
+  const auto covered = [&](const QRect &box) {
+    const QRect overlap = box.intersected(target);
+    return overlap.isEmpty() ? 0 : overlap.width() * overlap.height();
+  };
+  const QRect *best = &candidates[0];
+  for (const QRect &candidate : candidates)
+    if (covered(candidate) < covered(*best))
+      best = &candidate;
+  FCoordBox->move(best->topLeft());
 }
 
 void TTarget::CoordBoxClosed() {
@@ -483,21 +732,19 @@ void TTarget::ClearRecord() {
                         QStringLiteral("Do you wish to clear all the shots from this record?"), diWarning,
                         dbYesNo) != drYes)
     return;
-  TRawShots &shots = record->Details()->Shots();
-  record->BeginUpdate();
-  for (int i = shots.Count() - 1; i >= 0; --i)
-    shots.Delete(i);
-  const TShootForm *form = record->Form();
-  shots.SetSightersDone(!form || form->Sighters() == 0);
-  record->EndUpdate();
-  FDoingSighters = !shots.SightersDone();
-  MarkEdited();
   if (FCoordBox)
     FCoordBox->deleteLater();
   FCoordBox = nullptr;
   FModifying = false;
-  ShowPointsMemo();
-  FullRepaint();
+  ChangeCard(QStringLiteral("Clear Record"), [record] {
+    TRawShots &shots = record->Details()->Shots();
+    record->BeginUpdate();
+    for (int i = shots.Count() - 1; i >= 0; --i)
+      shots.Delete(i);
+    const TShootForm *form = record->Form();
+    shots.SetSightersDone(!form || form->Sighters() == 0);
+    record->EndUpdate();
+  });
 }
 
 // ---- Zoom ---------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "support/ProgramFoundation.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +162,31 @@ protected:
     const QPoint pixel = Pixel(window, x, y);
     QTest::mouseMove(window->PaintBox(), pixel);
     QTest::mouseClick(window->PaintBox(), Qt::LeftButton, Qt::NoModifier, pixel);
+  }
+
+  // Shows the graphs beside the target in the windows opened from now on.
+  static void ShowGraphs() {
+    const QString res = ProgramSettings().Constants().SettingsSections().Res();
+    TLocalSettings &settings = ProgramSettings().LocalSettings(QStringLiteral("TTarget"));
+    settings.WriteBool(res, QStringLiteral("LeftGraph"), true);
+    settings.WriteBool(res, QStringLiteral("BottomGraph"), true);
+  }
+
+  // Types into the grid's open editor and ends the edit with Enter.
+  static void TypeIntoEditor(QTableView *grid, const QString &text) {
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(grid->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+
+  static void ClickCell(QTableView *grid, int row, int column) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
   }
 
   static QStringList Labels(TTarget *window) {

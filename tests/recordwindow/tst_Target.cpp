@@ -25,25 +25,7 @@ inline void PrintTo(const TRealPoint &point, std::ostream *os) { *os << '(' << p
 namespace TargetTest {
 namespace {
 
-class TargetWindow : public TTargetTestBase {
-protected:
-  // Types into the grid's open editor and ends the edit with Enter.
-  static void TypeIntoEditor(QTableView *grid, const QString &text) {
-    QWidget *editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(grid->isAncestorOf(editor));
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-  }
-
-  static void ClickCell(QTableView *grid, int row, int column) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QApplication::processEvents();
-  }
-};
+using TargetWindow = TTargetTestBase;
 
 // Three sighters, then the sighter dialog: its items, and what each choice leaves on the card.
 TEST_F(TargetWindow, SightersThenDialogThenShots) {
@@ -216,12 +198,17 @@ TEST_F(TargetWindow, ClickOffTheCard) {
     window->ZoomTo(0.25);
     ClickTarget(window, 700, 0);
     EXPECT_EQ(window->GetRecord()->Shots().Count(), offTarget ? 2 : 1);
-    EXPECT_TRUE(window->Edited());
+    // A click that added nothing leaves the card as it was.
+    EXPECT_EQ(window->Edited(), offTarget);
     window->ShotList()->selectRow(0);
     window->ModifyShot();
     ASSERT_NE(window->CoordBox(), nullptr);
     ClickTarget(window, -700, 0);
-    EXPECT_EQ(window->GetRecord()->Details()->Shots().Items(0)->Position().X, -700);
+    // Where the pixel nearest -700 mm lies at this zoom.
+    const QPoint pixel = Pixel(window, -700, 0);
+    EXPECT_EQ(window->GetRecord()->Details()->Shots().Items(0)->Position().X,
+              window->FormPainter()->ScreenToRadialMillimetres(TPoint{pixel.x(), pixel.y()}).X);
+    EXPECT_LT(window->GetRecord()->Details()->Shots().Items(0)->Position().X, -600);
     EXPECT_FALSE(window->Modifying());
     window->close();
     QApplication::processEvents();
