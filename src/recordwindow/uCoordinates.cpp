@@ -1,6 +1,6 @@
 #include "recordwindow/uCoordinates.h"
 
-#include "recordwindow/uShotPosition.h"
+#include "painter/uShotPosition.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

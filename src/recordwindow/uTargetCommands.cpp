@@ -22,7 +22,7 @@
 #include "recordwindow/uOptions.h"
 #include "painter/uTargetPaint.h"
 #include "recordwindow/uTargetShotList.h"
-#include "recordwindow/uShotPosition.h"
+#include "painter/uShotPosition.h"
 
 #include <QActionGroup>
 #include <QApplication>

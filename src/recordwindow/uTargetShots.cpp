@@ -18,7 +18,7 @@
 #include "recordwindow/uTargetPaintBox.h"
 #include "recordwindow/uTargetShotList.h"
 #include "recordwindow/uTargetSpinEdit.h"
-#include "recordwindow/uShotPosition.h"
+#include "painter/uShotPosition.h"
 #include "recordwindow/uTargetUndo.h"
 
 #include <QChartView>

@@ -6,7 +6,7 @@
 
 #include "painter/uTargetGraphs.h"
 #include "recordwindow/uCoordinates.h"
-#include "recordwindow/uShotPosition.h"
+#include "painter/uShotPosition.h"
 #include "recordwindow/uTargetDetailsGrid.h"
 #include "recordwindow/uTargetShotList.h"
 #include "support/Screenshots.h"

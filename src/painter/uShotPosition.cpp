@@ -1,4 +1,4 @@
-#include "recordwindow/uShotPosition.h"
+#include "painter/uShotPosition.h"
 
 #include "model/uDataTypes.h"
 
