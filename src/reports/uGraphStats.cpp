@@ -14,6 +14,7 @@
 #include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
+#include "shell/uLongNames.h"
 #include "painter/uTargetPaint.h"
 
 #include <QApplication>
@@ -75,8 +76,7 @@ TGrapher::TGrapher(TShootSqlDatabase &database, QWidget *parent) : QWidget(paren
   FGraphRange = new QComboBox(this);
   FGraphRange->setObjectName(QStringLiteral("cmbGraphRange"));
   FGraphRange->setToolTip(QStringLiteral("Only the records shot at this range, or at all ranges"));
-  FGraphRange->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  FGraphRange->setMinimumContentsLength(12);
+  KeepComboNarrow(FGraphRange, 12);
   left->addWidget(FGraphRange);
   left->addWidget(new QLabel(QStringLiteral("Graph:"), this));
   FGraph = new QComboBox(this);

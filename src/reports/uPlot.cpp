@@ -17,6 +17,7 @@
 #include "reports/uPrintTarget.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
+#include "shell/uLongNames.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -184,6 +185,8 @@ void TPlot::BuildControls() {
   };
   addLabelled(QStringLiteral("Plot Shots For:"), FShooters, QStringLiteral("cmbShooter"));
   addLabelled(QStringLiteral("Plot On Range:"), FRanges, QStringLiteral("cmbRange"));
+  KeepComboNarrow(FShooters);
+  KeepComboNarrow(FRanges);
   addLabelled(QStringLiteral("Plot Shot Position Type:"), FPositionType, QStringLiteral("cmbPositionType"));
   FPositionType->addItem(QStringLiteral("Fall of Shot"), pptFallOfShot);
   FPositionType->addItem(QStringLiteral("Corrected Mean Deviation"), pptCorrectedMeanDeviation);

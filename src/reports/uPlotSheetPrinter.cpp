@@ -11,6 +11,7 @@
 #include "shell/uCommandGuard.h"
 #include "shell/uDialogs.h"
 #include "shell/uHelpTopics.h"
+#include "shell/uLongNames.h"
 #include "painter/uTargetPaint.h"
 
 #include <QColorDialog>
@@ -75,6 +76,8 @@ TPlotSheetDialog::TPlotSheetDialog(TShootSqlDatabase &database, QWidget *parent)
   FRanges->setObjectName(QStringLiteral("cmbRange"));
   FForms = new QComboBox(this);
   FForms->setObjectName(QStringLiteral("cmbForm"));
+  KeepComboNarrow(FRanges);
+  KeepComboNarrow(FForms);
   SetHelpContext(FRanges, hcPlotSheetsRange);
   SetHelpContext(FForms, hcPlotSheetsForm);
   form->addRow(QStringLiteral("Range:"), FRanges);
