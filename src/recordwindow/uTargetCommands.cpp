@@ -34,9 +34,12 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
 #include <QWhatsThis>
+
+#include <utility>
 
 TTarget::TNewRecordDialog &NewRecordDialogHook();
 
@@ -223,8 +226,25 @@ void TTarget::BuildToolBar() {
   tools->setFloatable(false);
   tools->toggleViewAction()->setEnabled(false);
   tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  tools->addAction(Action(QStringLiteral("mniUndo")));
-  tools->addAction(Action(QStringLiteral("mniRedo")));
+  // Short fixed captions, so that the tool bar does not shift as the steps' names change; the
+  // tooltip names the step as the Edit menu does.
+  for (const auto &[name, caption] : {std::pair{QStringLiteral("mniUndo"), QStringLiteral("Undo")},
+                                      std::pair{QStringLiteral("mniRedo"), QStringLiteral("Redo")}}) {
+    QAction *action = Action(name);
+    auto *button = new QToolButton(tools);
+    button->setObjectName(QStringLiteral("btn") + caption);
+    button->setText(caption);
+    button->setAutoRaise(true);
+    const auto follow = [button, action] {
+      button->setEnabled(action->isEnabled());
+      button->setToolTip(QString(action->text()).remove(u'&'));
+      button->setStatusTip(action->statusTip());
+    };
+    follow();
+    connect(action, &QAction::changed, button, follow);
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    tools->addWidget(button);
+  }
   tools->addSeparator();
   tools->addAction(FAddOverHoles);
   tools->addSeparator();
