@@ -5,9 +5,11 @@
 
 #include "recordwindow/TargetFixture.h"
 
+#include "conversion/uDbConversion.h"
 #include "conversion/uDbConversionDialog.h"
 #include "databasewindow/uCylindra.h"
 #include "editors/uDefaultAttributes.h"
+#include "foundation/uErrors.h"
 #include "editors/uDisciplineSupport.h"
 #include "editors/uForm.h"
 #include "editors/uRange.h"
@@ -104,7 +106,15 @@ TEST_F(WindowSizes, EveryWindowFitsA1366By720Screen) {
       {"import", [&] { return new TImportDialog(db); }},
       {"export", [&] { return new TExportDialog(db); }},
       {"progress", [&] { return new TProgressDialog(nullptr); }},
-      {"conversion", [&] { return new TDbConversionDialog(db); }},
+      // The conversion dialog starts its run as it is shown and closes itself when the run succeeds,
+      // which may be before it is on the screen: a run that fails keeps it open to be measured.
+      {"conversion",
+       [&] {
+         auto *dialog = new TDbConversionDialog(db);
+         dialog->SetLogFolder(Dir.filePath(QStringLiteral("log")));
+         dialog->SetConfigure([](TDbConversion &) { throw EVantoroError(QStringLiteral("kept open to be measured")); });
+         return dialog;
+       }},
       {"restore backup", [&] { return new TRestoreBackupDialog({}, Dir.path()); }},
       {"record window options", [&] { return new TTargetOptionsDialog; }},
       {"MOA explorer", [&] { return new TMOAExplorer(db); }},
